@@ -1,0 +1,26 @@
+# volandra_library(NAME DIR DEPS ...): a static library of every .cpp under DIR, or an
+# interface library while DIR holds headers only. Includes are rooted at the repository.
+function(volandra_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# The library a test or benchmark folder links, by the top area it sits in.
+function(volandra_area_library out dir)
+  if(dir MATCHES "^server")
+    set(${out} volandra_server httplib PARENT_SCOPE)
+  elseif(dir MATCHES "^engine")
+    set(${out} volandra_engine PARENT_SCOPE)
+  else()
+    set(${out} volandra_game PARENT_SCOPE)
+  endif()
+endfunction()
