@@ -24,7 +24,8 @@ add_library(epoxy::epoxy ALIAS PkgConfig::EPOXY)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 add_library(Bullet::Bullet ALIAS PkgConfig::BULLET)
 
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# Debian ships cpp-httplib as a compiled library: its pkg-config file carries the feature
+# macros (TLS, compression) that the header must see to match the library's layout.
+pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(httplib INTERFACE)
-target_include_directories(httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(httplib INTERFACE Threads::Threads)
+target_link_libraries(httplib INTERFACE PkgConfig::CPP_HTTPLIB OpenSSL::SSL Threads::Threads)

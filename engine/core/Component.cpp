@@ -1,0 +1,44 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+Component::~Component() {
+    if (gameObject_)
+        gameObject_->scene().routines().cancel(this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+Scene& Component::scene() const {
+    return gameObject_->scene();
+}
+Time& Component::time() const {
+    return gameObject_->scene().time();
+}
+Log& Component::log() const {
+    return gameObject_->scene().log();
+}
+Random& Component::random() const {
+    return gameObject_->scene().random();
+}
+Services& Component::services() const {
+    return gameObject_->scene().services();
+}
+
+void Component::startRoutine(Routine routine) {
+    gameObject_->scene().routines().start(this, std::move(routine));
+}
+
+void Component::stopAllRoutines() {
+    gameObject_->scene().routines().cancel(this);
+}
+
+}  // namespace engine

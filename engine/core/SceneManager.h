@@ -1,0 +1,47 @@
+#pragma once
+// Scenes by name: a registry of builders, and the load asked for, which the Scene carries out at
+// the start of the next frame. A name that is not registered is logged as an error and ignored.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Log;
+class Scene;
+
+class SceneManager {
+  public:
+    using Builder = std::function<void(Scene&)>;
+
+    explicit SceneManager(Log& log) : log_(&log) {}
+
+    /// Registers `name`; its build position is the order of registration, from 0.
+    void registerScene(std::string name, Builder builder);
+    bool isRegistered(std::string_view name) const;
+    const std::vector<std::string>& sceneNames() const { return names_; }
+
+    /// Asks for `name` to be loaded at the start of the next frame. The last ask wins.
+    void loadScene(std::string_view name);
+    /// Asks for the scene at build position `index`.
+    void loadScene(int index);
+    /// The scene being shown: its name, or "" before the first load.
+    const std::string& activeSceneName() const { return active_; }
+    int activeSceneIndex() const;
+
+    /// For the Scene: takes the pending request, if any, and marks it active.
+    std::optional<std::string> takePendingLoad();
+    const Builder* builder(std::string_view name) const;
+
+  private:
+    Log* log_;
+    std::vector<std::string> names_;
+    std::vector<Builder> builders_;
+    std::optional<std::string> pending_;
+    std::string active_;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+// A per-scene engine system (input, physics, animation, audio) that the frame calls at fixed
+// stages. Systems are made on first use through Scene::system<T>() and live as long as the
+// Scene; they outlive every object, so components may unregister from them when destroyed.
+
+namespace engine {
+
+class Scene;
+
+class SceneSystem {
+  public:
+    virtual ~SceneSystem() = default;
+    /// Frame stage 2: read this frame's input.
+    virtual void readInput() {}
+    /// Frame stage 4, once per fixed step after every fixedUpdate: simulate `step` seconds and
+    /// deliver contacts.
+    virtual void physicsStep(double /*step*/) {}
+    /// Frame stage 7: advance animations and effects by the frame's game time.
+    virtual void animate(double /*deltaTime*/) {}
+    /// Before the objects of the old scene go, when another scene is loaded.
+    virtual void sceneUnloading() {}
+};
+
+}  // namespace engine

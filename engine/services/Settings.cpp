@@ -1,0 +1,68 @@
+#include "engine/services/Settings.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return "";
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+}  // namespace
+
+bool Settings::loadFile(const std::string& path, Log& log) {
+    std::ifstream in(path);
+    if (!in) {
+        log.error("cannot read the settings file " + path);
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string content = trim(line.substr(0, line.find('#')));
+        if (content.empty())
+            continue;
+        const auto equals = content.find('=');
+        if (equals == std::string::npos || trim(content.substr(0, equals)).empty()) {
+            log.error(path + ":" + std::to_string(number) + ": expected key = value");
+            continue;
+        }
+        values_[trim(content.substr(0, equals))] = trim(content.substr(equals + 1));
+    }
+    return true;
+}
+
+std::string Settings::environmentName(const std::string& key) {
+    std::string name = "VOLANDRA_";
+    for (char c : key) {
+        name += (c == '.' || c == '-')
+                    ? '_'
+                    : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
+std::optional<std::string> Settings::find(const std::string& key) const {
+    if (const char* fromEnvironment = std::getenv(environmentName(key).c_str())) {
+        return std::string(fromEnvironment);
+    }
+    auto it = values_.find(key);
+    if (it != values_.end())
+        return it->second;
+    return std::nullopt;
+}
+
+std::string Settings::get(const std::string& key, const std::string& fallback) const {
+    return find(key).value_or(fallback);
+}
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "engine/services/ShareSheet.h"
+
+#include "engine/services/Trace.h"
+
+namespace engine {
+
+void RecordingShareSheet::share(const std::string& subject, const std::string& text,
+                                const std::string& chooserTitle) {
+    if (!trace_)
+        return;
+    trace_->record("share", {{"subject", subject}, {"text", text}, {"chooser", chooserTitle}});
+}
+
+}  // namespace engine
