@@ -30,6 +30,7 @@
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneSystem.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 
@@ -103,6 +104,8 @@ class Scene {
     Log& log() const { return *log_; }
     Random& random() { return random_; }
     Services& services() const { return *services_; }
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
     Layers& layers() { return layers_; }
     const Layers& layers() const { return layers_; }
     RoutineScheduler& routines() { return routines_; }
@@ -142,6 +145,7 @@ class Scene {
     Time time_;
     Random random_;
     Layers layers_;
+    Screen screen_;
     SceneManager sceneManager_;
     RoutineScheduler routines_;
     // Systems outlive objects: objects' components may unregister from them when destroyed.

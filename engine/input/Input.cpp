@@ -1,0 +1,62 @@
+#include "engine/input/Input.h"
+
+namespace engine {
+
+float Input::getAxis(const std::string& name) const {
+    auto it = axes_.find(name);
+    return it == axes_.end() ? 0.0f : it->second;
+}
+
+void Input::readInput() {
+    // Edges last one frame; held state and position carry over.
+    down_ = up_ = false;
+    secondaryDown_ = secondaryUp_ = false;
+    keysDown_.clear();
+    axes_["Mouse X"] = 0.0f;
+    axes_["Mouse Y"] = 0.0f;
+    if (source_)
+        source_->poll(*this, *scene_);
+}
+
+void Input::pressPointer(Vec2 position) {
+    position_ = position;
+    if (!held_)
+        down_ = true;
+    held_ = true;
+}
+
+void Input::movePointer(Vec2 position) {
+    axes_["Mouse X"] += (position.x - position_.x) * 0.1f;
+    axes_["Mouse Y"] += (position.y - position_.y) * 0.1f;
+    position_ = position;
+}
+
+void Input::releasePointer() {
+    if (held_)
+        up_ = true;
+    held_ = false;
+}
+
+void Input::pressSecondary() {
+    if (!secondaryHeld_)
+        secondaryDown_ = true;
+    secondaryHeld_ = true;
+}
+
+void Input::releaseSecondary() {
+    if (secondaryHeld_)
+        secondaryUp_ = true;
+    secondaryHeld_ = false;
+}
+
+void Input::pressKey(Key key) {
+    if (!keysHeld_.count(key))
+        keysDown_.insert(key);
+    keysHeld_.insert(key);
+}
+
+void Input::releaseKey(Key key) {
+    keysHeld_.erase(key);
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// This frame's input: the primary pointer (mouse or first touch) pressed, held and released and
+// its position in pixels from the bottom left; the secondary mouse button; keys; the axes
+// "Mouse X", "Mouse Y", "Horizontal" and "Vertical". A source (SDL, a script) fills it at frame
+// stage 2; components read it during the frame. The program makes this system first, so that
+// systems made later (the user interface) see the frame's input when they read theirs.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/SceneSystem.h"
+
+namespace engine {
+
+class Scene;
+class Input;
+
+enum class Key { Escape, LeftShift, Space, Return, Backspace, Left, Right, Up, Down, W, A, S, D };
+
+/// What feeds the input: the window's events or a script.
+class InputSource {
+  public:
+    virtual ~InputSource() = default;
+    /// Called once per frame, before any component runs, to fill `input` for this frame.
+    virtual void poll(Input& input, Scene& scene) = 0;
+};
+
+class Input : public SceneSystem {
+  public:
+    explicit Input(Scene& scene) : scene_(&scene) {}
+
+    /// The source polled every frame; null leaves the input idle.
+    void setSource(std::shared_ptr<InputSource> source) { source_ = std::move(source); }
+
+    // Reading, for components.
+    /// Button 0 is the primary pointer, 1 the secondary (right) mouse button.
+    bool getMouseButtonDown(int button) const { return button == 0 ? down_ : secondaryDown_; }
+    bool getMouseButton(int button) const { return button == 0 ? held_ : secondaryHeld_; }
+    bool getMouseButtonUp(int button) const { return button == 0 ? up_ : secondaryUp_; }
+    /// Pointer position, pixels from the bottom left of the screen.
+    Vec2 mousePosition() const { return position_; }
+    bool getKeyDown(Key key) const { return keysDown_.count(key) > 0; }
+    bool getKey(Key key) const { return keysHeld_.count(key) > 0; }
+    /// The axis called `name`, or 0 for an unknown one.
+    float getAxis(const std::string& name) const;
+
+    // Writing, for sources: calls between two frames describe the next frame.
+    void pressPointer(Vec2 position);
+    void movePointer(Vec2 position);
+    void releasePointer();
+    void pressSecondary();
+    void releaseSecondary();
+    void pressKey(Key key);
+    void releaseKey(Key key);
+    void setAxis(const std::string& name, float value) { axes_[name] = value; }
+
+    void readInput() override;
+
+  private:
+    Scene* scene_;
+    std::shared_ptr<InputSource> source_;
+    Vec2 position_{0.0f};
+    bool down_ = false, held_ = false, up_ = false;
+    bool secondaryDown_ = false, secondaryHeld_ = false, secondaryUp_ = false;
+    std::set<Key> keysDown_, keysHeld_;
+    std::map<std::string, float> axes_;
+};
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#include "engine/input/ScriptedInputSource.h"
+
+#include <sstream>
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+namespace {
+
+[[noreturn]] void fail(int line, const std::string& expected, const std::string& text) {
+    throw ScriptError("input script line " + std::to_string(line) + ": expected " + expected +
+                      ", got \"" + text + "\"");
+}
+
+bool readNumber(std::istringstream& in, double& value) {
+    std::string word;
+    if (!(in >> word))
+        return false;
+    try {
+        std::size_t used = 0;
+        value = std::stod(word, &used);
+        return used == word.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool atEnd(std::istringstream& in) {
+    std::string rest;
+    return !(in >> rest);
+}
+
+}  // namespace
+
+std::vector<ScriptEvent> ScriptedInputSource::parse(const std::string& script) {
+    std::vector<ScriptEvent> events;
+    std::istringstream lines(script);
+    std::string text;
+    int number = 0;
+    const std::string grammar =
+        "AT_SECONDS followed by press X Y, move X Y, release, key escape, click BUTTON_NAME or "
+        "focus on|off";
+    while (std::getline(lines, text)) {
+        ++number;
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        const auto first = text.find_first_not_of(" \t");
+        if (first == std::string::npos || text[first] == '#')
+            continue;
+        std::istringstream in(text);
+        ScriptEvent event;
+        event.line = number;
+        if (!readNumber(in, event.seconds) || event.seconds < 0.0)
+            fail(number, grammar, text);
+        std::string verb;
+        if (!(in >> verb))
+            fail(number, grammar, text);
+        if (verb == "press" || verb == "move") {
+            double x = 0.0, y = 0.0;
+            if (!readNumber(in, x) || !readNumber(in, y) || !atEnd(in)) {
+                fail(number, "\"" + verb + " X Y\" with X and Y in pixels", text);
+            }
+            event.kind = verb == "press" ? ScriptEvent::Kind::Press : ScriptEvent::Kind::Move;
+            event.position = Vec2(static_cast<float>(x), static_cast<float>(y));
+        } else if (verb == "release") {
+            if (!atEnd(in))
+                fail(number, "\"release\" alone", text);
+            event.kind = ScriptEvent::Kind::Release;
+        } else if (verb == "key") {
+            if (!(in >> event.text) || event.text != "escape" || !atEnd(in)) {
+                fail(number, "\"key escape\"", text);
+            }
+            event.kind = ScriptEvent::Kind::Key;
+        } else if (verb == "click") {
+            if (!(in >> event.text) || !atEnd(in))
+                fail(number, "\"click BUTTON_NAME\"", text);
+            event.kind = ScriptEvent::Kind::Click;
+        } else if (verb == "focus") {
+            std::string state;
+            if (!(in >> state) || (state != "on" && state != "off") || !atEnd(in)) {
+                fail(number, "\"focus on\" or \"focus off\"", text);
+            }
+            event.kind = ScriptEvent::Kind::Focus;
+            event.on = state == "on";
+        } else {
+            fail(number, grammar, text);
+        }
+        events.push_back(std::move(event));
+    }
+    return events;
+}
+
+void ScriptedInputSource::poll(Input& input, Scene& scene) {
+    elapsed_ += scene.time().unscaledDeltaTime;
+    input.releaseKey(Key::Escape);
+    bool pointerChanged = false;
+    while (next_ < events_.size() && events_[next_].seconds <= elapsed_ + 1e-9) {
+        const ScriptEvent& event = events_[next_];
+        const bool edge =
+            event.kind == ScriptEvent::Kind::Press || event.kind == ScriptEvent::Kind::Release;
+        if (edge && pointerChanged)
+            break;  // the next frame takes it
+        ++next_;
+        switch (event.kind) {
+            case ScriptEvent::Kind::Press:
+                input.pressPointer(event.position);
+                pointerChanged = true;
+                break;
+            case ScriptEvent::Kind::Move:
+                input.movePointer(event.position);
+                break;
+            case ScriptEvent::Kind::Release:
+                input.releasePointer();
+                pointerChanged = true;
+                break;
+            case ScriptEvent::Kind::Key:
+                input.pressKey(Key::Escape);
+                break;
+            case ScriptEvent::Kind::Click:
+                if (onClick)
+                    onClick(event.text);
+                break;
+            case ScriptEvent::Kind::Focus:
+                if (onFocus)
+                    onFocus(event.on);
+                break;
+        }
+    }
+}
+
+}  // namespace engine

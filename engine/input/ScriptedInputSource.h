@@ -1,0 +1,55 @@
+#pragma once
+// Input from a script, one event a line:
+//   AT_SECONDS press X Y | move X Y | release | key escape | click BUTTON_NAME | focus on|off
+// AT_SECONDS is real time since the run began (the sum of frame times given); X and Y are pixels
+// from the bottom left of the screen. Blank lines and lines starting with '#' are skipped.
+// Events are applied on the first frame whose time has reached theirs, in file order; a press
+// and a release never fall in the same frame, so every press is seen down and then up.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+
+namespace engine {
+
+struct ScriptEvent {
+    enum class Kind { Press, Move, Release, Key, Click, Focus };
+    double seconds = 0.0;
+    Kind kind = Kind::Press;
+    Vec2 position{0.0f};
+    std::string text;  // key name, button name
+    bool on = true;    // focus
+    int line = 0;
+};
+
+/// A script that does not parse: the message names the line and what was expected there.
+class ScriptError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class ScriptedInputSource : public InputSource {
+  public:
+    /// Parses `script`; throws ScriptError at the first malformed line.
+    static std::vector<ScriptEvent> parse(const std::string& script);
+
+    explicit ScriptedInputSource(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+
+    /// Called for `click NAME`: the program finds the button and clicks it.
+    std::function<void(const std::string& buttonName)> onClick;
+    /// Called for `focus on|off`.
+    std::function<void(bool hasFocus)> onFocus;
+
+    void poll(Input& input, Scene& scene) override;
+    bool finished() const { return next_ >= events_.size(); }
+
+  private:
+    std::vector<ScriptEvent> events_;
+    std::size_t next_ = 0;
+    double elapsed_ = 0.0;
+};
+
+}  // namespace engine
