@@ -1,0 +1,50 @@
+#pragma once
+// A one-line text field. While focused it receives typed text (SDL's text input in the window,
+// so phones get their keyboard); listeners hear every change and the end of an edit.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Widget.h"
+
+namespace engine {
+
+class InputField : public Widget {
+  public:
+    InputField() { raycastTarget = true; }
+
+    /// Most characters (UTF-8 code points) it holds; 0 for no limit.
+    int characterLimit = 0;
+    bool interactable = true;
+    Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
+
+    const std::string& text() const { return text_; }
+    /// Sets the text (cut to the limit) and tells the change listeners.
+    void setText(const std::string& text);
+    /// Appends typed UTF-8 text, respecting the limit.
+    void type(const std::string& utf8);
+    /// Removes the last code point.
+    void backspace();
+    bool focused() const { return focused_; }
+    void focus() { focused_ = true; }
+    /// Ends the edit and tells the end-edit listeners.
+    void endEdit();
+
+    void onValueChanged(std::function<void(const std::string&)> l) {
+        changed_.push_back(std::move(l));
+    }
+    void onEndEdit(std::function<void(const std::string&)> l) { ended_.push_back(std::move(l)); }
+
+  private:
+    void notifyChanged();
+    std::string text_;
+    bool focused_ = false;
+    std::vector<std::function<void(const std::string&)>> changed_;
+    std::vector<std::function<void(const std::string&)>> ended_;
+};
+
+/// Number of UTF-8 code points in `text` (continuation bytes are not counted).
+std::size_t utf8Length(const std::string& text);
+
+}  // namespace engine

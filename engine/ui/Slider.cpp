@@ -1,0 +1,37 @@
+#include "engine/ui/Slider.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+float Slider::clamp(float value) const {
+    const float lo = std::min(minValue, maxValue);
+    const float hi = std::max(minValue, maxValue);
+    return std::clamp(value, lo, hi);
+}
+
+void Slider::setValue(float value) {
+    const float clamped = clamp(value);
+    if (clamped == value_)
+        return;
+    value_ = clamped;
+    const auto listeners = listeners_;
+    for (const auto& listener : listeners)
+        listener(value_);
+}
+
+void Slider::setValueWithoutNotify(float value) {
+    value_ = clamp(value);
+}
+
+float Slider::valueAtPixel(float pixelX) const {
+    const float width = size.x * transform().lossyScale().x;
+    if (width <= 0.0f)
+        return value_;
+    const float fraction = std::clamp((pixelX - bottomLeft().x) / width, 0.0f, 1.0f);
+    return clamp(minValue + (maxValue - minValue) * fraction);
+}
+
+}  // namespace engine
