@@ -1,0 +1,29 @@
+#pragma once
+// The game's sounds, synthesized in code the first time each is asked for and shared after
+// that. No sound files ship with the game.
+
+#include "engine/audio/AudioClip.h"
+
+namespace volandra::assets {
+
+enum class Sonido {
+    Pitido,      ///< the referee's whistle at kick-off
+    GolpeMesa1,  ///< the ball on the table or a wall (three variants)
+    GolpeMesa2,
+    GolpeMesa3,
+    GolpeBarra1,  ///< the ball on a rod or a figure (three variants)
+    GolpeBarra2,
+    GolpeBarra3,
+    Gol,             ///< the crowd's cheer at a goal
+    TiempoAcabando,  ///< the warning beep of the last seconds
+    GameOver,        ///< the end of the match
+    BolaDesaparece,  ///< a ball fading away
+    CajaGolpe,       ///< a power-up box hit
+    Chut,            ///< the striker's kick
+    Musica,          ///< a short music loop
+};
+
+/// The clip for `sonido`; its name is the enumerator's name in lower case ("pitido", "gol" …).
+engine::AudioClipRef clip(Sonido sonido);
+
+}  // namespace volandra::assets
