@@ -1,0 +1,19 @@
+#pragma once
+// Every scene of the game, registered by its exact name with the builder that makes its objects.
+
+#include "engine/core/SceneManager.h"
+
+namespace volandra {
+
+/// The scene a program opens with when it is not told another.
+inline constexpr const char* kEscenaInicial = "Prueba";
+
+/// Registers every scene of the game with `manager`.
+void registerGameScenes(engine::SceneManager& manager);
+
+/// A tiny scene of the headless runner's own ("Prueba"): a button called "Boton" that logs
+/// "boton pulsado" when clicked, and a component that logs "prueba start" and, every second of
+/// game time, "prueba tick N". Kept for the runner's tests.
+void construyePrueba(engine::Scene& scene);
+
+}  // namespace volandra
