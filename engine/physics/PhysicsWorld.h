@@ -1,0 +1,126 @@
+#pragma once
+// The scene's rigid-body simulation (Bullet underneath). Made on first use through
+// scene.system<PhysicsWorld>() and living as long as the scene, so colliders and bodies can
+// unregister from it when they are destroyed.
+//
+// Each fixed step (physicsStep, after every component's fixedUpdate):
+//   1. sync in: colliders and bodies that appeared, went, changed or were placed directly are
+//      brought into the simulation (kinematic bodies follow their objects' poses);
+//   2. simulate one step;
+//   3. sync out: every awake dynamic body's pose is written to its object's Transform;
+//   4. notify: contact exits, then contact and trigger enters, in a stable order, first to the
+//      receiver of the lower-registered collider, then to the other.
+// A receiver is the object of the collider's body, or the collider's own object when static.
+// Notifications reach every component of a receiver that is active and not marked for
+// destruction, disabled components included; a contact or trigger pair is reported only when
+// at least one side has a body and their layers collide. A touching episode begins once and
+// ends once; an episode whose collider leaves the simulation ends without a notification.
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Math.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine {
+
+class Camera;
+class Collider;
+class GameObject;
+class Rigidbody;
+class Scene;
+
+/// Ray casts that do not say otherwise consider every layer.
+inline constexpr LayerMask kDefaultRaycastLayers = kAllLayers;
+/// A ray cast's "any distance".
+inline constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity();
+
+/// Whether a ray cast can meet triggers.
+enum class TriggerHits { Include, Ignore };
+
+/// Tuning of the simulation for the table's small scale (a ball of about 0.04 units moving at
+/// up to 5 units per second). Change it before the first body is made.
+struct PhysicsSettings {
+    /// Gap kept around box shapes by the collision detector, world units. Small against the
+    /// thinnest wall (0.01), so thin boxes keep their true size.
+    float collisionMargin = 0.0005f;
+    /// Distance at or below which two surfaces count as touching for notifications, world
+    /// units.
+    float contactDistance = 0.002f;
+    /// A dynamic body that moves more than this fraction of its smallest half-size in one step
+    /// is swept (continuous collision detection), dimensionless.
+    float ccdMotionFraction = 0.25f;
+    /// Radius of the swept sphere as a fraction of the body's smallest half-size, dimensionless.
+    float ccdSweptFraction = 0.9f;
+    /// Speeds below which a body may fall asleep, world units per second and radians per second.
+    float sleepLinearSpeed = 0.005f;
+    float sleepAngularSpeed = 0.02f;
+};
+
+class PhysicsWorld : public SceneSystem {
+  public:
+    /// Made by scene.system<PhysicsWorld>(); gravity starts at (0, -9.81, 0).
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// One fixed step of `step` seconds: sync in, simulate, sync out, notify.
+    void physicsStep(double step) override;
+
+    // --- Settings --------------------------------------------------------------------------
+    /// Gravity, world units per second squared.
+    Vec3 gravity() const;
+    void setGravity(Vec3 gravity);
+    const PhysicsSettings& settings() const;
+    /// Takes effect for bodies and shapes made or changed from now on.
+    void setSettings(const PhysicsSettings& settings);
+
+    /// Whether colliders on layers `a` and `b` (0..31) touch each other; every pair does at
+    /// first. Out-of-range layers are ignored.
+    void setLayerCollision(int a, int b, bool collide);
+    /// The same by layer names; unknown names are ignored and logged.
+    void setLayerCollision(std::string_view a, std::string_view b, bool collide);
+    bool layersCollide(int a, int b) const;
+
+    // --- Queries -----------------------------------------------------------------------------
+    /// The nearest collider on a layer of `mask` met by the ray from `origin` along `direction`
+    /// (any length but zero) within `maxDistance` world units. Sees every placement made so
+    /// far this frame.
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction,
+                                      float maxDistance = kInfiniteDistance,
+                                      LayerMask mask = kDefaultRaycastLayers,
+                                      TriggerHits triggers = TriggerHits::Include);
+    /// The same along the ray from `camera` through `screenPoint` (pixels from the bottom left
+    /// of the scene's screen).
+    std::optional<RaycastHit> raycastFromScreen(const Camera& camera, Vec2 screenPoint,
+                                                float maxDistance = kInfiniteDistance,
+                                                LayerMask mask = kDefaultRaycastLayers,
+                                                TriggerHits triggers = TriggerHits::Include);
+
+    /// Delivers a trigger-enter notification by hand to every component of `target`, with
+    /// `other` as the collider that entered. When none of them handles trigger-enter, logs the
+    /// error "SendMessage OnTriggerEnter has no receiver!".
+    static void sendTriggerEnter(GameObject& target, Collider& other);
+
+    // --- For the engine's own components -----------------------------------------------------
+    void add(Collider& collider);
+    void remove(Collider& collider);
+    void add(Rigidbody& body);
+    void remove(Rigidbody& body);
+
+    /// Number of bodies and static or trigger objects in the simulation right now.
+    int simulatedObjectCount() const;
+
+    struct Impl;
+
+  private:
+    friend class Rigidbody;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
