@@ -25,6 +25,11 @@ class RoutineScheduler {
     /// Runs `routine` at once up to its first wait, on behalf of `owner`.
     void start(const Component* owner, Routine routine);
 
+    /// Tells the scheduler a new frame has begun: waits that begin from now on count from it.
+    void beginFrame(std::uint64_t frame, double clock) {
+        frame_ = frame;
+        clock_ = clock;
+    }
     /// Resumes every routine whose wait is over, given the frame number and game clock.
     void resumeDue(std::uint64_t frame, double clock);
 

@@ -42,6 +42,7 @@ void Scene::runFrame(double realSeconds) {
     time_.time += time_.deltaTime;
     time_.timeSinceLevelLoad += time_.deltaTime;
     time_.realtimeSinceStartup += realSeconds;
+    routines_.beginFrame(time_.frameCount, time_.time);
 
     stageLoadScene();
     for (auto& system : systems_)

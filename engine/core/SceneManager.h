@@ -2,6 +2,7 @@
 // Scenes by name: a registry of builders, and the load asked for, which the Scene carries out at
 // the start of the next frame. A name that is not registered is logged as an error and ignored.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ class SceneManager {
     /// The scene being shown: its name, or "" before the first load.
     const std::string& activeSceneName() const { return active_; }
     int activeSceneIndex() const;
+    /// Scene loads carried out so far (a reload of the same scene counts too).
+    std::uint64_t loadCount() const { return loads_; }
 
     /// For the Scene: takes the pending request, if any, and marks it active.
     std::optional<std::string> takePendingLoad();
@@ -42,6 +45,7 @@ class SceneManager {
     std::vector<Builder> builders_;
     std::optional<std::string> pending_;
     std::string active_;
+    std::uint64_t loads_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,133 @@
+#include "app/common/GameProgram.h"
+
+#include <filesystem>
+#include <regex>
+#include <stdexcept>
+
+#include "engine/input/Input.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/OperatingSystem.h"
+#include "engine/services/ShareSheet.h"
+#include "engine/services/SqlitePrefsStore.h"
+#include "game/core/PlayerPrefsController.h"
+#include "game/scenes/GameScenes.h"
+
+#ifndef VOLANDRA_SOURCE_DIR
+#define VOLANDRA_SOURCE_DIR "."
+#endif
+
+namespace volandra::app {
+
+void writePreference(engine::PrefsStore& store, const std::string& assignment) {
+    const auto equals = assignment.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        throw std::invalid_argument("--pref needs KEY=VALUE, got \"" + assignment + "\"");
+    }
+    const std::string key = assignment.substr(0, equals);
+    const std::string value = assignment.substr(equals + 1);
+    static const std::regex integer(R"([+-]?[0-9]+)");
+    static const std::regex decimal(R"([+-]?([0-9]+\.[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
+    if (std::regex_match(value, integer)) {
+        try {
+            const long long parsed = std::stoll(value);
+            if (parsed >= INT32_MIN && parsed <= INT32_MAX) {
+                store.setInt(key, static_cast<std::int32_t>(parsed));
+                return;
+            }
+        } catch (const std::out_of_range&) {
+        }
+        throw std::invalid_argument("--pref " + key + ": " + value +
+                                    " does not fit a 32-bit integer");
+    }
+    if (std::regex_match(value, decimal)) {
+        store.setFloat(key, std::stof(value));
+        return;
+    }
+    store.setString(key, value);
+}
+
+GameProgram::GameProgram(const GameProgramOptions& options,
+                         std::unique_ptr<engine::AudioDevice> audio) {
+    trace_ = options.tracePath.empty() ? std::make_unique<engine::Trace>()
+                                       : std::make_unique<engine::Trace>(options.tracePath);
+    engine::Trace* trace = trace_.get();
+    log_.attach([trace](const engine::LogLine& line) {
+        trace->record("log", {{"level", engine::logLevelName(line.level)}, {"text", line.text}});
+    });
+    if (options.echoLog)
+        log_.attach(engine::Log::consoleSink());
+
+    const std::string settingsPath =
+        options.settingsPath.empty()
+            ? std::string(VOLANDRA_SOURCE_DIR) + "/game/settings/default.conf"
+            : options.settingsPath;
+    if (!options.settingsPath.empty() || std::filesystem::exists(settingsPath)) {
+        settings_.loadFile(settingsPath, log_);
+    }
+    services_.settings = &settings_;
+    services_.trace = trace;
+
+    std::string prefsPath =
+        options.prefsPath.empty() ? engine::SqlitePrefsStore::defaultPath() : options.prefsPath;
+    prefs_ = std::make_unique<engine::SqlitePrefsStore>(prefsPath, log_);
+    services_.prefs = prefs_.get();
+    PlayerPrefsController::UseStore(prefs_.get());
+    for (const std::string& assignment : options.prefWrites) {
+        try {
+            writePreference(*prefs_, assignment);
+        } catch (const std::invalid_argument& e) {
+            throw std::runtime_error(e.what());
+        }
+    }
+
+    if (audio) {
+        audio_ = std::move(audio);
+    } else {
+        auto recording = std::make_unique<engine::RecordingAudioDevice>(trace);
+        recordingAudio_ = recording.get();
+        audio_ = std::move(recording);
+    }
+    services_.audio = audio_.get();
+    analytics_ = std::make_unique<engine::RecordingAnalytics>(trace);
+    services_.analytics = analytics_.get();
+    os_ = std::make_unique<engine::RecordingOperatingSystem>(trace);
+    services_.os = os_.get();
+    share_ = std::make_unique<engine::RecordingShareSheet>(trace);
+    services_.share = share_.get();
+
+    scene_ = std::make_unique<engine::Scene>(log_, services_, options.seed);
+    scene_->screen().width = options.screenWidth;
+    scene_->screen().height = options.screenHeight;
+    trace->setClock(&scene_->time());
+    // Input first: systems made later read the frame's input after it has been filled.
+    scene_->system<engine::Input>();
+    registerGameScenes(scene_->sceneManager());
+}
+
+GameProgram::~GameProgram() {
+    scene_.reset();
+    PlayerPrefsController::UseStore(nullptr);
+}
+
+void GameProgram::loadScene(const std::string& name) {
+    scene_->sceneManager().loadScene(name);
+}
+
+void GameProgram::runFrame(double seconds) {
+    scene_->runFrame(seconds);
+    if (recordingAudio_)
+        recordingAudio_->advance(seconds);
+    const std::string& active = scene_->sceneManager().activeSceneName();
+    const std::uint64_t loads = scene_->sceneManager().loadCount();
+    if (loads != loadsSeen_) {
+        loadsSeen_ = loads;
+        trace_->record("scene", {{"name", active}});
+    }
+}
+
+bool GameProgram::quitRequested() const {
+    auto* recording = dynamic_cast<const engine::RecordingOperatingSystem*>(os_.get());
+    return scene_->quitRequested() || (recording && recording->quitCount > 0);
+}
+
+}  // namespace volandra::app

@@ -1,0 +1,89 @@
+#pragma once
+// What the game programs share at start-up: the log, the trace, the settings, the stored
+// preferences, the service backends and the Scene with every game scene registered. A program
+// builds one GameProgram, picks its input source and runs frames through it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/services/Services.h"
+#include "engine/services/Settings.h"
+#include "engine/services/Trace.h"
+
+namespace engine {
+class PrefsStore;
+class Analytics;
+class OperatingSystem;
+class ShareSheet;
+class AdNetwork;
+class VideoAds;
+}  // namespace engine
+
+namespace volandra::app {
+
+struct GameProgramOptions {
+    std::uint64_t seed = 1;
+    /// Preferences file; empty for the user's data directory.
+    std::string prefsPath;
+    /// `--pref KEY=VALUE` writes, applied before the first scene loads.
+    std::vector<std::string> prefWrites;
+    /// JSON-lines trace file; empty keeps the trace in memory only.
+    std::string tracePath;
+    /// Settings file; empty for the one shipped with the game.
+    std::string settingsPath;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    /// Print log lines on standard error.
+    bool echoLog = true;
+};
+
+/// Splits "KEY=VALUE" and writes it to `store`: an integer when VALUE is one, a float when it has
+/// a decimal point, a text otherwise. Throws std::invalid_argument on a missing '=' or key.
+void writePreference(engine::PrefsStore& store, const std::string& assignment);
+
+class GameProgram {
+  public:
+    /// `audio` replaces the recording audio device (the window passes its mixer). Throws
+    /// std::runtime_error when the trace file cannot be written or a --pref is malformed.
+    explicit GameProgram(const GameProgramOptions& options,
+                         std::unique_ptr<engine::AudioDevice> audio = nullptr);
+    ~GameProgram();
+    GameProgram(const GameProgram&) = delete;
+    GameProgram& operator=(const GameProgram&) = delete;
+
+    engine::Scene& scene() { return *scene_; }
+    engine::Log& log() { return log_; }
+    engine::Trace& trace() { return *trace_; }
+    engine::Settings& settings() { return settings_; }
+    engine::Services& services() { return services_; }
+
+    /// Asks for `name` to be loaded on the next frame.
+    void loadScene(const std::string& name);
+    /// Runs one frame of `seconds` and records a "scene" trace event when the frame loaded one.
+    void runFrame(double seconds);
+    /// Whether the game asked to quit (the quit service or the scene).
+    bool quitRequested() const;
+    const std::string& activeScene() const { return scene_->sceneManager().activeSceneName(); }
+
+  private:
+    engine::Log log_;
+    std::unique_ptr<engine::Trace> trace_;
+    engine::Settings settings_;
+    engine::Services services_;
+    std::unique_ptr<engine::PrefsStore> prefs_;
+    std::unique_ptr<engine::AudioDevice> audio_;
+    engine::RecordingAudioDevice* recordingAudio_ = nullptr;
+    std::unique_ptr<engine::Analytics> analytics_;
+    std::unique_ptr<engine::OperatingSystem> os_;
+    std::unique_ptr<engine::ShareSheet> share_;
+    std::unique_ptr<engine::Scene> scene_;
+    std::uint64_t loadsSeen_ = 0;
+};
+
+}  // namespace volandra::app

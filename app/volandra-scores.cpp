@@ -1,0 +1,112 @@
+// volandra-scores: the game's online high-score server, and its moderation commands.
+
+#include "server/CommandLine.h"
+#include "server/ScoreRules.h"
+#include "server/ScoreServer.h"
+#include "server/ScoreStore.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+using namespace volandra::server;
+
+namespace {
+
+int runAdmin(const Command& command) {
+    const auto store = openScoreStore(command.settings.database, 1);
+    switch (command.kind) {
+        case Command::Kind::AdminList:
+            std::cout << "id\tdifficulty\tscore\tname\n";
+            for (const ScoreEntry& entry : store->all()) {
+                std::cout << entry.id << '\t' << entry.difficulty << '\t' << entry.score << '\t'
+                          << entry.name << '\n';
+            }
+            return 0;
+        case Command::Kind::AdminDelete:
+            if (!store->remove(command.entryId)) {
+                std::cerr << "volandra-scores: no entry with id " << command.entryId << '\n';
+                return 1;
+            }
+            return 0;
+        case Command::Kind::AdminRename:
+            if (auto problem =
+                    ScoreRules::nameProblem(command.newName, command.settings.nameLimit)) {
+                std::cerr << "volandra-scores: " << *problem << '\n';
+                return 2;
+            }
+            if (!store->rename(command.entryId, command.newName)) {
+                std::cerr << "volandra-scores: no entry with id " << command.entryId << '\n';
+                return 1;
+            }
+            return 0;
+        default:
+            return 2;
+    }
+}
+
+int runServer(Command command) {
+    command.settings.sharedKey = readSharedKey(command.keyFile);
+
+    // SIGTERM and SIGINT are taken by one waiting thread, so that every other thread (started
+    // after this mask) runs undisturbed and shutdown happens in ordinary code.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    std::mutex logMutex;
+    auto log = [&logMutex](const std::string& line) {
+        std::lock_guard lock(logMutex);
+        std::cerr << "volandra-scores: " << line << '\n';
+    };
+
+    const auto store =
+        openScoreStore(command.settings.database, command.settings.databaseConnections);
+    ScoreServer server(command.settings, *store, log);
+    const bool tls = !command.settings.tlsCertificate.empty();
+    std::cout << "listening on " << (tls ? "https://" : "http://") << command.settings.listenHost
+              << ":" << server.port() << std::endl;
+
+    std::thread signalWaiter([&] {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        log(std::string("stopping on ") + (received == SIGTERM ? "SIGTERM" : "SIGINT"));
+        server.stop();
+    });
+    server.run();
+    // run() also returns when listening fails; wake the waiter so it can be joined.
+    pthread_kill(signalWaiter.native_handle(), SIGTERM);
+    signalWaiter.join();
+    // Leaving scope closes the store, which commits every accepted add before returning.
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Command command;
+    try {
+        command = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        if (command.kind == Command::Kind::Help) {
+            std::cout << usageText();
+            return 0;
+        }
+        if (command.kind == Command::Kind::Serve) {
+            return runServer(command);
+        }
+        return runAdmin(command);
+    } catch (const UsageError& error) {
+        std::cerr << "volandra-scores: " << error.what() << '\n';
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "volandra-scores: " << error.what() << '\n';
+        return 1;
+    }
+}
