@@ -12,6 +12,7 @@ void Input::readInput() {
     down_ = up_ = false;
     secondaryDown_ = secondaryUp_ = false;
     keysDown_.clear();
+    typed_.clear();
     axes_["Mouse X"] = 0.0f;
     axes_["Mouse Y"] = 0.0f;
     if (source_)

@@ -56,6 +56,9 @@ class Input : public SceneSystem {
     void pressKey(Key key);
     void releaseKey(Key key);
     void setAxis(const std::string& name, float value) { axes_[name] = value; }
+    /// Text typed this frame (UTF-8), for the focused text field.
+    void typeText(const std::string& utf8) { typed_ += utf8; }
+    const std::string& typedText() const { return typed_; }
 
     void readInput() override;
 
@@ -67,6 +70,7 @@ class Input : public SceneSystem {
     bool secondaryDown_ = false, secondaryHeld_ = false, secondaryUp_ = false;
     std::set<Key> keysDown_, keysHeld_;
     std::map<std::string, float> axes_;
+    std::string typed_;
 };
 
 }  // namespace engine

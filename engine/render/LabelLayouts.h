@@ -1,0 +1,56 @@
+#pragma once
+// Lays out the overlay's text labels and keeps each layout while the label's text and style stay
+// the same, so that a label is set (and rasterised) once, not every frame. Placing a label also
+// fills its Text::linkAreas in screen pixels. Layouts unused for a few frames are dropped.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/FontLibrary.h"
+#include "engine/render/TextLayout.h"
+
+namespace engine {
+
+class Text;
+
+class LabelLayouts {
+  public:
+    struct Entry {
+        TextLayout layout;
+        /// Whatever the drawing backend keeps for this layout (a texture), 0 when none.
+        std::uint32_t texture = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    /// Where a label's block lies on the screen this frame.
+    struct Placement {
+        const Entry* entry = nullptr;
+        /// Bottom-left corner of the block and its size, screen pixels.
+        Vec2 bottomLeft{0.0f};
+        Vec2 size{0.0f};
+    };
+
+    explicit LabelLayouts(FontLibrary& fonts) : fonts_(&fonts) {}
+
+    /// Lays `label` out at its screen size and position, fills its linkAreas and returns where
+    /// the block goes. `text` overrides the label's own text when not null.
+    Placement place(Text& label, const std::string* text = nullptr);
+    /// Lays out free text (a field's contents, a 3D label) of `lineHeight` pixels.
+    Entry& layout(const std::string& text, Vec4 color, float lineHeight, bool bold, bool markup,
+                  float wrapWidth, TextAlign align);
+
+    /// Ends a frame: layouts not used in the last few frames go; `release` hears of each one
+    /// that had a texture.
+    void endFrame(const std::function<void(std::uint32_t texture)>& release);
+    FontLibrary& fonts() { return *fonts_; }
+    std::size_t size() const { return entries_.size(); }
+
+  private:
+    FontLibrary* fonts_;
+    std::unordered_map<std::string, std::unique_ptr<Entry>> entries_;
+    std::uint64_t frame_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/render/OverlayOrder.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/PointerClickHandler.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Widget.h"
+
+namespace engine {
+
+namespace {
+
+bool interactable(const Widget& widget) {
+    if (auto* button = dynamic_cast<const Button*>(&widget))
+        return button->interactable;
+    if (auto* slider = dynamic_cast<const Slider*>(&widget))
+        return slider->interactable;
+    if (auto* field = dynamic_cast<const InputField*>(&widget))
+        return field->interactable;
+    return true;
+}
+
+}  // namespace
+
+std::vector<Widget*> UiSystem::widgetsInDrawOrder(const Scene& scene) {
+    return overlayDrawOrder(scene);
+}
+
+Widget* UiSystem::targetAt(Vec2 screenPoint) const {
+    const std::vector<Widget*> widgets = widgetsInDrawOrder(*scene_);
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+        if ((*it)->raycastTarget && (*it)->contains(screenPoint))
+            return *it;
+    }
+    return nullptr;
+}
+
+bool UiSystem::stillPresent(const Widget* widget, const std::vector<Widget*>& widgets) const {
+    return widget && std::find(widgets.begin(), widgets.end(), widget) != widgets.end();
+}
+
+void UiSystem::readInput() {
+    Input* input = scene_->findSystem<Input>();
+    if (!input)
+        return;
+    // Controls destroyed or hidden since the last frame let go of the pointer and the focus.
+    const std::vector<Widget*> widgets = widgetsInDrawOrder(*scene_);
+    if (!stillPresent(pressed_, widgets))
+        pressed_ = nullptr;
+    if (!stillPresent(dragged_, widgets))
+        dragged_ = nullptr;
+    if (!stillPresent(focused_, widgets) || (focused_ && !focused_->focused()))
+        focused_ = nullptr;
+    if (!focused_) {
+        // A field focused from code (a screen that opens ready to type) takes the typing too.
+        for (Widget* widget : widgets) {
+            if (auto* field = dynamic_cast<InputField*>(widget); field && field->focused())
+                focused_ = field;
+        }
+    }
+
+    const Vec2 point = input->mousePosition();
+    if (input->getMouseButtonDown(0))
+        press(targetAt(point), point);
+    if (dragged_ && dragged_->interactable)
+        dragged_->setValue(dragged_->valueAtPixel(point.x));
+    if (input->getMouseButtonUp(0))
+        release(targetAt(point), point);
+
+    if (focused_) {
+        if (!input->typedText().empty())
+            focused_->type(input->typedText());
+        if (input->getKeyDown(Key::Backspace))
+            focused_->backspace();
+        if (input->getKeyDown(Key::Return))
+            setFocus(nullptr);
+    }
+}
+
+void UiSystem::press(Widget* target, Vec2 /*point*/) {
+    pressed_ = target;
+    dragged_ = nullptr;
+    auto* field = dynamic_cast<InputField*>(target);
+    setFocus(field && field->interactable ? field : nullptr);
+    if (auto* slider = dynamic_cast<Slider*>(target); slider && slider->interactable)
+        dragged_ = slider;
+}
+
+void UiSystem::release(Widget* target, Vec2 point) {
+    Widget* pressed = pressed_;
+    pressed_ = nullptr;
+    dragged_ = nullptr;
+    if (!pressed || pressed != target || !interactable(*target))
+        return;
+    if (auto* button = dynamic_cast<Button*>(target))
+        button->click();
+    // Gather the handlers first: a handler may add or remove components.
+    std::vector<PointerClickHandler*> handlers;
+    for (const auto& component : target->gameObject().components()) {
+        if (auto* handler = dynamic_cast<PointerClickHandler*>(component.get());
+            handler && component->isActiveAndEnabled()) {
+            handlers.push_back(handler);
+        }
+    }
+    for (PointerClickHandler* handler : handlers)
+        handler->onPointerClick(point);
+}
+
+void UiSystem::setFocus(InputField* field) {
+    if (focused_ == field)
+        return;
+    InputField* previous = focused_;
+    focused_ = field;
+    if (previous)
+        previous->endEdit();
+    if (field)
+        field->focus();
+}
+
+void UiSystem::sceneUnloading() {
+    pressed_ = nullptr;
+    dragged_ = nullptr;
+    focused_ = nullptr;
+}
+
+}  // namespace engine

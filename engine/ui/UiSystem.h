@@ -1,0 +1,55 @@
+#pragma once
+// Turns this frame's pointer and keys (engine::Input) into control events: a press and a release
+// over the same topmost pointer target click it (a Button's listeners, and every
+// PointerClickHandler on its object); a Slider pressed is dragged to the pointer until release; an
+// InputField pressed takes the focus and gets the typed text, Backspace and Return. Only the
+// topmost target under the pointer is hit: canvases with a higher sortingOrder lie above, and
+// within a canvas later objects (depth first) lie above earlier ones. It reads engine::Input only,
+// so it works the same headless. Programs make it right after Input, so that it reads the input
+// of the frame at frame stage 2.
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/SceneSystem.h"
+
+namespace engine {
+
+class Scene;
+class Widget;
+class Slider;
+class InputField;
+
+class UiSystem : public SceneSystem {
+  public:
+    explicit UiSystem(Scene& scene) : scene_(&scene) {}
+
+    void readInput() override;
+    void sceneUnloading() override;
+
+    /// Every widget under an active canvas, in drawing order (bottom first): canvases by
+    /// sortingOrder (ties in creation order), then depth first. Inactive objects are left out.
+    static std::vector<Widget*> widgetsInDrawOrder(const Scene& scene);
+    /// The topmost active pointer target under `screenPoint`, or nullptr.
+    Widget* targetAt(Vec2 screenPoint) const;
+
+    /// The field that has the focus, or nullptr.
+    InputField* focusedField() const { return focused_; }
+    /// Whether a field wants typed text (the window then asks for the on-screen keyboard).
+    bool wantsTextInput() const { return focused_ != nullptr; }
+    /// The widget pressed and still held, or nullptr.
+    Widget* pressedWidget() const { return pressed_; }
+
+  private:
+    bool stillPresent(const Widget* widget, const std::vector<Widget*>& widgets) const;
+    void press(Widget* target, Vec2 point);
+    void release(Widget* target, Vec2 point);
+    void setFocus(InputField* field);
+
+    Scene* scene_;
+    Widget* pressed_ = nullptr;
+    Slider* dragged_ = nullptr;
+    InputField* focused_ = nullptr;
+};
+
+}  // namespace engine

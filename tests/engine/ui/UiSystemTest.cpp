@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "engine/render/NullRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/PointerClickHandler.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/ui/UiTestContext.h"
+
+namespace engine {
+namespace {
+
+using testing::UiTestContext;
+
+// Two overlapping buttons on the base canvas (Lower below Upper), a button on a canvas of a
+// higher sorting order made before them, and a panel that is no pointer target above them all.
+struct ButtonBoard {
+    UiTestContext ui;
+    std::map<std::string, int> clicks;
+
+    ButtonBoard() {
+        GameObject& topCanvas = ui.scene.createObject("TopCanvas");
+        topCanvas.addComponent<Canvas>().sortingOrder = 5;
+        watch(ui.add<Button>("Lower", {300, 500}, {400, 200}));
+        watch(ui.add<Button>("Upper", {500, 500}, {400, 200}));
+        watch(ui.add<Button>("UnderGreyed", {300, 900}, {400, 200}));
+        watch(ui.add<Button>("Greyed", {300, 900}, {400, 200})).interactable = false;
+        watch(ui.add<Button>("OnTop", {700, 1500}, {200, 200}, &topCanvas));
+        watch(ui.add<Button>("Covered", {700, 1500}, {200, 200}));
+        ui.add<Image>("Panel", {540, 960}, {1080, 1920}, &topCanvas);
+    }
+    Button& watch(Button& button) {
+        const std::string name = button.gameObject().name();
+        button.addListener([this, name] { ++clicks[name]; });
+        return button;
+    }
+};
+
+TEST(UiSystemClicks, APressAndReleaseClickOnlyTheTopmostTargetUnderThePointer) {
+    struct Case {
+        const char* what;
+        Vec2 press, release;
+        const char* clicked;  // nullptr: none
+    } cases[] = {
+        {"only the lower button", {150, 500}, {150, 500}, "Lower"},
+        {"where both overlap, the later one", {400, 500}, {400, 500}, "Upper"},
+        {"only the upper button", {650, 500}, {650, 500}, "Upper"},
+        {"outside every button", {540, 100}, {540, 100}, nullptr},
+        {"pressed on one, released on another", {150, 500}, {650, 500}, nullptr},
+        {"pressed and dragged off", {150, 500}, {150, 800}, nullptr},
+        {"a greyed-out button blocks what it covers", {300, 900}, {300, 900}, nullptr},
+        {"a higher canvas lies above, whatever the creation order",
+         {700, 1500},
+         {700, 1500},
+         "OnTop"},
+        {"on the right edge of a button", {700, 500}, {700, 500}, "Upper"},
+    };
+    for (const Case& c : cases) {
+        ButtonBoard board;
+        board.ui.press(c.press);
+        board.ui.release(c.release);
+        board.ui.frame();
+        std::map<std::string, int> expected;
+        if (c.clicked)
+            expected[c.clicked] = 1;
+        EXPECT_EQ(board.clicks, expected) << c.what;
+    }
+}
+
+TEST(UiSystemClicks, InactiveAndDestroyedButtonsAreNotHit) {
+    ButtonBoard board;
+    board.ui.scene.find("Upper")->setActive(false);
+    board.ui.tap({400, 500});
+    EXPECT_EQ(board.clicks, (std::map<std::string, int>{{"Lower", 1}}));
+
+    // Destroyed between press and release: the release clicks nothing and nothing dangles.
+    board.ui.press({150, 500});
+    board.ui.scene.destroy(*board.ui.scene.find("Lower"));
+    board.ui.frame();
+    board.ui.release({150, 500});
+    EXPECT_EQ(board.clicks, (std::map<std::string, int>{{"Lower", 1}}));
+}
+
+class ClickRecorder : public Component, public PointerClickHandler {
+  public:
+    std::vector<Vec2> points;
+    void onPointerClick(Vec2 p) override { points.push_back(p); }
+};
+
+TEST(UiSystemLinks, TheLinkUnderAPointIsFoundAndClicksReachTheLabel) {
+    UiTestContext ui;
+    Text& label = ui.add<Text>("Links", {540, 960}, {1000, 100});
+    label.richText = true;
+    label.raycastTarget = true;
+    label.fontSize = 40.0f;
+    label.text =
+        "Read <link=\"https://example.org/a\">this</link> or <b>that <link=mail>one</link></b>";
+    auto& recorder = label.gameObject().addComponent<ClickRecorder>();
+    NullRenderer renderer;
+    ui.frame();
+    renderer.render(ui.scene);
+
+    ASSERT_EQ(label.linkAreas.size(), 2u);
+    const Text::LinkArea& first = label.linkAreas[0];
+    const Text::LinkArea& second = label.linkAreas[1];
+    EXPECT_EQ(first.id, "https://example.org/a");
+    EXPECT_EQ(second.id, "mail");
+    EXPECT_LT(first.bottomLeft.x + first.size.x, second.bottomLeft.x);
+    const Vec2 inFirst = first.bottomLeft + first.size * 0.5f;
+    const Vec2 inSecond = second.bottomLeft + second.size * 0.5f;
+    struct Case {
+        const char* what;
+        Vec2 point;
+        int link;
+    } cases[] = {
+        {"the first link", inFirst, 0},
+        {"the second link", inSecond, 1},
+        {"plain words between them",
+         {(first.bottomLeft.x + first.size.x + second.bottomLeft.x) / 2.0f, inFirst.y},
+         -1},
+        {"before the first link", {first.bottomLeft.x - 30.0f, inFirst.y}, -1},
+        {"above the line", {inFirst.x, first.bottomLeft.y + first.size.y + 5.0f}, -1},
+        {"far away", {10, 10}, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(label.linkAt(c.point), c.link) << c.what;
+    EXPECT_EQ(label.linkId(label.linkAt(inSecond)), "mail");
+
+    ui.tap(inSecond);
+    ASSERT_EQ(recorder.points.size(), 1u);
+    EXPECT_EQ(recorder.points[0], inSecond);
+}
+
+TEST(UiSystemSlider, DraggingMovesTheValueUntilRelease) {
+    UiTestContext ui;
+    Slider& slider = ui.add<Slider>("Volume", {540, 600}, {800, 60});  // x from 140 to 940
+    std::vector<float> heard;
+    slider.addListener([&](float v) { heard.push_back(v); });
+
+    ui.press({340, 600});
+    EXPECT_FLOAT_EQ(slider.value(), 0.25f);
+    ui.move({740, 640});  // off the slider's height: still dragged
+    EXPECT_FLOAT_EQ(slider.value(), 0.75f);
+    ui.move({2000, 600});
+    EXPECT_FLOAT_EQ(slider.value(), 1.0f);
+    ui.release({540, 600});
+    EXPECT_FLOAT_EQ(slider.value(), 0.5f);
+    ui.move({140, 600});
+    EXPECT_FLOAT_EQ(slider.value(), 0.5f) << "moves after release do not drag";
+    EXPECT_EQ(heard, (std::vector<float>{0.25f, 0.75f, 1.0f, 0.5f}));
+
+    slider.interactable = false;
+    ui.press({140, 600});
+    ui.release({140, 600});
+    EXPECT_FLOAT_EQ(slider.value(), 0.5f) << "a slider that is not interactable stays";
+}
+
+TEST(UiSystemInputField, TypedTextReachesTheFocusedFieldOnly) {
+    UiTestContext ui;
+    InputField& name = ui.add<InputField>("Name", {540, 800}, {600, 100});
+    InputField& other = ui.add<InputField>("Other", {540, 400}, {600, 100});
+    name.characterLimit = 6;
+    std::vector<std::string> ended;
+    name.onEndEdit([&](const std::string& t) { ended.push_back(t); });
+
+    ui.frame([](Input& in) { in.typeText("lost"); });
+    EXPECT_EQ(name.text(), "") << "nothing is focused yet";
+
+    ui.tap({540, 800});
+    EXPECT_TRUE(name.focused());
+    EXPECT_TRUE(ui.scene.system<UiSystem>().wantsTextInput());
+    ui.frame([](Input& in) { in.typeText("Peñ"); });
+    ui.frame([](Input& in) { in.typeText("arol"); });
+    EXPECT_EQ(name.text(), "Peñaro") << "cut at six code points";
+    ui.frame([](Input& in) { in.pressKey(Key::Backspace); });
+    EXPECT_EQ(name.text(), "Peñar");
+    EXPECT_EQ(other.text(), "");
+
+    ui.frame([](Input& in) {
+        in.releaseKey(Key::Backspace);
+        in.pressKey(Key::Return);
+    });
+    EXPECT_FALSE(name.focused());
+    EXPECT_EQ(ended, (std::vector<std::string>{"Peñar"}));
+
+    // Focus moves with a press; a press on nothing ends the edit.
+    ui.tap({540, 800});
+    ui.tap({540, 400});
+    EXPECT_FALSE(name.focused());
+    EXPECT_TRUE(other.focused());
+    ui.frame([](Input& in) { in.typeText("x"); });
+    EXPECT_EQ(other.text(), "x");
+    ui.tap({540, 1500});
+    EXPECT_FALSE(other.focused());
+    EXPECT_FALSE(ui.scene.system<UiSystem>().wantsTextInput());
+    EXPECT_EQ(ended.size(), 2u);
+}
+
+}  // namespace
+}  // namespace engine
