@@ -23,7 +23,9 @@ class GeneradorAtacantes;
 
 class BotJugador : public engine::InputSource {
   public:
-    BotJugador() = default;
+    /// `semilla` varies the bot's own choices between equally good aims (the game's draws stay
+    /// the scene's).
+    explicit BotJugador(std::uint64_t semilla = 1);
 
     /// Plays one frame of input for `scene`.
     void poll(engine::Input& input, engine::Scene& scene) override;
@@ -48,6 +50,7 @@ class BotJugador : public engine::InputSource {
     double liberarEn_ = 0.0;
     /// Fireworks of goals seen and still on the table.
     std::set<const engine::GameObject*> fuegosVistos_;
+    std::uint64_t semilla_;
     int goles_ = 0;
     int disparos_ = 0;
 };
