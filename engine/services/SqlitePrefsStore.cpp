@@ -1,0 +1,443 @@
+#include "engine/services/SqlitePrefsStore.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Only fixed SQL text lives here; every key and value reaches SQLite as a bound parameter.
+// The table is STRICT so that a value keeps exactly the type it was written with, and the
+// CHECK keeps the invariant that a value is a 32-bit integer, a float or a text.
+constexpr const char* kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE prefs ("
+    "  key TEXT PRIMARY KEY NOT NULL,"
+    "  value ANY NOT NULL CHECK (typeof(value) IN ('integer', 'real', 'text') AND"
+    "    (typeof(value) <> 'integer' OR value BETWEEN -2147483648 AND 2147483647))"
+    ") STRICT;"
+    "PRAGMA application_id = 1450142800;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+static_assert(SqlitePrefsStore::kApplicationId == 1450142800);
+static_assert(SqlitePrefsStore::kSchemaVersion == 1);
+
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1";
+
+// Side files that belong to a database file and must travel with it: a write-ahead log left
+// behind would otherwise be replayed into the fresh store made at the same path.
+constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+bool isCorruption(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+/// Runs a statement of one integer column (a pragma) and returns its first row's value.
+std::optional<std::int64_t> queryInt(sqlite3* db, const char* sql, int& code) {
+    sqlite3_stmt* statement = nullptr;
+    code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (code != SQLITE_OK)
+        return std::nullopt;
+    std::optional<std::int64_t> result;
+    code = sqlite3_step(statement);
+    if (code == SQLITE_ROW) {
+        result = sqlite3_column_int64(statement, 0);
+        code = SQLITE_OK;
+    } else if (code == SQLITE_DONE) {
+        code = SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+    return result;
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+/// Gives `from` the name `to` without ever replacing a file already called `to`: a hard link
+/// fails when the name is taken; where links are not supported, a checked rename.
+bool moveWithoutReplacing(const std::string& from, const std::string& to, std::string& error) {
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) == 0)
+            return true;
+        error = std::strerror(errno);
+        ::unlink(to.c_str());
+        return false;
+    }
+    if (errno == EEXIST) {
+        error = to + " exists";
+        return false;
+    }
+    std::error_code ec;
+    if (fs::exists(to, ec)) {
+        error = to + " exists";
+        return false;
+    }
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool anyExists(const std::string& base) {
+    std::error_code ec;
+    if (fs::exists(base, ec))
+        return true;
+    for (const char* suffix : kSideSuffixes) {
+        if (fs::exists(base + suffix, ec))
+            return true;
+    }
+    return false;
+}
+
+/// Moves `path` and its side files to a new `<path>.corrupt-<UTC time>[-n]` name; returns that
+/// name, or "" with `error` set when it could not.
+std::string moveAside(const std::string& path, std::string& error) {
+    const std::string stem = path + ".corrupt-" + utcStamp();
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        const std::string target = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
+        if (anyExists(target))
+            continue;
+        if (!moveWithoutReplacing(path, target, error)) {
+            if (error == target + " exists")
+                continue;  // taken between the look and the move
+            return "";
+        }
+        for (const char* suffix : kSideSuffixes) {
+            std::error_code ec;
+            if (fs::exists(path + suffix, ec) &&
+                !moveWithoutReplacing(path + suffix, target + suffix, error)) {
+                error =
+                    "moved the file to " + target + " but not its " + suffix + " file: " + error;
+                return "";
+            }
+        }
+        return target;
+    }
+    error = "no free name next to it";
+    return "";
+}
+
+}  // namespace
+
+SqlitePrefsStore::SqlitePrefsStore(std::string path, Log& log)
+    : path_(std::move(path)), log_(&log) {
+    std::string reason;
+    Opened opened = openAndCheck(reason);
+    if (opened == Opened::Unusable) {
+        closeDatabase();
+        std::string error;
+        const std::string target = moveAside(path_, error);
+        if (target.empty()) {
+            log_->error("prefs: " + path_ + " is not a usable preferences file (" + reason +
+                        ") and could not be moved aside (" + error +
+                        "); keeping preferences in memory for this run");
+            return;
+        }
+        movedAsideTo_ = target;
+        log_->error("prefs: " + path_ + " is not a usable preferences file (" + reason +
+                    "); moved it to " + target + " and started a fresh store");
+        opened = openAndCheck(reason);
+    }
+    if (opened != Opened::Ready) {
+        closeDatabase();
+        log_->error("prefs: cannot open " +
+                    (path_.empty() ? std::string("a preferences file") : path_) + " (" + reason +
+                    "); keeping preferences in memory for this run");
+        return;
+    }
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        log_->warning("prefs: " + path_ + " is read-only; changes are kept for this run only");
+    }
+}
+
+SqlitePrefsStore::~SqlitePrefsStore() {
+    closeDatabase();
+}
+
+SqlitePrefsStore::Opened SqlitePrefsStore::openAndCheck(std::string& reason) {
+    if (path_.empty()) {
+        reason = "no folder for it: neither XDG_DATA_HOME nor HOME is set";
+        return Opened::CannotOpen;
+    }
+    int code =
+        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        return Opened::CannotOpen;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // Until the file is known to be ours, closing must not fold a write-ahead log into it (and
+    // delete the log): an unusable file is moved aside exactly as it was found.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Another process (a second copy of the game, a test reading the file) may hold the lock.
+    sqlite3_busy_timeout(db_, 2000);
+
+    auto failure = [&](int failedCode) {
+        reason = sqlite3_errmsg(db_);
+        return isCorruption(failedCode) ? Opened::Unusable : Opened::CannotOpen;
+    };
+
+    sqlite3_stmt* check = nullptr;
+    code = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    if (code != SQLITE_OK)
+        return failure(code);
+    code = sqlite3_step(check);
+    std::string verdict;
+    if (code == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(check, 0);
+        verdict = text ? reinterpret_cast<const char*>(text) : "";
+    }
+    sqlite3_finalize(check);
+    if (code != SQLITE_ROW)
+        return failure(code);
+    if (verdict != "ok") {
+        reason = "quick_check: " + verdict;
+        return Opened::Unusable;
+    }
+
+    const auto applicationId = queryInt(db_, "PRAGMA application_id", code);
+    if (code != SQLITE_OK)
+        return failure(code);
+    const auto version = queryInt(db_, "PRAGMA user_version", code);
+    if (code != SQLITE_OK)
+        return failure(code);
+    const auto objects = queryInt(db_, "SELECT count(*) FROM sqlite_schema", code);
+    if (code != SQLITE_OK)
+        return failure(code);
+
+    const bool empty =
+        applicationId.value_or(0) == 0 && version.value_or(0) == 0 && objects.value_or(0) == 0;
+    if (!empty) {
+        if (applicationId.value_or(0) != kApplicationId) {
+            reason = "not a preferences file: application id " +
+                     std::to_string(applicationId.value_or(0));
+            return Opened::Unusable;
+        }
+        if (version.value_or(0) != kSchemaVersion) {
+            reason = "unknown layout version " + std::to_string(version.value_or(0));
+            return Opened::Unusable;
+        }
+        // The table must be exactly ours: key TEXT primary key, value ANY, both NOT NULL.
+        sqlite3_stmt* columns = nullptr;
+        code = sqlite3_prepare_v2(db_, "PRAGMA table_info(prefs)", -1, &columns, nullptr);
+        if (code != SQLITE_OK)
+            return failure(code);
+        std::string layout;
+        while ((code = sqlite3_step(columns)) == SQLITE_ROW) {
+            const auto* name = sqlite3_column_text(columns, 1);
+            const auto* type = sqlite3_column_text(columns, 2);
+            layout += std::string(name ? reinterpret_cast<const char*>(name) : "") + " " +
+                      (type ? reinterpret_cast<const char*>(type) : "") + " " +
+                      std::to_string(sqlite3_column_int(columns, 3)) + " " +
+                      std::to_string(sqlite3_column_int(columns, 5)) + ";";
+        }
+        sqlite3_finalize(columns);
+        if (code != SQLITE_DONE)
+            return failure(code);
+        if (layout != "key TEXT 1 1;value ANY 1 0;") {
+            reason = layout.empty() ? "no prefs table" : "wrong prefs table layout";
+            return Opened::Unusable;
+        }
+    }
+
+    // Durability: the write-ahead log with synchronous=FULL syncs the log at every commit, so a
+    // write that returned survives a killed process and a power cut alike. Where the log cannot
+    // be used (a file system without shared memory) SQLite keeps its rollback journal, which
+    // with synchronous=FULL is just as durable.
+    sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    code = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK)
+        return failure(code);
+    if (empty && !createSchema(reason))
+        return Opened::CannotOpen;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return prepareStatements(reason) ? Opened::Ready : Opened::CannotOpen;
+}
+
+bool SqlitePrefsStore::createSchema(std::string& reason) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, &message) != SQLITE_OK) {
+        reason = std::string("cannot create the prefs table: ") + (message ? message : "");
+        sqlite3_free(message);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
+}
+
+bool SqlitePrefsStore::prepareStatements(std::string& reason) {
+    if (sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_prepare_v3(db_, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select_, nullptr) !=
+            SQLITE_OK) {
+        reason = sqlite3_errmsg(db_);
+        return false;
+    }
+    return true;
+}
+
+void SqlitePrefsStore::closeDatabase() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(select_);
+    upsert_ = nullptr;
+    select_ = nullptr;
+    if (db_)
+        sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+template <typename Bind>
+bool SqlitePrefsStore::upsert(const std::string& key, Bind bind) {
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    bind(upsert_);
+    const int code = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (code != SQLITE_DONE)
+        return false;
+    unsaved_.erase(key);
+    if (failing_) {
+        failing_ = false;
+        log_->info("prefs: saving to " + path_ + " works again");
+    }
+    return true;
+}
+
+void SqlitePrefsStore::writeFailed(const std::string& key) {
+    unsaved_.insert(key);
+    if (!failing_) {
+        failing_ = true;
+        log_->error("prefs: could not save " + key + " to " + path_ + " (" + sqlite3_errmsg(db_) +
+                    "); keeping it for this run only");
+    }
+}
+
+template <typename Read>
+void SqlitePrefsStore::select(const std::string& key, Read read) const {
+    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int code = sqlite3_step(select_);
+    if (code == SQLITE_ROW)
+        read(select_);
+    else if (code != SQLITE_DONE)
+        log_->error("prefs: could not read " + key + " from " + path_ + " (" + sqlite3_errmsg(db_) +
+                    ")");
+    sqlite3_reset(select_);
+    sqlite3_clear_bindings(select_);
+}
+
+void SqlitePrefsStore::setInt(const std::string& key, std::int32_t value) {
+    if (db_ && upsert(key, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 2, value); }))
+        return;
+    memory_.setInt(key, value);
+    if (db_)
+        writeFailed(key);
+}
+
+void SqlitePrefsStore::setFloat(const std::string& key, float value) {
+    // SQLite turns NaN into NULL; no preference has a meaning for it, so it is refused.
+    if (std::isnan(value)) {
+        log_->error("prefs: not storing NaN under " + key);
+        return;
+    }
+    if (db_ && upsert(key, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, value); }))
+        return;
+    memory_.setFloat(key, value);
+    if (db_)
+        writeFailed(key);
+}
+
+void SqlitePrefsStore::setString(const std::string& key, const std::string& value) {
+    if (db_ && upsert(key, [&value](sqlite3_stmt* s) {
+            sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+        }))
+        return;
+    memory_.setString(key, value);
+    if (db_)
+        writeFailed(key);
+}
+
+std::int32_t SqlitePrefsStore::getInt(const std::string& key) const {
+    if (inMemory(key))
+        return memory_.getInt(key);
+    std::int32_t result = 0;
+    select(key, [&result](sqlite3_stmt* s) {
+        if (sqlite3_column_type(s, 0) == SQLITE_INTEGER)
+            result = sqlite3_column_int(s, 0);
+    });
+    return result;
+}
+
+float SqlitePrefsStore::getFloat(const std::string& key) const {
+    if (inMemory(key))
+        return memory_.getFloat(key);
+    float result = 0.0f;
+    select(key, [&result](sqlite3_stmt* s) {
+        if (sqlite3_column_type(s, 0) == SQLITE_FLOAT)
+            result = static_cast<float>(sqlite3_column_double(s, 0));
+    });
+    return result;
+}
+
+std::string SqlitePrefsStore::getString(const std::string& key) const {
+    if (inMemory(key))
+        return memory_.getString(key);
+    std::string result;
+    select(key, [&result](sqlite3_stmt* s) {
+        if (sqlite3_column_type(s, 0) == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            result.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+        }
+    });
+    return result;
+}
+
+bool SqlitePrefsStore::hasKey(const std::string& key) const {
+    if (inMemory(key))
+        return memory_.hasKey(key);
+    bool found = false;
+    select(key, [&found](sqlite3_stmt*) { found = true; });
+    return found;
+}
+
+std::string SqlitePrefsStore::defaultPath() {
+    fs::path base;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
+    if (dataHome && dataHome[0] == '/')
+        base = dataHome;
+    else if (home && home[0] == '/')
+        base = fs::path(home) / ".local" / "share";
+    else
+        return "";
+    const fs::path folder = base / "volandra";
+    std::error_code ec;
+    fs::create_directories(folder, ec);  // a failure shows when the store cannot open the file
+    return (folder / "prefs.sqlite").string();
+}
+
+}  // namespace engine

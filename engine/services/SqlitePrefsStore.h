@@ -1,0 +1,85 @@
+#pragma once
+// Stored preferences in an SQLite file: one row per key, the value kept with the type it was
+// written with. Every write is its own transaction, committed before the setter returns, so a
+// crash of the process (or of the machine) loses nothing that a setter had finished writing.
+// A file that is not a usable preferences file is moved aside (never overwritten or deleted),
+// reported once in the log, and replaced by a fresh store; when no file can be used at all the
+// values live in memory for this run. Not thread-safe: the game calls it from its main thread.
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "engine/services/PrefsStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class Log;
+
+class SqlitePrefsStore : public PrefsStore {
+  public:
+    /// Marker in the file's header (`PRAGMA application_id`): "VolP".
+    static constexpr std::int32_t kApplicationId = 0x566F6C50;
+    /// Layout of the file (`PRAGMA user_version`); any other value is not our file.
+    static constexpr std::int32_t kSchemaVersion = 1;
+
+    /// Opens the store at `path`, creating it when missing. Never throws: problems are logged
+    /// to `log` (which must outlive the store) and the store falls back as described above.
+    SqlitePrefsStore(std::string path, Log& log);
+    ~SqlitePrefsStore() override;
+    SqlitePrefsStore(const SqlitePrefsStore&) = delete;
+    SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;
+
+    /// `$XDG_DATA_HOME/volandra/prefs.sqlite`, else `$HOME/.local/share/volandra/prefs.sqlite`;
+    /// creates the folder. Empty when neither variable names an absolute folder.
+    static std::string defaultPath();
+
+    void setInt(const std::string& key, std::int32_t value) override;
+    void setFloat(const std::string& key, float value) override;
+    void setString(const std::string& key, const std::string& value) override;
+    std::int32_t getInt(const std::string& key) const override;
+    float getFloat(const std::string& key) const override;
+    std::string getString(const std::string& key) const override;
+    bool hasKey(const std::string& key) const override;
+
+    /// Whether values go to the file; false once the store fell back to memory for this run.
+    bool persistent() const { return db_ != nullptr; }
+    const std::string& path() const { return path_; }
+    /// Where an unusable file found at open was moved, or "" when none was.
+    const std::string& movedAsideTo() const { return movedAsideTo_; }
+
+  private:
+    enum class Opened { Ready, Unusable, CannotOpen };
+
+    Opened openAndCheck(std::string& reason);
+    bool createSchema(std::string& reason);
+    bool prepareStatements(std::string& reason);
+    void closeDatabase();
+    /// Runs the prepared upsert with `bind` filling parameter 2; false when it failed.
+    template <typename Bind>
+    bool upsert(const std::string& key, Bind bind);
+    /// Steps the prepared select for `key`; calls `read(statement)` on the row if there is one.
+    template <typename Read>
+    void select(const std::string& key, Read read) const;
+    void writeFailed(const std::string& key);
+    bool inMemory(const std::string& key) const { return !db_ || unsaved_.count(key) > 0; }
+
+    std::string path_;
+    Log* log_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    std::string movedAsideTo_;
+    /// Values of this run that are not in the file: all of them without a database, otherwise
+    /// the keys whose last write failed (read-only file, full disk). Reads of those keys answer
+    /// from here so that the run stays consistent.
+    MemoryPrefsStore memory_;
+    std::set<std::string> unsaved_;
+    /// True while writes keep failing, so that a failing streak is logged once, not per write.
+    bool failing_ = false;
+};
+
+}  // namespace engine
