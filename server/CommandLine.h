@@ -1,0 +1,38 @@
+#pragma once
+
+#include "server/ServerSettings.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace volandra::server {
+
+/// A command line that cannot be obeyed; its message is one line for the user.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+/// What volandra-scores was asked to do.
+struct Command {
+    enum class Kind { Serve, Help, AdminList, AdminDelete, AdminRename };
+    Kind kind = Kind::Serve;
+    ServerSettings settings;   ///< for Serve; `database` for the admin commands too
+    std::string keyFile;       ///< --key-file, read by readSharedKey()
+    std::int64_t entryId = 0;  ///< for AdminDelete and AdminRename
+    std::string newName;       ///< for AdminRename
+};
+
+/// Parses the arguments after the program name; throws UsageError. The shared key is not read
+/// here (see readSharedKey).
+Command parseCommandLine(const std::vector<std::string>& arguments);
+
+/// The key from `keyFile` (one trailing line break dropped) or else from the environment
+/// variable VOLANDRA_SCORE_KEY; throws UsageError when neither gives a non-empty key.
+std::string readSharedKey(const std::string& keyFile);
+
+/// The text printed by --help.
+std::string usageText();
+
+}  // namespace volandra::server

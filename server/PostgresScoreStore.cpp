@@ -1,0 +1,373 @@
+#include "server/PostgresScoreStore.h"
+
+#include <libpq-fe.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace volandra::server {
+
+namespace {
+
+constexpr std::size_t kMaxBatch = 4096;
+// Fenwick index of a score: 1 .. 2^32, in score order.
+constexpr std::int64_t kTreeSize = std::int64_t{1} << 32;
+
+std::int64_t treeIndex(std::int32_t score) {
+    return static_cast<std::int64_t>(score) + (std::int64_t{1} << 31) + 1;
+}
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+/// Runs a prepared statement with text parameters; throws on anything but the expected status.
+Result run(PGconn* connection, const char* statement, const std::vector<std::string>& params,
+           ExecStatusType expected = PGRES_TUPLES_OK) {
+    std::vector<const char*> values;
+    for (const auto& param : params) {
+        values.push_back(param.c_str());
+    }
+    Result result(PQexecPrepared(connection, statement, static_cast<int>(values.size()),
+                                 values.data(), nullptr, nullptr, 0),
+                  &PQclear);
+    if (!result || PQresultStatus(result.get()) != expected) {
+        throw std::runtime_error(std::string("PostgreSQL ") + statement + ": " +
+                                 PQerrorMessage(connection));
+    }
+    return result;
+}
+
+void execute(PGconn* connection, const char* sql) {
+    Result result(PQexec(connection, sql), &PQclear);
+    const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        throw std::runtime_error(std::string("PostgreSQL: ") + PQerrorMessage(connection));
+    }
+}
+
+void rollback(PGconn* connection) {
+    Result(PQexec(connection, "ROLLBACK"), &PQclear);
+}
+
+void prepare(PGconn* connection, const char* name, const char* sql) {
+    Result result(PQprepare(connection, name, sql, 0, nullptr), &PQclear);
+    if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
+        throw std::runtime_error(std::string("PostgreSQL preparing ") + name + ": " +
+                                 PQerrorMessage(connection));
+    }
+}
+
+std::string arrayLiteral(const std::vector<std::int64_t>& values) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) {
+            text.push_back(',');
+        }
+        text.append(std::to_string(values[i]));
+    }
+    return text + "}";
+}
+
+/// Count-tree deltas of one transaction, ordered so that every transaction locks rows in the
+/// same order (no deadlock between servers).
+using TreeDeltas = std::map<std::pair<int, std::int64_t>, std::int64_t>;
+
+void addToTree(TreeDeltas& deltas, int difficulty, std::int32_t score, std::int64_t delta) {
+    for (std::int64_t i = treeIndex(score); i <= kTreeSize; i += i & -i) {
+        deltas[{difficulty, i}] += delta;
+    }
+}
+
+void applyTree(PGconn* connection, const TreeDeltas& deltas) {
+    std::map<int, std::pair<std::vector<std::int64_t>, std::vector<std::int64_t>>> byDifficulty;
+    for (const auto& [key, delta] : deltas) {
+        byDifficulty[key.first].first.push_back(key.second);
+        byDifficulty[key.first].second.push_back(delta);
+    }
+    for (const auto& [difficulty, nodes] : byDifficulty) {
+        run(connection, "count_tree_add",
+            {std::to_string(difficulty), arrayLiteral(nodes.first), arrayLiteral(nodes.second)},
+            PGRES_COMMAND_OK);
+    }
+}
+
+void prepareStatements(PGconn* connection) {
+    prepare(connection, "insert_score",
+            "INSERT INTO scores (difficulty, name, score) VALUES ($1, $2, $3) RETURNING id");
+    prepare(connection, "count_tree_add",
+            "INSERT INTO score_count_tree (difficulty, node, n)"
+            " SELECT $1::smallint, node, n FROM unnest($2::bigint[], $3::bigint[]) AS t(node, n)"
+            " ON CONFLICT (difficulty, node) DO UPDATE SET n = score_count_tree.n + EXCLUDED.n");
+    prepare(
+        connection, "count_tree_read",
+        "SELECT node, n FROM score_count_tree WHERE difficulty = $1 AND node = ANY($2::bigint[])");
+    prepare(connection, "top_scores",
+            "SELECT id, name, score FROM scores WHERE difficulty = $1"
+            " ORDER BY score DESC, id ASC LIMIT $2");
+    prepare(connection, "all_scores", "SELECT id, difficulty, name, score FROM scores ORDER BY id");
+    prepare(connection, "delete_score",
+            "DELETE FROM scores WHERE id = $1 RETURNING difficulty, score");
+    prepare(connection, "rename_score", "UPDATE scores SET name = $2 WHERE id = $1");
+    prepare(connection, "count_scores", "SELECT count(*) FROM scores WHERE difficulty = $1");
+    prepare(connection, "score_histogram",
+            "SELECT score, count(*) FROM scores WHERE difficulty = $1 GROUP BY score");
+    prepare(connection, "clear_tree", "DELETE FROM score_count_tree WHERE difficulty = $1");
+}
+
+/// Creates the schema and makes the count tree agree with the scores, under a lock so that
+/// servers starting together do it once.
+void prepareDatabase(PGconn* connection) {
+    execute(connection, "BEGIN");
+    try {
+        execute(connection, "SELECT pg_advisory_xact_lock(7305011)");
+        execute(connection,
+                "CREATE TABLE IF NOT EXISTS scores ("
+                " id BIGSERIAL PRIMARY KEY,"
+                " difficulty SMALLINT NOT NULL CHECK (difficulty BETWEEN 0 AND 2),"
+                " name TEXT NOT NULL,"
+                " score INTEGER NOT NULL,"
+                " stored_at TIMESTAMPTZ NOT NULL DEFAULT now())");
+        execute(connection,
+                "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (difficulty, score DESC, id)");
+        execute(connection,
+                "CREATE TABLE IF NOT EXISTS score_count_tree ("
+                " difficulty SMALLINT NOT NULL, node BIGINT NOT NULL, n BIGINT NOT NULL,"
+                " PRIMARY KEY (difficulty, node))");
+        prepareStatements(connection);
+        for (int difficulty = 0; difficulty < 3; ++difficulty) {
+            const std::string d = std::to_string(difficulty);
+            const auto stored =
+                std::stoll(PQgetvalue(run(connection, "count_scores", {d}).get(), 0, 0));
+            const auto root = run(connection, "count_tree_read", {d, arrayLiteral({kTreeSize})});
+            const std::int64_t counted =
+                PQntuples(root.get()) ? std::stoll(PQgetvalue(root.get(), 0, 1)) : 0;
+            if (stored == counted) {
+                continue;
+            }
+            // Scores written by other means (an import, an older server): count them afresh.
+            run(connection, "clear_tree", {d}, PGRES_COMMAND_OK);
+            TreeDeltas deltas;
+            const auto histogram = run(connection, "score_histogram", {d});
+            for (int row = 0; row < PQntuples(histogram.get()); ++row) {
+                addToTree(
+                    deltas, difficulty,
+                    static_cast<std::int32_t>(std::stoll(PQgetvalue(histogram.get(), row, 0))),
+                    std::stoll(PQgetvalue(histogram.get(), row, 1)));
+            }
+            applyTree(connection, deltas);
+        }
+        execute(connection, "COMMIT");
+    } catch (...) {
+        rollback(connection);
+        throw;
+    }
+}
+
+}  // namespace
+
+/// A reader connection borrowed from the pool for one query, returned on scope exit.
+class PostgresScoreStore::Lease {
+  public:
+    explicit Lease(PostgresScoreStore& store) : store_(store) {
+        std::unique_lock lock(store_.poolMutex_);
+        store_.poolFree_.wait(lock, [&] { return !store_.idle_.empty(); });
+        connection_ = store_.idle_.back();
+        store_.idle_.pop_back();
+    }
+    ~Lease() {
+        if (PQstatus(connection_) != CONNECTION_OK) {
+            // A dropped connection is reopened before it is lent again.
+            PQreset(connection_);
+            if (PQstatus(connection_) == CONNECTION_OK) {
+                try {
+                    prepareStatements(connection_);
+                } catch (const std::exception&) {
+                }
+            }
+        }
+        {
+            std::lock_guard lock(store_.poolMutex_);
+            store_.idle_.push_back(connection_);
+        }
+        store_.poolFree_.notify_one();
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    PGconn* get() const { return connection_; }
+
+  private:
+    PostgresScoreStore& store_;
+    PGconn* connection_ = nullptr;
+};
+
+PGconn* PostgresScoreStore::connect() {
+    PGconn* connection = PQconnectdb(connection_.c_str());
+    if (PQstatus(connection) != CONNECTION_OK) {
+        // The message may quote the connection string's host but never its password.
+        const std::string message = std::string("cannot connect to PostgreSQL: ") +
+                                    (connection ? PQerrorMessage(connection) : "out of memory");
+        PQfinish(connection);
+        throw std::runtime_error(message);
+    }
+    // Schema notices ("already exists, skipping") are expected at every start.
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
+    return connection;
+}
+
+PostgresScoreStore::PostgresScoreStore(const std::string& connection, std::size_t readers)
+    : connection_(connection) {
+    try {
+        writer_ = connect();
+        execute(writer_, "SET synchronous_commit = on");
+        prepareDatabase(writer_);
+        for (std::size_t i = 0; i < std::max<std::size_t>(1, readers); ++i) {
+            owned_.push_back(connect());
+            prepareStatements(owned_.back());
+        }
+    } catch (...) {
+        for (PGconn* reader : owned_) {
+            PQfinish(reader);
+        }
+        PQfinish(writer_);
+        throw;
+    }
+    idle_ = owned_;
+    writerThread_ = std::thread([this] { writerLoop(); });
+}
+
+PostgresScoreStore::~PostgresScoreStore() {
+    queue_.close();
+    writerThread_.join();
+    for (PGconn* reader : owned_) {
+        PQfinish(reader);
+    }
+    PQfinish(writer_);
+}
+
+void PostgresScoreStore::commit(std::vector<GroupCommitQueue::PendingAdd>& batch) {
+    std::lock_guard lock(writerMutex_);
+    try {
+        if (PQstatus(writer_) != CONNECTION_OK) {
+            PQreset(writer_);
+            prepareStatements(writer_);
+        }
+        execute(writer_, "BEGIN");
+        try {
+            TreeDeltas deltas;
+            for (auto& add : batch) {
+                const auto inserted = run(writer_, "insert_score",
+                                          {std::to_string(add.entry.difficulty), add.entry.name,
+                                           std::to_string(add.entry.score)});
+                add.entry.id = std::stoll(PQgetvalue(inserted.get(), 0, 0));
+                addToTree(deltas, add.entry.difficulty, add.entry.score, 1);
+            }
+            applyTree(writer_, deltas);
+            execute(writer_, "COMMIT");
+        } catch (...) {
+            rollback(writer_);
+            throw;
+        }
+    } catch (...) {
+        for (auto& add : batch) {
+            add.stored.set_exception(std::current_exception());
+        }
+        return;
+    }
+    for (auto& add : batch) {
+        add.stored.set_value(add.entry.id);
+    }
+}
+
+void PostgresScoreStore::writerLoop() {
+    while (!queue_.drained()) {
+        auto batch = queue_.takeBatch(std::chrono::milliseconds(200), kMaxBatch);
+        if (!batch.empty()) {
+            commit(batch);
+        }
+    }
+}
+
+std::int64_t PostgresScoreStore::add(int difficulty, const std::string& name, std::int32_t score) {
+    return queue_.push(ScoreEntry{0, difficulty, name, score}).get();
+}
+
+std::vector<ScoreEntry> PostgresScoreStore::top(int difficulty, std::size_t count) {
+    Lease lease(*this);
+    const auto rows =
+        run(lease.get(), "top_scores", {std::to_string(difficulty), std::to_string(count)});
+    std::vector<ScoreEntry> entries;
+    for (int row = 0; row < PQntuples(rows.get()); ++row) {
+        entries.push_back(ScoreEntry{
+            std::stoll(PQgetvalue(rows.get(), row, 0)), difficulty, PQgetvalue(rows.get(), row, 1),
+            static_cast<std::int32_t>(std::stol(PQgetvalue(rows.get(), row, 2)))});
+    }
+    return entries;
+}
+
+std::int64_t PostgresScoreStore::countGreater(int difficulty, std::int32_t score) {
+    // greater = all - (at most score): the root node holds all, the prefix nodes the rest.
+    std::vector<std::int64_t> prefix;
+    for (std::int64_t i = treeIndex(score); i > 0; i -= i & -i) {
+        prefix.push_back(i);
+    }
+    std::vector<std::int64_t> nodes = prefix;
+    if (prefix.front() != kTreeSize) {
+        nodes.push_back(kTreeSize);
+    }
+    Lease lease(*this);
+    const auto rows =
+        run(lease.get(), "count_tree_read", {std::to_string(difficulty), arrayLiteral(nodes)});
+    std::unordered_map<std::int64_t, std::int64_t> counts;
+    for (int row = 0; row < PQntuples(rows.get()); ++row) {
+        counts[std::stoll(PQgetvalue(rows.get(), row, 0))] =
+            std::stoll(PQgetvalue(rows.get(), row, 1));
+    }
+    std::int64_t atMost = 0;
+    for (std::int64_t node : prefix) {
+        atMost += counts[node];
+    }
+    return counts[kTreeSize] - atMost;
+}
+
+std::vector<ScoreEntry> PostgresScoreStore::all() {
+    Lease lease(*this);
+    const auto rows = run(lease.get(), "all_scores", {});
+    std::vector<ScoreEntry> entries;
+    for (int row = 0; row < PQntuples(rows.get()); ++row) {
+        entries.push_back(
+            ScoreEntry{std::stoll(PQgetvalue(rows.get(), row, 0)),
+                       std::stoi(PQgetvalue(rows.get(), row, 1)), PQgetvalue(rows.get(), row, 2),
+                       static_cast<std::int32_t>(std::stol(PQgetvalue(rows.get(), row, 3)))});
+    }
+    return entries;
+}
+
+bool PostgresScoreStore::remove(std::int64_t id) {
+    std::lock_guard lock(writerMutex_);
+    execute(writer_, "BEGIN");
+    try {
+        const auto deleted = run(writer_, "delete_score", {std::to_string(id)});
+        const bool found = PQntuples(deleted.get()) > 0;
+        if (found) {
+            TreeDeltas deltas;
+            addToTree(deltas, std::stoi(PQgetvalue(deleted.get(), 0, 0)),
+                      static_cast<std::int32_t>(std::stol(PQgetvalue(deleted.get(), 0, 1))), -1);
+            applyTree(writer_, deltas);
+        }
+        execute(writer_, "COMMIT");
+        return found;
+    } catch (...) {
+        rollback(writer_);
+        throw;
+    }
+}
+
+bool PostgresScoreStore::rename(std::int64_t id, const std::string& name) {
+    std::lock_guard lock(writerMutex_);
+    const auto updated = run(writer_, "rename_score", {std::to_string(id), name}, PGRES_COMMAND_OK);
+    return std::string(PQcmdTuples(updated.get())) != "0";
+}
+
+}  // namespace volandra::server

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "server/GroupCommitQueue.h"
+#include "server/ScoreStore.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+typedef struct pg_conn PGconn;
+
+namespace volandra::server {
+
+/// Scores in PostgreSQL, shared by any number of stateless servers. Positions come from a count
+/// tree kept in the database in the same transaction as each add (a Fenwick tree over the 2^32
+/// possible scores, one row per touched node), so a rank is at most 33 index lookups whatever
+/// the number of stored scores. One writer connection commits adds in groups; reads use a small
+/// pool of connections.
+class PostgresScoreStore final : public ScoreStore {
+  public:
+    /// Connects, creates the tables when missing and repairs the count tree when it does not
+    /// match the stored scores; throws std::runtime_error on failure.
+    PostgresScoreStore(const std::string& connection, std::size_t readers);
+    /// Commits every add already queued, then disconnects.
+    ~PostgresScoreStore() override;
+
+    PostgresScoreStore(const PostgresScoreStore&) = delete;
+    PostgresScoreStore& operator=(const PostgresScoreStore&) = delete;
+
+    std::int64_t add(int difficulty, const std::string& name, std::int32_t score) override;
+    std::vector<ScoreEntry> top(int difficulty, std::size_t count) override;
+    std::int64_t countGreater(int difficulty, std::int32_t score) override;
+    std::vector<ScoreEntry> all() override;
+    bool remove(std::int64_t id) override;
+    bool rename(std::int64_t id, const std::string& name) override;
+
+  private:
+    class Lease;
+    PGconn* connect();
+    void commit(std::vector<GroupCommitQueue::PendingAdd>& batch);
+    void writerLoop();
+
+    std::string connection_;
+    std::mutex poolMutex_;
+    std::condition_variable poolFree_;
+    std::vector<PGconn*> idle_;   ///< reader connections not in use
+    std::vector<PGconn*> owned_;  ///< every reader connection, closed at destruction
+    PGconn* writer_ = nullptr;    ///< used only by the writer thread and by moderation
+    std::mutex writerMutex_;
+    GroupCommitQueue queue_;
+    std::thread writerThread_;
+};
+
+}  // namespace volandra::server

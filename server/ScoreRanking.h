@@ -1,0 +1,45 @@
+#pragma once
+
+#include "server/ScoreStore.h"
+
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+
+#include <array>
+#include <cstdint>
+#include <shared_mutex>
+#include <utility>
+#include <vector>
+
+namespace volandra::server {
+
+/// An in-memory order-statistic index of the stored scores, one per difficulty: a table read
+/// walks the first entries and a position is one O(log N) rank query. Thread-safe; the owner
+/// keeps it in step with the database.
+class ScoreRanking {
+  public:
+    /// Replaces the whole index with `entries` (at start, or after an outside change).
+    void rebuild(const std::vector<ScoreEntry>& entries);
+
+    /// Adds entries just committed.
+    void insert(const std::vector<ScoreEntry>& entries);
+
+    /// The best `count` entries of `difficulty`, best first.
+    std::vector<ScoreEntry> top(int difficulty, std::size_t count) const;
+
+    /// How many entries of `difficulty` are strictly greater than `score`.
+    std::int64_t countGreater(int difficulty, std::int32_t score) const;
+
+  private:
+    // Ordered best first: higher score first, then the earlier (smaller) id first.
+    using Key = std::pair<std::int64_t, std::int64_t>;  // (-score, id)
+    using Tree = __gnu_pbds::tree<Key, std::string, std::less<Key>, __gnu_pbds::rb_tree_tag,
+                                  __gnu_pbds::tree_order_statistics_node_update>;
+
+    static void insertInto(std::array<Tree, 3>& trees, const ScoreEntry& entry);
+
+    mutable std::shared_mutex mutex_;
+    std::array<Tree, 3> trees_;
+};
+
+}  // namespace volandra::server

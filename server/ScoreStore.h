@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace volandra::server {
+
+/// One stored score.
+struct ScoreEntry {
+    std::int64_t id = 0;  ///< assigned at storage, increasing: a smaller id was stored earlier
+    int difficulty = 0;   ///< 0 easy, 1 medium, 2 hard
+    std::string name;     ///< UTF-8, as typed by the player
+    std::int32_t score = 0;
+};
+
+/// Durable storage of the high scores, ranked per difficulty: best score first, equal scores in
+/// the order they were stored. Every method may be called from any thread at once.
+class ScoreStore {
+  public:
+    virtual ~ScoreStore() = default;
+
+    /// Stores a score and returns only once it is committed and synced; returns its id.
+    /// Throws std::runtime_error when it could not be stored.
+    virtual std::int64_t add(int difficulty, const std::string& name, std::int32_t score) = 0;
+
+    /// The best `count` entries of `difficulty`, best first.
+    virtual std::vector<ScoreEntry> top(int difficulty, std::size_t count) = 0;
+
+    /// How many stored scores of `difficulty` are strictly greater than `score`.
+    virtual std::int64_t countGreater(int difficulty, std::int32_t score) = 0;
+
+    /// Every stored entry, by id (for moderation).
+    virtual std::vector<ScoreEntry> all() = 0;
+
+    /// Deletes an entry; false when no entry has that id.
+    virtual bool remove(std::int64_t id) = 0;
+
+    /// Renames an entry; false when no entry has that id.
+    virtual bool rename(std::int64_t id, const std::string& name) = 0;
+};
+
+/// Opens the store that `database` names: a "postgresql://" or "postgres://" connection string
+/// for PostgreSQL, anything else is an SQLite file path (created when missing).
+/// `connections` bounds the PostgreSQL reader connections.
+std::unique_ptr<ScoreStore> openScoreStore(const std::string& database,
+                                           std::size_t connections = 8);
+
+}  // namespace volandra::server

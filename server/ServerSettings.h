@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace volandra::server {
+
+/// Everything the score server can be told from its command line; defaultServerSettings() gives
+/// the values used when a flag is absent.
+struct ServerSettings {
+    std::string listenHost;      ///< address to bind, e.g. 127.0.0.1 or 0.0.0.0
+    int listenPort = 0;          ///< TCP port; 0 picks a free one
+    std::string database;        ///< SQLite file path or postgresql:// connection string
+    std::string sharedKey;       ///< appended to the hashed text of every check value; never logged
+    std::string tlsCertificate;  ///< PEM certificate file; empty for plain HTTP
+    std::string tlsPrivateKey;   ///< PEM private key file; empty for plain HTTP
+
+    std::size_t tableLength = 10;    ///< entries in one table answer
+    std::size_t nameLimit = 32;      ///< longest accepted name, in Unicode code points
+    double addsPerMinute = 30;       ///< sustained adds per client address; 0 disables the limit
+    double addBurst = 10;            ///< adds a quiet address may send at once
+    std::size_t uriLimit = 2048;     ///< longest accepted request target, in bytes
+    std::size_t headerLimit = 8192;  ///< largest accepted header block, in bytes
+    int readTimeoutSeconds = 5;      ///< longest wait for the next bytes of a request
+    int keepAliveSeconds = 5;        ///< how long an idle kept-alive connection is held
+    std::size_t keepAliveRequests = 1000;  ///< requests served on one connection before closing
+    std::size_t threads = 1024;  ///< connection workers; each holds one connection at a time
+    std::size_t databaseConnections = 8;  ///< PostgreSQL reader connections
+};
+
+/// The settings used where no flag says otherwise.
+inline ServerSettings defaultServerSettings() {
+    ServerSettings settings;
+    settings.listenHost = "127.0.0.1";
+    settings.listenPort = 8080;
+    settings.database = "volandra-scores.db";
+    return settings;
+}
+
+}  // namespace volandra::server

@@ -1,0 +1,232 @@
+#include "server/SqliteScoreStore.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace volandra::server {
+
+namespace {
+
+constexpr std::size_t kMaxBatch = 4096;
+// How often an idle writer looks for changes made by another process (the admin command).
+constexpr std::chrono::milliseconds kOutsideChangePoll{100};
+
+[[noreturn]] void fail(sqlite3* database, const std::string& what) {
+    throw std::runtime_error(what + ": " + (database ? sqlite3_errmsg(database) : "out of memory"));
+}
+
+/// A prepared statement, finalized on scope exit.
+class Statement {
+  public:
+    Statement(sqlite3* database, const char* sql) : database_(database) {
+        if (sqlite3_prepare_v2(database, sql, -1, &statement_, nullptr) != SQLITE_OK) {
+            fail(database, "preparing a statement");
+        }
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int index, std::int64_t value) {
+        check(sqlite3_bind_int64(statement_, index, value));
+    }
+    void bind(int index, const std::string& text) {
+        check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                                SQLITE_TRANSIENT));
+    }
+    /// Steps once: true while a row is available, false when done.
+    bool step() {
+        const int result = sqlite3_step(statement_);
+        if (result == SQLITE_ROW) {
+            return true;
+        }
+        if (result != SQLITE_DONE) {
+            fail(database_, "running a statement");
+        }
+        return false;
+    }
+    /// Makes the statement ready to run again with new values.
+    void reset() { sqlite3_reset(statement_); }
+    std::int64_t integer(int column) { return sqlite3_column_int64(statement_, column); }
+    std::string text(int column) {
+        const auto* bytes = sqlite3_column_text(statement_, column);
+        return bytes
+                   ? std::string(reinterpret_cast<const char*>(bytes),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                   : std::string();
+    }
+
+  private:
+    void check(int result) {
+        if (result != SQLITE_OK) {
+            fail(database_, "binding a value");
+        }
+    }
+    sqlite3* database_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+}  // namespace
+
+SqliteScoreStore::SqliteScoreStore(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &database_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string message = "cannot open score database " + path + ": " +
+                                    (database_ ? sqlite3_errmsg(database_) : "out of memory");
+        sqlite3_close(database_);
+        throw std::runtime_error(message);
+    }
+    try {
+        sqlite3_busy_timeout(database_, 5000);
+        // WAL with synchronous=FULL syncs the log at every commit: a committed add survives a
+        // crash or a power cut.
+        execute("PRAGMA journal_mode=WAL");
+        execute("PRAGMA synchronous=FULL");
+        execute(
+            "CREATE TABLE IF NOT EXISTS scores ("
+            " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+            " difficulty INTEGER NOT NULL CHECK (difficulty BETWEEN 0 AND 2),"
+            " name TEXT NOT NULL,"
+            " score INTEGER NOT NULL CHECK (score BETWEEN -2147483648 AND 2147483647),"
+            " stored_at INTEGER NOT NULL DEFAULT (strftime('%s', 'now')))");
+        std::lock_guard lock(databaseMutex_);
+        followOutsideChanges();
+    } catch (...) {
+        sqlite3_close(database_);
+        throw;
+    }
+    writer_ = std::thread([this] { writerLoop(); });
+}
+
+SqliteScoreStore::~SqliteScoreStore() {
+    queue_.close();
+    writer_.join();
+    sqlite3_close(database_);
+}
+
+void SqliteScoreStore::execute(const char* sql) {
+    if (sqlite3_exec(database_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail(database_, std::string("running ") + sql);
+    }
+}
+
+std::vector<ScoreEntry> SqliteScoreStore::readAll() {
+    Statement select(database_, "SELECT id, difficulty, name, score FROM scores ORDER BY id");
+    std::vector<ScoreEntry> entries;
+    while (select.step()) {
+        entries.push_back(ScoreEntry{select.integer(0), static_cast<int>(select.integer(1)),
+                                     select.text(2), static_cast<std::int32_t>(select.integer(3))});
+    }
+    return entries;
+}
+
+void SqliteScoreStore::followOutsideChanges() {
+    // data_version changes only when another connection commits, never for our own commits.
+    Statement version(database_, "PRAGMA data_version");
+    version.step();
+    const std::int64_t now = version.integer(0);
+    if (now != dataVersion_) {
+        execute("BEGIN");
+        try {
+            ranking_.rebuild(readAll());
+            execute("COMMIT");
+        } catch (...) {
+            sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        dataVersion_ = now;
+    }
+}
+
+void SqliteScoreStore::commit(std::vector<GroupCommitQueue::PendingAdd>& batch) {
+    std::vector<ScoreEntry> stored;
+    try {
+        std::lock_guard lock(databaseMutex_);
+        followOutsideChanges();
+        execute("BEGIN IMMEDIATE");
+        try {
+            Statement insert(database_,
+                             "INSERT INTO scores (difficulty, name, score) VALUES (?1, ?2, ?3)");
+            for (auto& add : batch) {
+                insert.bind(1, add.entry.difficulty);
+                insert.bind(2, add.entry.name);
+                insert.bind(3, add.entry.score);
+                insert.step();
+                insert.reset();
+                add.entry.id = sqlite3_last_insert_rowid(database_);
+                stored.push_back(add.entry);
+            }
+            execute("COMMIT");
+        } catch (...) {
+            sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        ranking_.insert(stored);
+    } catch (...) {
+        for (auto& add : batch) {
+            add.stored.set_exception(std::current_exception());
+        }
+        return;
+    }
+    for (auto& add : batch) {
+        add.stored.set_value(add.entry.id);
+    }
+}
+
+void SqliteScoreStore::writerLoop() {
+    while (!queue_.drained()) {
+        auto batch = queue_.takeBatch(kOutsideChangePoll, kMaxBatch);
+        if (!batch.empty()) {
+            commit(batch);
+            continue;
+        }
+        try {
+            std::lock_guard lock(databaseMutex_);
+            followOutsideChanges();
+        } catch (const std::exception&) {
+            // A busy or briefly locked file: look again at the next poll.
+        }
+    }
+}
+
+std::int64_t SqliteScoreStore::add(int difficulty, const std::string& name, std::int32_t score) {
+    return queue_.push(ScoreEntry{0, difficulty, name, score}).get();
+}
+
+std::vector<ScoreEntry> SqliteScoreStore::top(int difficulty, std::size_t count) {
+    return ranking_.top(difficulty, count);
+}
+
+std::int64_t SqliteScoreStore::countGreater(int difficulty, std::int32_t score) {
+    return ranking_.countGreater(difficulty, score);
+}
+
+std::vector<ScoreEntry> SqliteScoreStore::all() {
+    std::lock_guard lock(databaseMutex_);
+    return readAll();
+}
+
+bool SqliteScoreStore::remove(std::int64_t id) {
+    std::lock_guard lock(databaseMutex_);
+    Statement erase(database_, "DELETE FROM scores WHERE id = ?1");
+    erase.bind(1, id);
+    erase.step();
+    const bool removed = sqlite3_changes(database_) > 0;
+    ranking_.rebuild(readAll());
+    return removed;
+}
+
+bool SqliteScoreStore::rename(std::int64_t id, const std::string& name) {
+    std::lock_guard lock(databaseMutex_);
+    Statement update(database_, "UPDATE scores SET name = ?2 WHERE id = ?1");
+    update.bind(1, id);
+    update.bind(2, name);
+    update.step();
+    const bool renamed = sqlite3_changes(database_) > 0;
+    ranking_.rebuild(readAll());
+    return renamed;
+}
+
+}  // namespace volandra::server

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "server/GroupCommitQueue.h"
+#include "server/ScoreRanking.h"
+#include "server/ScoreStore.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct sqlite3;
+
+namespace volandra::server {
+
+/// Scores in an SQLite file (WAL, every commit synced). One writer thread commits adds in
+/// groups; reads are answered from an in-memory ranking rebuilt at start and whenever another
+/// process (the admin command) has changed the file.
+class SqliteScoreStore final : public ScoreStore {
+  public:
+    /// Opens or creates the file; throws std::runtime_error when it cannot.
+    explicit SqliteScoreStore(const std::string& path);
+    /// Commits every add already queued, then closes the file.
+    ~SqliteScoreStore() override;
+
+    SqliteScoreStore(const SqliteScoreStore&) = delete;
+    SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
+
+    std::int64_t add(int difficulty, const std::string& name, std::int32_t score) override;
+    std::vector<ScoreEntry> top(int difficulty, std::size_t count) override;
+    std::int64_t countGreater(int difficulty, std::int32_t score) override;
+    std::vector<ScoreEntry> all() override;
+    bool remove(std::int64_t id) override;
+    bool rename(std::int64_t id, const std::string& name) override;
+
+  private:
+    void execute(const char* sql);
+    std::vector<ScoreEntry> readAll();
+    /// Rebuilds the ranking when another connection has committed since the last look.
+    void followOutsideChanges();
+    void commit(std::vector<GroupCommitQueue::PendingAdd>& batch);
+    void writerLoop();
+
+    sqlite3* database_ = nullptr;
+    std::mutex databaseMutex_;  ///< guards database_ and dataVersion_
+    std::int64_t dataVersion_ = -1;
+    ScoreRanking ranking_;
+    GroupCommitQueue queue_;
+    std::thread writer_;
+};
+
+}  // namespace volandra::server

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "server/ScoreServer.h"
+
+#include <httplib.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace volandra::server::testing {
+
+/// A ScoreServer on a loopback port, served on its own thread for the life of this object, with
+/// the log lines it wrote kept for inspection.
+class RunningServer {
+  public:
+    RunningServer(ServerSettings settings, ScoreStore& store)
+        : server_(settings, store,
+                  [this](const std::string& line) {
+                      std::lock_guard lock(logMutex_);
+                      log_.push_back(line);
+                  }),
+          thread_([this] { server_.run(); }) {}
+
+    ~RunningServer() {
+        server_.stop();
+        thread_.join();
+    }
+
+    int port() const { return server_.port(); }
+
+    /// A client of this server with short timeouts.
+    httplib::Client client() const {
+        httplib::Client client("127.0.0.1", port());
+        client.set_connection_timeout(5);
+        client.set_read_timeout(10);
+        // Targets are sent exactly as built, already escaped the way the game escapes them.
+        client.set_url_encode(false);
+        return client;
+    }
+
+    std::vector<std::string> log() const {
+        std::lock_guard lock(logMutex_);
+        return log_;
+    }
+
+    /// Settings for a test server: a loopback port of its own and a small worker pool.
+    static ServerSettings testSettings(std::string key) {
+        ServerSettings settings = defaultServerSettings();
+        settings.listenPort = 0;
+        settings.sharedKey = std::move(key);
+        settings.threads = 8;
+        settings.addsPerMinute = 0;
+        return settings;
+    }
+
+  private:
+    mutable std::mutex logMutex_;
+    std::vector<std::string> log_;
+    ScoreServer server_;
+    std::thread thread_;
+};
+
+}  // namespace volandra::server::testing
