@@ -1,0 +1,57 @@
+#pragma once
+// Process-wide state that outlives every scene and is never stored: the last finished match's
+// score, the difficulty and consent codes with the difficulty names, and the two counters that
+// pace interstitial adverts. Static only; used from the main thread, so nothing is locked.
+
+#include <cstdint>
+#include <string>
+
+namespace volandra {
+
+class ClaseEstatica {
+  public:
+    ClaseEstatica() = delete;
+
+    // Consent answers, as stored under "gdpr_respuesta".
+    static constexpr std::int32_t gdpr_no_respuesta = 0;
+    static constexpr std::int32_t gdpr_respuesta_personalizados = 1;
+    static constexpr std::int32_t gdpr_respuesta_no_personalizados = 2;
+    /// Most interstitial adverts shown in one process.
+    static constexpr std::int32_t numeroAnunciosMaximo = 5;
+    /// Least time between two interstitial adverts, seconds of game clock.
+    static constexpr std::int32_t tiempoEntreAnuncios = 225;
+    // Difficulty codes, as stored under "dificultad_actual".
+    static constexpr std::int32_t dificultadBaja = 0;
+    static constexpr std::int32_t dificultadMedia = 1;
+    static constexpr std::int32_t dificultadAlta = 2;
+
+    // Display names of the difficulty codes; fixed for the life of the process.
+    static inline const std::string dificultadBajaString = "Easy";
+    static inline const std::string dificultadMediaString = "Medium";
+    static inline const std::string dificultadAltaString = "Hard";
+
+    /// Score of the last finished match of this process; 0 until one has ended.
+    static std::int32_t Puntuacion() { return puntuacion; }
+    /// Set once at the end of each match to that match's score.
+    static void Puntuacion(std::int32_t valor) { puntuacion = valor; }
+
+    /// Puts the last advert a full pacing interval before the clock's start (−225 s), so the
+    /// first interstitial may show as soon as the game clock has moved past 0.
+    static void InicializaTiempoAnuncios();
+    /// Records `tiempo` (seconds of game clock) as the time of the last interstitial advert.
+    static void PonTiempoUltimoAnuncio(float tiempo);
+    /// Time of the last interstitial advert, seconds of game clock (0 before any).
+    static float DameTiempoUltimoAnuncio();
+    /// Counts one more interstitial advert shown; the count only grows.
+    static void MostradoAnuncio();
+    /// Interstitial adverts shown since the process started.
+    static std::int32_t DameNumeroAnuncios();
+
+  private:
+    static inline std::int32_t puntuacion = 0;
+    static inline std::int32_t numeroAnuncios = 0;
+    /// Seconds of game clock (time since launch, scaled by the time scale).
+    static inline float tiempoUltimoAnuncio = 0.0f;
+};
+
+}  // namespace volandra
