@@ -61,7 +61,8 @@ void RoutineScheduler::run(Routine::Handle handle, const Component* owner) {
 }
 
 void RoutineScheduler::registerWait(Routine::Handle handle, RoutineWait wait) {
-    waiting_.push_back(Entry{handle, runningOwner_, std::move(wait), frame_, clock_});
+    const double due = clock_ + wait.seconds - kClockTolerance;
+    waiting_.push_back(Entry{handle, runningOwner_, std::move(wait), frame_, due});
 }
 
 bool RoutineScheduler::isDue(const Entry& entry, std::uint64_t frame, double clock) const {
@@ -71,7 +72,7 @@ bool RoutineScheduler::isDue(const Entry& entry, std::uint64_t frame, double clo
         case RoutineWait::Kind::NextFrame:
             return true;
         case RoutineWait::Kind::Seconds:
-            return clock - entry.clockRegistered + kClockTolerance >= entry.wait.seconds;
+            return clock >= entry.dueClock;
         case RoutineWait::Kind::Until:
             return entry.wait.predicate();
     }
@@ -81,64 +82,51 @@ bool RoutineScheduler::isDue(const Entry& entry, std::uint64_t frame, double clo
 void RoutineScheduler::resumeDue(std::uint64_t frame, double clock) {
     frame_ = frame;
     clock_ = clock;
-    // Routines that begin waiting while this pass runs go to waiting_ and must come after the
-    // ones kept from before, which began waiting earlier.
-    resuming_.swap(waiting_);
-    waiting_.clear();
-    kept_.clear();
-    kept_.reserve(resuming_.size());
-    for (std::size_t i = 0; i < resuming_.size(); ++i) {
-        Entry& entry = resuming_[i];
-        if (entry.cancelled)
-            continue;
-        if (!isDue(entry, frame, clock)) {
-            kept_.push_back(std::move(entry));
-            entry.cancelled = true;  // now owned by kept_
-            continue;
-        }
-        entry.cancelled = true;  // leaves the list; run() frees or re-registers it
-        run(entry.handle, entry.owner);
+    // Only the routines that were waiting when the pass began are checked. Those that begin a
+    // wait during the pass are appended, so compacting at the end keeps every routine in the
+    // order it began waiting. Entries are reached by index: a resumption may grow the list.
+    const std::size_t waitingAtStart = waiting_.size();
+    ++passDepth_;
+    for (std::size_t i = 0; i < waitingAtStart; ++i) {
+        if (waiting_[i].cancelled || !isDue(waiting_[i], frame, clock)) continue;
+        waiting_[i].cancelled = true;  // leaves the list; run() frees or re-registers it
+        const Routine::Handle handle = waiting_[i].handle;
+        const Component* owner = waiting_[i].owner;
+        run(handle, owner);
     }
-    resuming_.clear();
-    kept_.insert(kept_.end(), std::make_move_iterator(waiting_.begin()),
-                 std::make_move_iterator(waiting_.end()));
-    waiting_.swap(kept_);
-    kept_.clear();
+    --passDepth_;
+    std::erase_if(waiting_, [](const Entry& e) { return e.cancelled; });
 }
 
 void RoutineScheduler::cancel(const Component* owner) {
-    if (owner && owner == runningOwner_)
-        cancelRunning_ = true;
-    auto cancelIn = [owner](std::vector<Entry>& entries, bool erase) {
-        for (Entry& entry : entries) {
-            if (entry.owner == owner && !entry.cancelled) {
-                entry.cancelled = true;
-                entry.handle.destroy();
-            }
+    if (owner && owner == runningOwner_) cancelRunning_ = true;
+    for (Entry& entry : waiting_) {
+        if (entry.owner == owner && !entry.cancelled) {
+            entry.cancelled = true;
+            entry.handle.destroy();
         }
-        if (erase)
-            std::erase_if(entries, [](const Entry& e) { return e.cancelled; });
-    };
-    cancelIn(waiting_, true);
-    cancelIn(kept_, true);
-    cancelIn(resuming_, false);  // the pass in progress skips cancelled entries
+    }
+    // During a pass the list is compacted when the pass ends.
+    if (passDepth_ == 0) std::erase_if(waiting_, [](const Entry& e) { return e.cancelled; });
 }
 
 void RoutineScheduler::cancelAll() {
-    for (auto* entries : {&waiting_, &kept_, &resuming_}) {
-        for (Entry& entry : *entries) {
-            if (!entry.cancelled)
-                entry.handle.destroy();
-            entry.cancelled = true;
-        }
+    for (Entry& entry : waiting_) {
+        if (!entry.cancelled) entry.handle.destroy();
+        entry.cancelled = true;
     }
-    waiting_.clear();
-    kept_.clear();
+    if (passDepth_ == 0) waiting_.clear();
+}
+
+std::size_t RoutineScheduler::waitingCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        waiting_.begin(), waiting_.end(), [](const Entry& e) { return !e.cancelled; }));
 }
 
 std::size_t RoutineScheduler::routineCount(const Component* owner) const {
-    return static_cast<std::size_t>(std::count_if(
-        waiting_.begin(), waiting_.end(), [owner](const Entry& e) { return e.owner == owner; }));
+    return static_cast<std::size_t>(
+        std::count_if(waiting_.begin(), waiting_.end(),
+                      [owner](const Entry& e) { return e.owner == owner && !e.cancelled; }));
 }
 
 }  // namespace engine

@@ -38,7 +38,7 @@ class RoutineScheduler {
     void cancelAll();
 
     /// Routines waiting right now (tests, benchmarks).
-    std::size_t waitingCount() const { return waiting_.size(); }
+    std::size_t waitingCount() const;
     std::size_t routineCount(const Component* owner) const;
 
     /// Called by the awaitables while `handle` suspends. Not for game code.
@@ -50,7 +50,7 @@ class RoutineScheduler {
         const Component* owner;
         RoutineWait wait;
         std::uint64_t frameRegistered;
-        double clockRegistered;
+        double dueClock;  ///< game clock from which a Seconds wait is over
         bool cancelled = false;
     };
 
@@ -60,8 +60,7 @@ class RoutineScheduler {
 
     Log* log_;
     std::vector<Entry> waiting_;
-    std::vector<Entry> resuming_;
-    std::vector<Entry> kept_;
+    int passDepth_ = 0;
     const Component* runningOwner_ = nullptr;
     bool cancelRunning_ = false;
     std::uint64_t frame_ = 0;
