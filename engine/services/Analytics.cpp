@@ -9,7 +9,14 @@ bool RecordingAnalytics::customEvent(const std::string& name, const Values& valu
     if (trace_) {
         nlohmann::json fields;
         fields["name"] = name;
-        fields["values"] = values;
+        nlohmann::json byKey = nlohmann::json::object();
+        nlohmann::json keys = nlohmann::json::array();
+        for (const auto& [key, value] : values) {
+            byKey[key] = value;
+            keys.push_back(key);
+        }
+        fields["values"] = std::move(byKey);
+        fields["keys"] = std::move(keys);
         trace_->record("analytics", std::move(fields));
     }
     return true;

@@ -80,8 +80,9 @@ TEST(CuentaAtras, CountsDownFrom8WithRedWarningsAndEndsTheMatchAtZero) {
         EXPECT_EQ(r.texto->color, t.color);
         const auto sonidos = e.sonidos();
         ASSERT_EQ(sonidos.size(), antes + (*t.sonido ? 1u : 0u));
-        if (*t.sonido)
+        if (*t.sonido) {
             EXPECT_EQ(sonidos.back(), t.sonido);
+        }
     }
 }
 
@@ -92,8 +93,8 @@ TEST(CuentaAtras, GatheredTimeAtTicksIsDroppedNotCarried) {
         int esperados;  // seconds left from 100 after that many frames
     };
     const Caso casos[] = {
-        {1.0, 3, 97},   // exactly one second gathered ticks
-        {0.7, 4, 98},   // ticks every second frame: each shown second lasts 1.4 s
+        {1.0, 3, 97},  // exactly one second gathered ticks
+        {0.7, 4, 98},  // ticks every second frame: each shown second lasts 1.4 s
         {0.7, 5, 98},
         {0.5, 6, 97},
     };

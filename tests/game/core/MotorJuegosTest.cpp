@@ -127,11 +127,11 @@ TEST(MotorJuegos, WhistleComesAfterTwoSecondsOfGameTime) {
         EXPECT_EQ(p.motor->juegoComenzado, c.framesHastaPitido != 0);
         EXPECT_EQ(p.cuenta->nivelComenzado, c.framesHastaPitido != 0);
         EXPECT_EQ(p.generador->nivelComenzado, c.framesHastaPitido != 0);
-        EXPECT_EQ(p.e.sonidos(),
-                  c.framesHastaPitido ? std::vector<std::string>{"pitido"}
-                                      : std::vector<std::string>{});
-        if (!c.framesHastaPitido)
+        EXPECT_EQ(p.e.sonidos(), c.framesHastaPitido ? std::vector<std::string>{"pitido"}
+                                                     : std::vector<std::string>{});
+        if (!c.framesHastaPitido) {
             EXPECT_EQ(p.puntuacion->DamePuntuacion(), 0);
+        }
     }
 }
 
@@ -214,7 +214,7 @@ TEST(MotorJuegos, EndOfMatchChainRunsInOrderAndLoadsGameOverThreeSecondsLater) {
     // One award in the second of play: the clock updates before the controller here, so the
     // award due on the clock's last frame never comes.
     const int puntosAlFinal = 3;
-    p.e.s().runFrame(0.25);       // the clock completes its second
+    p.e.s().runFrame(0.25);  // the clock completes its second
     p.e.s().runFrame(0.25);
     ASSERT_TRUE(p.motor->nivelAcabado);
     const double fin = p.e.s().time().time;
@@ -232,6 +232,8 @@ TEST(MotorJuegos, EndOfMatchChainRunsInOrderAndLoadsGameOverThreeSecondsLater) {
     EXPECT_EQ(valores["dificultad"], 2);
     EXPECT_EQ(valores["gdpr"], 1);
     EXPECT_EQ(valores["ejecuciones"], 7);
+    EXPECT_EQ(eventos[0]["keys"],
+              nlohmann::json({"puntuacion", "dificultad", "gdpr", "ejecuciones"}));
     EXPECT_TRUE(p.e.log.saw("Se envia reporte a analytics"));
     EXPECT_FALSE(p.e.log.saw("Debería para el banner")) << "the banner goes on a later frame";
 
@@ -257,8 +259,8 @@ TEST(MotorJuegos, BackKeyRemovesTheBannerAndLoadsTheMainMenuAtAnyMoment) {
         SCOPED_TRACE(testing::Message() << "back key on frame " << framePulsado);
         Partida p(100, 0.5f);
         int frame = 0;
-        p.e.s().system<engine::Input>().setSource(std::make_shared<prueba::EntradaFuncion>(
-            [&](engine::Input& input, engine::Scene&) {
+        p.e.s().system<engine::Input>().setSource(
+            std::make_shared<prueba::EntradaFuncion>([&](engine::Input& input, engine::Scene&) {
                 if (++frame == framePulsado)
                     input.pressKey(engine::Key::Escape);
             }));

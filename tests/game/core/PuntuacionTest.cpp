@@ -2,8 +2,8 @@
 
 #include "engine/core/Template.h"
 #include "game/core/CuentaAtras.h"
-#include "game/core/Puntuacion.h"
 #include "game/core/EscenaPrueba.h"
+#include "game/core/Puntuacion.h"
 
 namespace volandra {
 namespace {
@@ -62,8 +62,9 @@ TEST(Puntuacion, AwardsAddToTheScoreAndShowPopUpsOnlyWhenAsked) {
         EXPECT_EQ(m.texto->text, c.demo ? "0" : std::to_string(c.esperada));
         auto etiquetas = e.llamados("EtiquetaPuntos");
         ASSERT_EQ(etiquetas.size(), c.etiqueta ? 1u : 0u);
-        if (c.etiqueta)
+        if (c.etiqueta) {
             EXPECT_EQ(etiquetas[0]->getComponent<engine::Text>()->text, c.etiqueta);
+        }
     }
 }
 
@@ -111,8 +112,8 @@ TEST(EtiquetaEmergente, OddScreenSizesAreHalvedInWholePixels) {
     e.s().screen() = {1081, 1921, 160.0f};
     e.canvas();
     const engine::Vec3 centro = e.s().findWithTag("canvas")->transform().position();
-    engine::GameObject* etiqueta = CreaEtiquetaEmergente(
-        e.s(), &e.plantillaEtiqueta("Etiqueta"), kDesplazamientoSegundos, 5, false);
+    engine::GameObject* etiqueta = CreaEtiquetaEmergente(e.s(), &e.plantillaEtiqueta("Etiqueta"),
+                                                         kDesplazamientoSegundos, 5, false);
     ASSERT_NE(etiqueta, nullptr);
     const engine::Vec3 p = etiqueta->transform().position();
     EXPECT_NEAR(p.x - centro.x, 540.0f * 0.86f, 1e-3f);
@@ -137,8 +138,7 @@ TEST(EtiquetaEmergente, MissingOverlayOrTemplateStillCountsTheAward) {
         EscenaPrueba e;
         if (conCanvas)
             e.canvas();
-        Marcador m =
-            creaMarcador(e, conCanvas ? nullptr : &e.plantillaEtiqueta("EtiquetaPuntos"));
+        Marcador m = creaMarcador(e, conCanvas ? nullptr : &e.plantillaEtiqueta("EtiquetaPuntos"));
         e.frames(1, 0.02);
         m.puntuacion->SumaPuntuacion(100, true);
         EXPECT_EQ(m.puntuacion->DamePuntuacion(), 100);
