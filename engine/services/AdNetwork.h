@@ -5,23 +5,43 @@
 //
 // Handles belong to whoever made them (the match's advert component). Destroying a handle
 // cancels its load; an interstitial already on screen stays there until the player closes it,
-// even if its handle (and the scene that made it) is gone.
+// even once its handle, and the scene objects of the match that made it, are gone.
 //
-// Two backends: RecordingAdNetwork (RecordingAdNetwork.h) writes what the game asked for to the
-// trace; the house-ads network (HouseAdNetwork.h) serves adverts from the catalogue shipped
-// with the game and draws them with the engine's ui objects.
+// Two backends:
+//   RecordingAdNetwork  writes what the game asked for to the trace (kind "ad"); tests choose
+//                       whether loads fill.
+//   HouseAdNetwork      the network of our builds: serves the house adverts of a catalogue
+//                       shipped with the game (HouseAds.h) and draws them as ui objects in the
+//                       scene it is given.
+//
+// Wiring in a program (the same for the window and the headless runner):
+//   auto ads = engine::makeHouseAdNetwork(settings, log, trace, &os, catalogueText);
+//   auto video = engine::makeHouseVideoAds(settings, log, trace, &os, catalogueText);
+//   services.ads = ads.get();  services.videoAds = video.get();
+//   engine::Scene scene(log, services, seed);
+//   ads->setScene(&scene);  video->setScene(&scene);
+//   ...run frames...;  ads->setScene(nullptr);  video->setScene(nullptr);  // before ~Scene
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/services/HouseAds.h"
+
 namespace engine {
 
-/// Size of a banner, pixels of the advert's own layout (drawn scaled to the screen).
+class Log;
+class OperatingSystem;
+class Scene;
+class Settings;
+class Trace;
+
+/// Size of a banner in density-independent pixels (drawn scaled to the screen's width).
 struct AdSize {
-    int width = 320;  ///< pixels
-    int height = 50;  ///< pixels
+    int width = 320;  ///< density-independent pixels
+    int height = 50;  ///< density-independent pixels
     /// The standard banner, 320 x 50.
     static constexpr AdSize banner() { return AdSize{320, 50}; }
 };
@@ -38,7 +58,7 @@ class AdRequest {
     /// Collects extras, then build()s the request.
     class Builder {
       public:
-        /// Adds (or replaces) the extra `key`.
+        /// Adds the extra `key`, replacing an earlier value of the same key in place.
         Builder& addExtra(const std::string& key, const std::string& value);
         AdRequest build() const { return AdRequest(extras_); }
 
@@ -62,22 +82,21 @@ class AdRequest {
 class BannerView {
   public:
     virtual ~BannerView() = default;
-    /// Starts loading in the background; returns at once. A second load replaces the first.
+    /// Starts loading in the background and returns at once; a second load replaces the first.
     virtual void loadAd(const AdRequest& request) = 0;
     /// Takes the banner off the screen and cancels its load. Idempotent.
     virtual void destroy() = 0;
 };
 
-/// A full-screen advert: loaded in the background, shown on request.
+/// A full-screen advert: loaded in the background, shown on request, at most once.
 class InterstitialAd {
   public:
     virtual ~InterstitialAd() = default;
-    /// Starts loading in the background; returns at once.
+    /// Starts loading in the background and returns at once.
     virtual void loadAd(const AdRequest& request) = 0;
     /// True only when show() will put an advert on the screen.
     virtual bool isLoaded() const = 0;
-    /// Covers the game with the advert and returns at once; does nothing unless loaded. An
-    /// interstitial is shown at most once.
+    /// Covers the game with the advert and returns at once; does nothing unless loaded.
     virtual void show() = 0;
 };
 
@@ -90,5 +109,89 @@ class AdNetwork {
                                                      AdPosition position) = 0;
     virtual std::unique_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) = 0;
 };
+
+/// Records every call to the trace as kind "ad" (events init, banner_load, banner_destroy,
+/// interstitial_load, interstitial_show, with the request's extras). Loads complete at once;
+/// `fillInterstitials` decides whether an interstitial then counts as loaded.
+class RecordingAdNetwork : public AdNetwork {
+  public:
+    explicit RecordingAdNetwork(Trace* trace) : trace_(trace) {}
+
+    void initialize(const std::string& appId) override;
+    std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,
+                                             AdPosition position) override;
+    std::unique_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;
+
+    /// Whether interstitial loads fill (tests switch it off to see the fallback).
+    bool fillInterstitials = true;
+
+    /// What the game has done so far, for tests without a trace.
+    struct Counts {
+        int initialized = 0;
+        int bannersLoaded = 0;
+        int bannersDestroyed = 0;
+        int interstitialsLoaded = 0;
+        int interstitialsShown = 0;
+    };
+    const Counts& counts() const { return counts_; }
+    /// The application id of the last initialize().
+    const std::string& appId() const { return appId_; }
+    /// The requests of the last banner and interstitial loads.
+    const AdRequest& lastBannerRequest() const { return lastBannerRequest_; }
+    const AdRequest& lastInterstitialRequest() const { return lastInterstitialRequest_; }
+
+  private:
+    friend class RecordingBanner;
+    friend class RecordingInterstitial;
+    void record(const std::string& event, const std::string& adUnitId, const AdRequest* request);
+
+    Trace* trace_;
+    Counts counts_;
+    std::string appId_;
+    AdRequest lastBannerRequest_;
+    AdRequest lastInterstitialRequest_;
+};
+
+/// The house-ads network: every load waits a short delay on a background thread, then takes the
+/// next fitting entry of the catalogue (a request with "npa" = "1" only those marked
+/// non-personalised). A loaded banner is drawn over the bottom of the screen; an interstitial is
+/// a full-screen card whose close button appears after a delay of game time. Tapping either
+/// opens the entry's address. Without a scene, nothing loads (isLoaded stays false).
+/// Ids that do not have the network's form are refused with an error in the log (no fill).
+class HouseAdNetwork : public AdNetwork {
+  public:
+    /// `log`, `os` and `trace` must outlive the network; `os` and `trace` may be null.
+    HouseAdNetwork(HouseAdOptions options, Log& log, OperatingSystem* os, Trace* trace);
+    ~HouseAdNetwork() override;
+
+    /// The scene that adverts are drawn in; null stops drawing. Must be cleared (or the
+    /// network destroyed) before the scene is destroyed.
+    void setScene(Scene* scene) { context_->scene = scene; }
+
+    void initialize(const std::string& appId) override;
+    std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,
+                                             AdPosition position) override;
+    std::unique_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;
+
+    /// Whether `appId` has the form prefix, 16-digit publisher number, "~", 10 digits.
+    static bool isValidAppId(const std::string& appId);
+    /// Whether `adUnitId` has the form prefix, 16-digit publisher number, "/", 10 digits.
+    static bool isValidAdUnitId(const std::string& adUnitId);
+    /// The fixed publisher prefix of the network's ids.
+    static constexpr const char* kPublisherPrefix = "house-pub-";
+
+  private:
+    /// Whether `adUnitId` may be served: initialised, well formed, same publisher as the app.
+    bool acceptsAdUnit(const std::string& adUnitId, const char* kind);
+
+    std::shared_ptr<HouseAdContext> context_;
+    std::string appId_;
+};
+
+/// The house-ads network, configured from the settings (HouseAdOptions::fromSettings) and serving
+/// `catalogueText`, the catalogue shipped with the game (overridden by the file named in the
+/// setting "ads.house_catalogue" when it is set).
+std::unique_ptr<HouseAdNetwork> makeHouseAdNetwork(const Settings& settings, Log& log, Trace* trace,
+                                                   OperatingSystem* os, std::string catalogueText);
 
 }  // namespace engine

@@ -1,0 +1,227 @@
+#pragma once
+// The pieces of the house-ads backends (HouseAdNetwork, HouseVideoAds): the catalogue of house
+// adverts, the background load that picks one, and the ui objects that show it.
+//
+// Catalogue text: blocks that start with a line "[ad]", then "key = value" lines; lines whose
+// first non-blank character is '#' are comments. Keys: title, text, background and foreground
+// ("#RRGGBB", sRGB), url (http or https only), non_personalised (1/0, true/false). An entry
+// without a title or a url, or with a bad value, is left out with a message naming its line.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+#include "engine/services/Trace.h"
+
+namespace engine {
+
+class Button;
+class Image;
+class Log;
+class OperatingSystem;
+class Scene;
+class Settings;
+class Text;
+class Trace;
+
+/// One house advert of the catalogue.
+struct HouseAd {
+    std::string title;
+    std::string text;
+    /// Card and banner colours, linear RGBA 0..1.
+    Vec4 background{0.08f, 0.10f, 0.16f, 1.0f};
+    Vec4 foreground{1.0f, 1.0f, 1.0f, 1.0f};
+    /// Opened when the advert is tapped (http or https).
+    std::string url;
+    /// May be served to a request that asks for non-personalised adverts.
+    bool nonPersonalised = false;
+};
+
+/// The catalogue's entries in file order.
+class HouseAdCatalogue {
+  public:
+    struct Parsed;
+    /// Reads catalogue text; problems are returned as messages, one per bad line or entry.
+    static Parsed parse(const std::string& text);
+
+    const std::vector<HouseAd>& entries() const { return entries_; }
+    /// The `turn`-th fitting entry, going round: among all entries, or only the non-personalised
+    /// ones when `nonPersonalisedOnly`. Nothing when none fits.
+    std::optional<HouseAd> pick(bool nonPersonalisedOnly, std::uint64_t turn) const;
+
+  private:
+    std::vector<HouseAd> entries_;
+};
+
+struct HouseAdCatalogue::Parsed {
+    HouseAdCatalogue catalogue;
+    std::vector<std::string> problems;
+};
+
+/// Tuning of the house-ads backends.
+struct HouseAdOptions {
+    /// The catalogue's text, used when `cataloguePath` is empty.
+    std::string catalogueText;
+    /// A catalogue file read by each load instead of `catalogueText`, when set.
+    std::string cataloguePath;
+    /// Delay before a load completes, seconds of real time (a network's latency).
+    double loadDelaySeconds = 1.0;
+    /// Game time before an interstitial's close button appears, seconds.
+    double interstitialCloseDelaySeconds = 2.0;
+    /// Length of a video advert's countdown, seconds of game time.
+    double videoCountdownSeconds = 5.0;
+    /// The video service's placement name.
+    std::string videoPlacement = "video";
+
+    /// Options from the settings "ads.house_catalogue", "ads.house_load_delay" (seconds) and
+    /// "ads.video_placement"; `catalogueText` is the catalogue shipped with the game. A setting
+    /// that is not a number is logged and its default kept.
+    static HouseAdOptions fromSettings(const Settings& settings, Log& log,
+                                       std::string catalogueText);
+};
+
+/// What a house-ads backend shares with its handles: the scene to draw in and the services to
+/// report through. Main thread only, except `turn`, which load threads advance.
+struct HouseAdContext {
+    HouseAdOptions options;
+    Log* log = nullptr;
+    OperatingSystem* os = nullptr;
+    Trace* trace = nullptr;
+    Scene* scene = nullptr;
+    /// Shared by every load, so that successive adverts go round the catalogue.
+    std::shared_ptr<std::atomic<std::uint64_t>> turn =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
+
+    /// Writes a trace event of kind "ad" with `event` and `fields` added, when tracing.
+    void record(const std::string& event, nlohmann::json fields = nlohmann::json::object()) const;
+};
+
+/// The outcome of a load: the advert, or nothing (no fill) with a reason for the log.
+struct HouseAdLoadResult {
+    std::optional<HouseAd> ad;
+    /// Why there is no advert, and any faults found in the catalogue, for the log.
+    std::vector<std::string> problems;
+};
+
+/// One background load: after the delay, reads the catalogue and picks an entry. The thread is
+/// owned here; cancel() (or destruction) stops it and waits for it. Completion is published
+/// through a Pending, so the main thread sees a finished result or none at all.
+class HouseAdLoad {
+  public:
+    HouseAdLoad() = default;
+    HouseAdLoad(const HouseAdLoad&) = delete;
+    HouseAdLoad& operator=(const HouseAdLoad&) = delete;
+    ~HouseAdLoad() { cancel(); }
+
+    /// Cancels any load under way and starts a new one.
+    void start(const HouseAdContext& context, bool nonPersonalisedOnly);
+    /// Stops the load under way, if any; its result never arrives.
+    void cancel();
+    bool started() const { return started_; }
+    bool ready() const { return started_ && pending_.ready(); }
+    /// The result; meaningful once ready().
+    const HouseAdLoadResult& result() const { return pending_.value(); }
+    /// The advert, when the load has completed with one.
+    const HouseAd* ad() const;
+    /// Logs the load's problems once, after it completed.
+    void reportProblem(Log& log);
+
+  private:
+    Pending<HouseAdLoadResult> pending_;
+    std::jthread thread_;
+    bool started_ = false;
+    bool problemReported_ = false;
+};
+
+/// The house banner on screen: a Canvas over the game with the advert across the bottom, one
+/// button (object "HouseAdBanner") that opens the advert's address. Made by the banner handle,
+/// it shows itself once the load completes and goes with its scene.
+class HouseAdBanner : public Component {
+  public:
+    /// The banner's size, density-independent pixels; scaled so that 360 of them span the
+    /// screen's width.
+    Vec2 sizeDp{320.0f, 50.0f};
+    bool atTop = false;
+
+    ~HouseAdBanner() override;
+    void update() override;
+    /// The advert it shows, or null while loading (or when the load brought none).
+    const HouseAd* shownAd() const { return built_ ? &ad_ : nullptr; }
+
+    /// For the handle: the load whose result is shown, the context to report through, and a
+    /// link that this component clears when it goes (so the handle never touches a freed
+    /// object).
+    void bind(std::shared_ptr<HouseAdLoad> load, std::shared_ptr<HouseAdContext> context,
+              std::shared_ptr<HouseAdBanner*> link);
+
+  private:
+    void build(const HouseAd& ad);
+    void layout();
+
+    std::shared_ptr<HouseAdLoad> load_;
+    std::shared_ptr<HouseAdBanner*> link_;
+    std::shared_ptr<HouseAdContext> context_;
+    HouseAd ad_;
+    bool built_ = false;
+    Button* button_ = nullptr;
+    Image* backdrop_ = nullptr;
+    Text* title_ = nullptr;
+    Text* body_ = nullptr;
+};
+
+/// A full-screen house advert, over everything and kept across scene loads until closed: the
+/// interstitial (object "HouseAdInterstitial") or the video (object "HouseAdVideo"). Its
+/// button "<name>Open" opens the advert's address; its close button "<name>Close" appears
+/// once `closeAfterSeconds` of game time have passed since it was shown. The video also shows
+/// the seconds left of its countdown ("<name>Countdown").
+class HouseAdCard : public Component {
+  public:
+    enum class Kind { Interstitial, Video };
+
+    /// Makes the card in `scene` at the current game clock. Returns its component.
+    static HouseAdCard& show(Scene& scene, Kind kind, const HouseAd& ad,
+                             std::shared_ptr<HouseAdContext> context);
+
+    void update() override;
+    /// Takes the card off the screen (what the close button does).
+    void close();
+
+    Kind kind() const { return kind_; }
+    const HouseAd& ad() const { return ad_; }
+    /// Whether the close button can be pressed.
+    bool closeButtonShown() const;
+    /// Whole seconds left on the video's countdown (0 for an interstitial or once over).
+    int countdownSeconds() const;
+
+  private:
+    void layout();
+    /// Game seconds since the card was shown.
+    double elapsed() const;
+
+    Kind kind_ = Kind::Interstitial;
+    HouseAd ad_;
+    std::shared_ptr<HouseAdContext> context_;
+    /// Game clock when shown, seconds.
+    double shownAt_ = 0.0;
+    /// Game seconds after which the close button appears.
+    double closeAfterSeconds_ = 2.0;
+    Image* backdrop_ = nullptr;
+    Text* title_ = nullptr;
+    Text* body_ = nullptr;
+    Text* countdown_ = nullptr;
+    Button* open_ = nullptr;
+    Button* close_ = nullptr;
+};
+
+/// sRGB "#RRGGBB" as linear RGBA, or nothing when malformed.
+std::optional<Vec4> parseHexColour(const std::string& text);
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/services/VideoAds.h"
+
+#include "engine/core/Log.h"
+#include "engine/services/Trace.h"
+
+namespace engine {
+
+bool RecordingVideoAds::isReady(const std::string&) const {
+    return ready;
+}
+
+void RecordingVideoAds::show(const std::string& placement) {
+    if (!isReady(placement))
+        return;
+    ++shown_;
+    if (trace_)
+        trace_->record("ad", {{"event", "video_show"}, {"placement", placement}});
+}
+
+HouseVideoAds::HouseVideoAds(HouseAdOptions options, Log& log, OperatingSystem* os, Trace* trace)
+    : context_(std::make_shared<HouseAdContext>()) {
+    context_->options = std::move(options);
+    context_->log = &log;
+    context_->os = os;
+    context_->trace = trace;
+}
+
+void HouseVideoAds::setScene(Scene* scene) {
+    context_->scene = scene;
+    if (!scene)
+        load_.cancel();
+    else if (!load_.started())
+        load_.start(*context_, true);
+}
+
+bool HouseVideoAds::isReady(const std::string& placement) const {
+    load_.reportProblem(*context_->log);
+    return placement == context_->options.videoPlacement && context_->scene && load_.ad();
+}
+
+void HouseVideoAds::show(const std::string& placement) {
+    if (!isReady(placement))
+        return;
+    const HouseAd ad = *load_.ad();
+    HouseAdCard::show(*context_->scene, HouseAdCard::Kind::Video, ad, context_);
+    context_->record("video_show", {{"placement", placement}, {"title", ad.title}});
+    // The next video loads while this one plays.
+    load_.start(*context_, true);
+}
+
+std::unique_ptr<HouseVideoAds> makeHouseVideoAds(const Settings& settings, Log& log, Trace* trace,
+                                                 OperatingSystem* os, std::string catalogueText) {
+    return std::make_unique<HouseVideoAds>(
+        HouseAdOptions::fromSettings(settings, log, std::move(catalogueText)), log, os, trace);
+}
+
+}  // namespace engine
