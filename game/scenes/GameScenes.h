@@ -11,6 +11,13 @@ inline constexpr const char* kEscenaInicial = "Prueba";
 /// Registers every scene of the game with `manager`.
 void registerGameScenes(engine::SceneManager& manager);
 
+/// The match "Juego": the table, the camera, the score and clock overlay, the game-over
+/// overlay, the music, the scene loader, the adverts and the match controller.
+void construyeJuego(engine::Scene& scene);
+
+/// The game-over screen "GameOver": the last match's score and a button to play again.
+void construyeGameOver(engine::Scene& scene);
+
 /// A tiny scene of the headless runner's own ("Prueba"): a button called "Boton" that logs
 /// "boton pulsado" when clicked, and a component that logs "prueba start" and, every second of
 /// game time, "prueba tick N". Kept for the runner's tests.
