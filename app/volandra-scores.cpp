@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -18,6 +19,12 @@ using namespace volandra::server;
 namespace {
 
 int runAdmin(const Command& command) {
+    // Checked before the database is opened, so that a refused command creates nothing.
+    if (command.kind == Command::Kind::AdminRename) {
+        if (auto problem = ScoreRules::nameProblem(command.newName, command.settings.nameLimit)) {
+            throw UsageError(*problem);
+        }
+    }
     const auto store = openScoreStore(command.settings.database, 1);
     switch (command.kind) {
         case Command::Kind::AdminList:
@@ -34,11 +41,6 @@ int runAdmin(const Command& command) {
             }
             return 0;
         case Command::Kind::AdminRename:
-            if (auto problem =
-                    ScoreRules::nameProblem(command.newName, command.settings.nameLimit)) {
-                std::cerr << "volandra-scores: " << *problem << '\n';
-                return 2;
-            }
             if (!store->rename(command.entryId, command.newName)) {
                 std::cerr << "volandra-scores: no entry with id " << command.entryId << '\n';
                 return 1;
@@ -51,6 +53,12 @@ int runAdmin(const Command& command) {
 
 int runServer(Command command) {
     command.settings.sharedKey = readSharedKey(command.keyFile);
+    for (const std::string& file :
+         {command.settings.tlsCertificate, command.settings.tlsPrivateKey}) {
+        if (!file.empty() && !std::ifstream(file)) {
+            throw UsageError("cannot read " + file);
+        }
+    }
 
     // SIGTERM and SIGINT are taken by one waiting thread, so that every other thread (started
     // after this mask) runs undisturbed and shutdown happens in ordinary code.

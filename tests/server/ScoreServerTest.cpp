@@ -1,4 +1,4 @@
-#include "ClientEscaping.h"
+#include "ProtocolTargets.h"
 #include "RunningServer.h"
 #include "TestDatabases.h"
 
@@ -19,15 +19,11 @@ using testing::RunningServer;
 constexpr const char* kKey = "k3y-Shared_with+client!";
 
 std::string addTarget(const std::string& name, std::int32_t score, int difficulty) {
-    const std::string scoreText = std::to_string(score);
-    return "/scores/addscore.php?name=" + testing::escapeLikeClient(name) + "&score=" + scoreText +
-           "&diff=" + std::to_string(difficulty) + "&hash=" + md5Hex(name + scoreText + kKey);
+    return testing::addTarget(kKey, name, score, difficulty);
 }
 
 std::string positionTarget(std::int32_t score, int difficulty) {
-    const std::string scoreText = std::to_string(score);
-    return "/scores/myposition.php?&score=" + scoreText + "&diff=" + std::to_string(difficulty) +
-           "&hash=" + md5Hex(scoreText + kKey);
+    return testing::positionTarget(kKey, score, difficulty);
 }
 
 /// `prefix` followed by `n` in decimal.
@@ -37,11 +33,7 @@ std::string numbered(const char* prefix, int n) {
     return text;
 }
 
-const char* tablePath(int difficulty) {
-    return difficulty == 0   ? "/scores/display_easy.php"
-           : difficulty == 1 ? "/scores/display_medium.php"
-                             : "/scores/display.php";
-}
+using testing::tablePath;
 
 /// A database of the backend under test with a store and a server over it.
 class ScoreServerTest : public ::testing::TestWithParam<Backend> {
