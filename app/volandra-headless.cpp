@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/LabelTrace.h"
 #include "game/core/ClaseEstatica.h"
 #include "game/scenes/GameScenes.h"
 #include "game/striker/BotJugador.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         auto& input = scene.system<engine::Input>();
+        scene.system<engine::LabelTrace>();  // the screen's labels, as the trace's "label" events
         std::shared_ptr<volandra::BotJugador> bot;
         if (options.bot) {
             bot = std::make_shared<volandra::BotJugador>(options.program.seed);
