@@ -61,7 +61,8 @@ void construyeGameOver(engine::Scene& scene) {
 
     creaTexto(scene, raiz, "Titulo", "GAME OVER", {0.5f, 0.78f}, 130.0f);
     creaTexto(scene, raiz, "EtiquetaPuntuacion", "Score", {0.5f, 0.62f}, 64.0f);
-    engine::Text& puntuacion = creaTexto(scene, raiz, "TextoPuntuacion", "", {0.5f, 0.54f}, 120.0f);
+    engine::Text& puntuacion =
+        creaTexto(scene, raiz, "TextoPuntuacionFinal", "", {0.5f, 0.54f}, 120.0f);
 
     engine::GameObject& boton = scene.createObject("BotonJugar", &raiz);
     auto& botonJugar = boton.addComponent<engine::Button>();
