@@ -5,10 +5,14 @@
 #include <stdexcept>
 
 #include "engine/input/Input.h"
+#include "engine/services/AdNetwork.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/FileAnalytics.h"
 #include "engine/services/OperatingSystem.h"
 #include "engine/services/ShareSheet.h"
 #include "engine/services/SqlitePrefsStore.h"
+#include "engine/services/VideoAds.h"
+#include "game/ads/CatalogoAnunciosCasa.h"
 #include "game/core/PlayerPrefsController.h"
 #include "game/scenes/GameScenes.h"
 
@@ -17,6 +21,25 @@
 #endif
 
 namespace volandra::app {
+
+namespace {
+
+/// The analytics file of the user's data directory, with each event also in the run's trace.
+class TracedFileAnalytics : public engine::Analytics {
+  public:
+    TracedFileAnalytics(std::unique_ptr<engine::FileAnalytics> file, engine::Trace* trace)
+        : file_(std::move(file)), traced_(trace) {}
+    bool customEvent(const std::string& name, const Values& values) override {
+        traced_.customEvent(name, values);
+        return file_->customEvent(name, values);
+    }
+
+  private:
+    std::unique_ptr<engine::FileAnalytics> file_;
+    engine::RecordingAnalytics traced_;
+};
+
+}  // namespace
 
 void writePreference(engine::PrefsStore& store, const std::string& assignment) {
     const auto equals = assignment.find('=');
@@ -88,10 +111,32 @@ GameProgram::GameProgram(const GameProgramOptions& options,
         audio_ = std::move(recording);
     }
     services_.audio = audio_.get();
-    analytics_ = std::make_unique<engine::RecordingAnalytics>(trace);
+    auto fileAnalytics = std::make_unique<engine::FileAnalytics>(
+        engine::FileAnalyticsOptions::fromSettings(
+            settings_, log_, engine::FileAnalyticsOptions::pathBeside(prefsPath)),
+        log_);
+    fileAnalytics_ = fileAnalytics.get();
+    analytics_ = std::make_unique<TracedFileAnalytics>(std::move(fileAnalytics), trace);
     services_.analytics = analytics_.get();
     os_ = std::make_unique<engine::RecordingOperatingSystem>(trace);
     services_.os = os_.get();
+    if (options.houseAds) {
+        auto houseAds =
+            engine::makeHouseAdNetwork(settings_, log_, trace, os_.get(), CatalogoAnunciosCasa());
+        auto houseVideo =
+            engine::makeHouseVideoAds(settings_, log_, trace, os_.get(), CatalogoAnunciosCasa());
+        houseAds_ = houseAds.get();
+        houseVideo_ = houseVideo.get();
+        ads_ = std::move(houseAds);
+        videoAds_ = std::move(houseVideo);
+    } else {
+        ads_ = std::make_unique<engine::RecordingAdNetwork>(trace);
+        auto video = std::make_unique<engine::RecordingVideoAds>(trace);
+        video->ready = true;
+        videoAds_ = std::move(video);
+    }
+    services_.ads = ads_.get();
+    services_.videoAds = videoAds_.get();
     share_ = std::make_unique<engine::RecordingShareSheet>(trace);
     services_.share = share_.get();
 
@@ -99,12 +144,22 @@ GameProgram::GameProgram(const GameProgramOptions& options,
     scene_->screen().width = options.screenWidth;
     scene_->screen().height = options.screenHeight;
     trace->setClock(&scene_->time());
+    fileAnalytics_->setClock(&scene_->time());
+    if (houseAds_)
+        houseAds_->setScene(scene_.get());
+    if (houseVideo_)
+        houseVideo_->setScene(scene_.get());
     // Input first: systems made later read the frame's input after it has been filled.
     scene_->system<engine::Input>();
     registerGameScenes(scene_->sceneManager());
 }
 
 GameProgram::~GameProgram() {
+    // The house adverts stop drawing (and their loads end) before the scene they draw in goes.
+    if (houseAds_)
+        houseAds_->setScene(nullptr);
+    if (houseVideo_)
+        houseVideo_->setScene(nullptr);
     scene_.reset();
     PlayerPrefsController::UseStore(nullptr);
 }

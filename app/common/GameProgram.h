@@ -23,6 +23,9 @@ class OperatingSystem;
 class ShareSheet;
 class AdNetwork;
 class VideoAds;
+class FileAnalytics;
+class HouseAdNetwork;
+class HouseVideoAds;
 }  // namespace engine
 
 namespace volandra::app {
@@ -41,6 +44,10 @@ struct GameProgramOptions {
     int screenHeight = 1920;
     /// Print log lines on standard error.
     bool echoLog = true;
+    /// Serve the house adverts, drawn as ui objects over the game (the window). Otherwise the
+    /// advert calls are recorded to the trace and every load fills at once, so that a headless
+    /// run stays the same from one run to the next.
+    bool houseAds = false;
 };
 
 /// Splits "KEY=VALUE" and writes it to `store`: an integer when VALUE is one, a float when it has
@@ -80,6 +87,11 @@ class GameProgram {
     std::unique_ptr<engine::AudioDevice> audio_;
     engine::RecordingAudioDevice* recordingAudio_ = nullptr;
     std::unique_ptr<engine::Analytics> analytics_;
+    engine::FileAnalytics* fileAnalytics_ = nullptr;
+    std::unique_ptr<engine::AdNetwork> ads_;
+    std::unique_ptr<engine::VideoAds> videoAds_;
+    engine::HouseAdNetwork* houseAds_ = nullptr;
+    engine::HouseVideoAds* houseVideo_ = nullptr;
     std::unique_ptr<engine::OperatingSystem> os_;
     std::unique_ptr<engine::ShareSheet> share_;
     std::unique_ptr<engine::Scene> scene_;

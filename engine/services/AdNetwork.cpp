@@ -74,13 +74,17 @@ std::string AdRequest::extra(const std::string& key) const {
 
 class RecordingBanner : public BannerView {
   public:
-    RecordingBanner(RecordingAdNetwork& network, std::string adUnitId)
-        : network_(network), adUnitId_(std::move(adUnitId)) {}
+    RecordingBanner(RecordingAdNetwork& network, std::string adUnitId, AdSize size,
+                    AdPosition position)
+        : network_(network), adUnitId_(std::move(adUnitId)), size_(size), position_(position) {}
 
     void loadAd(const AdRequest& request) override {
         network_.counts_.bannersLoaded += 1;
         network_.lastBannerRequest_ = request;
-        network_.record("banner_load", adUnitId_, &request);
+        network_.record("banner_load", adUnitId_, &request,
+                        {{"width", size_.width},
+                         {"height", size_.height},
+                         {"position", position_ == AdPosition::Top ? "top" : "bottom"}});
     }
     void destroy() override {
         if (destroyed_)
@@ -93,6 +97,8 @@ class RecordingBanner : public BannerView {
   private:
     RecordingAdNetwork& network_;
     std::string adUnitId_;
+    AdSize size_;
+    AdPosition position_;
     bool destroyed_ = false;
 };
 
@@ -130,9 +136,11 @@ void RecordingAdNetwork::initialize(const std::string& appId) {
         trace_->record("ad", {{"event", "init"}, {"app_id", appId}});
 }
 
-std::unique_ptr<BannerView> RecordingAdNetwork::createBanner(const std::string& adUnitId, AdSize,
-                                                             AdPosition) {
-    return std::make_unique<RecordingBanner>(*this, adUnitId);
+std::unique_ptr<BannerView> RecordingAdNetwork::createBanner(const std::string& adUnitId,
+                                                             AdSize size, AdPosition position) {
+    lastBannerSize_ = size;
+    lastBannerPosition_ = position;
+    return std::make_unique<RecordingBanner>(*this, adUnitId, size, position);
 }
 
 std::unique_ptr<InterstitialAd> RecordingAdNetwork::createInterstitial(
@@ -141,10 +149,11 @@ std::unique_ptr<InterstitialAd> RecordingAdNetwork::createInterstitial(
 }
 
 void RecordingAdNetwork::record(const std::string& event, const std::string& adUnitId,
-                                const AdRequest* request) {
+                                const AdRequest* request, nlohmann::json fields) {
     if (!trace_)
         return;
-    nlohmann::json fields{{"event", event}, {"unit", adUnitId}};
+    fields["event"] = event;
+    fields["unit"] = adUnitId;
     if (request)
         fields["extras"] = extrasJson(*request);
     trace_->record("ad", std::move(fields));

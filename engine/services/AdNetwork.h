@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/services/HouseAds.h"
 
 namespace engine {
@@ -110,9 +112,10 @@ class AdNetwork {
     virtual std::unique_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) = 0;
 };
 
-/// Records every call to the trace as kind "ad" (events init, banner_load, banner_destroy,
-/// interstitial_load, interstitial_show, with the request's extras). Loads complete at once;
-/// `fillInterstitials` decides whether an interstitial then counts as loaded.
+/// Records every call to the trace as kind "ad" (events init, banner_load with the banner's
+/// size and position, banner_destroy, interstitial_load, interstitial_show, with the request's
+/// extras). Loads complete at once; `fillInterstitials` decides whether an interstitial then
+/// counts as loaded.
 class RecordingAdNetwork : public AdNetwork {
   public:
     explicit RecordingAdNetwork(Trace* trace) : trace_(trace) {}
@@ -139,17 +142,23 @@ class RecordingAdNetwork : public AdNetwork {
     /// The requests of the last banner and interstitial loads.
     const AdRequest& lastBannerRequest() const { return lastBannerRequest_; }
     const AdRequest& lastInterstitialRequest() const { return lastInterstitialRequest_; }
+    /// The size and position of the last banner made.
+    AdSize lastBannerSize() const { return lastBannerSize_; }
+    AdPosition lastBannerPosition() const { return lastBannerPosition_; }
 
   private:
     friend class RecordingBanner;
     friend class RecordingInterstitial;
-    void record(const std::string& event, const std::string& adUnitId, const AdRequest* request);
+    void record(const std::string& event, const std::string& adUnitId, const AdRequest* request,
+                nlohmann::json fields = nlohmann::json::object());
 
     Trace* trace_;
     Counts counts_;
     std::string appId_;
     AdRequest lastBannerRequest_;
     AdRequest lastInterstitialRequest_;
+    AdSize lastBannerSize_;
+    AdPosition lastBannerPosition_ = AdPosition::Bottom;
 };
 
 /// The house-ads network: every load waits a short delay on a background thread, then takes the
