@@ -41,7 +41,7 @@ engine::GameObject* CreaEtiquetaEmergente(engine::Scene& scene, const engine::Te
                                       static_cast<float>(h) * desplaza.y, 0.0f};
     copia.transform().setPosition(p + desplazamiento);
     if (registraPosicion)
-        scene.log().info("posicion puntos " + posicionComoTexto(copia.transform().position()));
+        scene.log().info("posicion puntos" + posicionComoTexto(copia.transform().position()));
     if (auto* texto = copia.getComponentInChildren<engine::Text>(true))
         texto->text = "+" + std::to_string(numero);
     scene.destroy(copia, kVidaEtiqueta);

@@ -29,7 +29,7 @@ inline constexpr double kVidaEtiqueta = 2.0;
 /// Makes a pop-up label from `plantilla` under the object tagged "canvas", moved by `desplaza`
 /// times half the screen size (halved in whole pixels), reading "+" and `numero`, destroyed
 /// kVidaEtiqueta seconds later. With `registraPosicion` the new position is logged as
-/// "posicion puntos (x, y, z)". Returns the label, or nullptr (with a warning in the log) when
+/// "posicion puntos(x, y, z)". Returns the label, or nullptr (with a warning in the log) when
 /// there is no template or no overlay.
 engine::GameObject* CreaEtiquetaEmergente(engine::Scene& scene, const engine::Template* plantilla,
                                           DesplazamientoEtiqueta desplaza, int numero,

@@ -104,7 +104,7 @@ TEST(EtiquetaEmergente, PointsGoUpperLeftAndSecondsUpperRightOfA1080x1920Screen)
     EXPECT_EQ(puntos[0]->getComponent<engine::Text>()->text, "+100");
     EXPECT_EQ(segundos[0]->getComponent<engine::Text>()->text, "+10");
     EXPECT_EQ(&puntos[0]->transform().parent()->gameObject(), e.s().findWithTag("canvas"));
-    EXPECT_TRUE(e.log.saw("posicion puntos (102.6, 1651.2, 0.0)"));
+    EXPECT_TRUE(e.log.saw("posicion puntos(102.6, 1651.2, 0.0)"));
 }
 
 TEST(EtiquetaEmergente, OddScreenSizesAreHalvedInWholePixels) {
