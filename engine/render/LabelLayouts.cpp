@@ -59,8 +59,8 @@ LabelLayouts::Placement LabelLayouts::place(Text& label, const std::string* text
     const Vec2 rectCorner = label.bottomLeft();
     const float lineHeight = label.fontSize * scale.y;
     const TextAlign align = toAlign(label.alignment);
-    const Entry& entry = layout(text ? *text : label.text, label.color, lineHeight, label.bold,
-                                label.richText, rectSize.x, align);
+    Entry& entry = layout(text ? *text : label.text, label.color, lineHeight, label.bold,
+                          label.richText, rectSize.x, align);
     const TextLayout& l = entry.layout;
 
     Placement placement;

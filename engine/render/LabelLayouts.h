@@ -26,7 +26,7 @@ class LabelLayouts {
     };
     /// Where a label's block lies on the screen this frame.
     struct Placement {
-        const Entry* entry = nullptr;
+        Entry* entry = nullptr;
         /// Bottom-left corner of the block and its size, screen pixels.
         Vec2 bottomLeft{0.0f};
         Vec2 size{0.0f};

@@ -18,12 +18,21 @@ void ParticleSystem::play() {
     elapsed_ = 0.0f;
 }
 
-void ParticleSystem::advance(float seconds) {
+void ParticleSystem::stop() {
     if (!playing_)
         return;
+    playing_ = false;
+    emissionEnd_ = elapsed_;
+}
+
+void ParticleSystem::advance(float seconds) {
+    if (!hasLiveParticles())
+        return;
     elapsed_ += seconds;
-    if (!loop && elapsed_ >= duration)
+    if (playing_ && !loop && elapsed_ >= duration) {
         playing_ = false;
+        emissionEnd_ = duration;
+    }
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 // A particle effect (fireworks, explosions): bursts of small coloured points thrown from the
-// object's position. Particles are simulated by the renderer's animation stage; headless runs
-// keep only the emitter's state (playing, time), which is what the game relies on.
+// object's position. The emitter keeps only its clock; where each particle is follows from that
+// clock alone (particlesAt in ParticleField.h), so a headless run and the window agree and a
+// frame is the same whatever frame times led to it. Once emission ends (its duration ran out, or
+// stop()) the clock runs on until the last particles have died, so they fall and fade.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -29,16 +31,24 @@ class ParticleSystem : public Component {
 
     void awake() override;
     void play();
-    void stop() { playing_ = false; }
+    /// Ends emission; particles already thrown live out their lifetime.
+    void stop();
+    /// Whether it is still emitting.
     bool isPlaying() const { return playing_; }
-    /// Game seconds since play().
+    /// Game seconds since play(); it stops counting once the last particle has died.
     float elapsed() const { return elapsed_; }
+    /// Until when (seconds since play()) bursts were thrown: the clock while emitting.
+    float emittedUntil() const { return playing_ ? elapsed_ : emissionEnd_; }
+    /// Whether any particle may still be alive.
+    bool hasLiveParticles() const { return playing_ || elapsed_ < emissionEnd_ + lifetime; }
     /// Advances the emitter's clock (called by the animation stage).
     void advance(float seconds);
 
   private:
     bool playing_ = false;
     float elapsed_ = 0.0f;
+    /// When emission ended; far in the past before the first play().
+    float emissionEnd_ = -1e9f;
 };
 
 }  // namespace engine

@@ -1,0 +1,103 @@
+#include "engine/render/FlatBatch.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+
+#include "engine/render/GlShaders.h"
+#include "engine/render/ShaderProgram.h"
+
+namespace engine {
+
+FlatBatch::FlatBatch(bool gles)
+    : program_(std::make_unique<ShaderProgram>("flat", shaders::kFlatVertex, shaders::kFlatFragment,
+                                               gles)) {
+    glGenVertexArrays(1, &vertexArray_);
+    glGenBuffers(1, &vertexBuffer_);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    const auto stride = static_cast<GLsizei>(sizeof(FlatVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, shape)));
+    glBindVertexArray(0);
+    vertices_.reserve(4096);
+}
+
+FlatBatch::~FlatBatch() {
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteVertexArrays(1, &vertexArray_);
+}
+
+void FlatBatch::begin(const Mat4& transform) {
+    flush();
+    transform_ = transform;
+}
+
+void FlatBatch::setTexture(std::uint32_t texture) {
+    if (texture == texture_)
+        return;
+    flush();
+    texture_ = texture;
+}
+
+void FlatBatch::triangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c) {
+    vertices_.push_back(a);
+    vertices_.push_back(b);
+    vertices_.push_back(c);
+}
+
+void FlatBatch::quad(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c,
+                     const FlatVertex& d) {
+    triangle(a, b, c);
+    triangle(a, c, d);
+}
+
+void FlatBatch::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color, FlatShade shade, Vec4 shape) {
+    shape.w = static_cast<float>(shade);
+    quad(FlatVertex{a, {0, 0}, color, shape}, FlatVertex{b, {1, 0}, color, shape},
+         FlatVertex{c, {1, 1}, color, shape}, FlatVertex{d, {0, 1}, color, shape});
+}
+
+void FlatBatch::rect(Vec2 bottomLeft, Vec2 size, Vec4 color, FlatShade shade, float cornerRadius) {
+    const Vec4 shape(size, cornerRadius, static_cast<float>(shade));
+    const float x0 = bottomLeft.x, y0 = bottomLeft.y;
+    const float x1 = x0 + size.x, y1 = y0 + size.y;
+    // Texture rows run from the top, so the top edge takes v = 0.
+    quad(FlatVertex{{x0, y1, 0}, {0, 0}, color, shape},
+         FlatVertex{{x1, y1, 0}, {1, 0}, color, shape},
+         FlatVertex{{x1, y0, 0}, {1, 1}, color, shape},
+         FlatVertex{{x0, y0, 0}, {0, 1}, color, shape});
+}
+
+void FlatBatch::flush() {
+    if (vertices_.empty())
+        return;
+    program_->use();
+    program_->set("uTransform", transform_);
+    program_->set("uTexture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    const std::size_t bytes = vertices_.size() * sizeof(FlatVertex);
+    if (bytes > capacity_) {
+        capacity_ = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    ++drawCalls_;
+    vertices_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#include "engine/render/GlOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/FlatBatch.h"
+#include "engine/render/LabelLayouts.h"
+#include "engine/render/LabelTextures.h"
+#include "engine/render/OverlayOrder.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+namespace {
+
+Vec2 rectSize(const Widget& widget) {
+    const Vec3 scale = widget.transform().lossyScale();
+    return widget.size * Vec2(scale.x, scale.y);
+}
+
+Vec4 shaded(Vec4 color, float factor) {
+    return Vec4(Vec3(color) * factor, color.a);
+}
+
+/// Dark text on light faces, light text on dark ones.
+Vec4 inkFor(Vec4 face) {
+    const float luma = 0.299f * face.r + 0.587f * face.g + 0.114f * face.b;
+    return luma > 0.55f ? Vec4(0.12f, 0.12f, 0.14f, 1.0f) : Vec4(0.97f, 0.97f, 0.97f, 1.0f);
+}
+
+}  // namespace
+
+int GlOverlay::draw(Scene& scene, Vec2 screenSize) {
+    batch_->begin(glm::ortho(0.0f, screenSize.x, 0.0f, screenSize.y, -1.0f, 1.0f));
+    int drawn = 0;
+    for (Widget* widget : overlayDrawOrder(scene)) {
+        drawWidget(scene, *widget);
+        ++drawn;
+    }
+    batch_->flush();
+    return drawn;
+}
+
+void GlOverlay::drawWidget(Scene& scene, Widget& widget) {
+    const Vec2 corner = widget.bottomLeft();
+    const Vec2 size = rectSize(widget);
+    if (auto* label = dynamic_cast<Text*>(&widget)) {
+        drawLabel(*label);
+    } else if (auto* image = dynamic_cast<Image*>(&widget)) {
+        batch_->setTexture(0);
+        batch_->rect(corner, size, image->color, FlatShade::RoundedRect, image->cornerRadius);
+    } else if (auto* button = dynamic_cast<Button*>(&widget)) {
+        const UiSystem* ui = scene.findSystem<UiSystem>();
+        Vec4 face = button->color;
+        if (!button->interactable)
+            face = Vec4(glm::mix(Vec3(face), Vec3(0.6f), 0.5f), face.a * 0.7f);
+        else if (ui && ui->pressedWidget() == button)
+            face = shaded(face, 0.82f);
+        const float radius = std::min(size.y * 0.3f, 28.0f);
+        batch_->setTexture(0);
+        // A darker lip under the face gives the button its depth.
+        batch_->rect(corner - Vec2(0.0f, 4.0f), size, shaded(face, 0.7f), FlatShade::RoundedRect,
+                     radius);
+        batch_->rect(corner, size, face, FlatShade::RoundedRect, radius);
+    } else if (auto* slider = dynamic_cast<Slider*>(&widget)) {
+        const float range = slider->maxValue - slider->minValue;
+        const float fraction =
+            range != 0.0f ? std::clamp((slider->value() - slider->minValue) / range, 0.0f, 1.0f)
+                          : 0.0f;
+        const float track = std::max(4.0f, size.y * 0.22f);
+        const float knob = size.y * 0.9f;
+        const float middle = corner.y + size.y * 0.5f;
+        const Vec4 dim = Vec4(0.3f, 0.32f, 0.36f, slider->color.a);
+        batch_->setTexture(0);
+        batch_->rect(Vec2(corner.x, middle - track * 0.5f), Vec2(size.x, track), dim,
+                     FlatShade::RoundedRect, track * 0.5f);
+        const float x = corner.x + size.x * fraction;
+        batch_->rect(Vec2(corner.x, middle - track * 0.5f), Vec2(x - corner.x, track),
+                     slider->color, FlatShade::RoundedRect, track * 0.5f);
+        batch_->rect(Vec2(x - knob * 0.5f, middle - knob * 0.5f), Vec2(knob), Vec4(1.0f),
+                     FlatShade::Disc);
+    } else if (auto* field = dynamic_cast<InputField*>(&widget)) {
+        const Vec4 border = field->focused() ? Vec4(0.2f, 0.55f, 1.0f, 1.0f)
+                                             : Vec4(0.45f, 0.47f, 0.5f, field->color.a);
+        const float radius = std::min(size.y * 0.2f, 14.0f);
+        batch_->setTexture(0);
+        batch_->rect(corner - Vec2(3.0f), size + Vec2(6.0f), border, FlatShade::RoundedRect,
+                     radius + 3.0f);
+        batch_->rect(corner, size, field->color, FlatShade::RoundedRect, radius);
+        const float lineHeight = size.y * 0.55f;
+        const float padding = size.y * 0.25f;
+        const Vec4 ink = inkFor(field->color);
+        drawLine(field->text(), ink, lineHeight, corner.x + padding, corner.y + size.y * 0.5f);
+        if (field->focused() && std::fmod(scene.time().realtimeSinceStartup, 1.0) < 0.6) {
+            const float width = layouts_->fonts().measure(field->text(), lineHeight, false).x;
+            const float x =
+                std::min(corner.x + padding + width + 2.0f, corner.x + size.x - padding * 0.5f);
+            batch_->setTexture(0);
+            batch_->rect(Vec2(x, corner.y + size.y * 0.2f), Vec2(2.0f, size.y * 0.6f), ink,
+                         FlatShade::Solid);
+        }
+    }
+}
+
+void GlOverlay::drawLabel(Text& label) {
+    const LabelLayouts::Placement placement = layouts_->place(label);
+    if (!placement.entry)
+        return;
+    const std::uint32_t texture = textures_->textureFor(*placement.entry);
+    if (!texture)
+        return;
+    int width = 0, height = 0;
+    width = std::max(1, static_cast<int>(std::ceil(placement.entry->layout.boxWidth)));
+    height = std::max(1, static_cast<int>(std::ceil(placement.entry->layout.size.y)));
+    // Whole pixels keep the glyphs as sharp as they were rasterised.
+    const Vec2 at(std::round(placement.bottomLeft.x), std::round(placement.bottomLeft.y));
+    batch_->setTexture(texture);
+    batch_->rect(at, Vec2(static_cast<float>(width), static_cast<float>(height)), Vec4(1.0f),
+                 FlatShade::Texture);
+}
+
+void GlOverlay::drawLine(const std::string& text, Vec4 color, float lineHeight, float left,
+                         float middleY) {
+    if (text.empty())
+        return;
+    LabelLayouts::Entry& entry =
+        layouts_->layout(text, color, lineHeight, false, false, 0.0f, TextAlign::Left);
+    const std::uint32_t texture = textures_->textureFor(entry);
+    if (!texture)
+        return;
+    const float width = std::ceil(std::max(1.0f, entry.layout.boxWidth));
+    const float height = std::ceil(std::max(1.0f, entry.layout.size.y));
+    batch_->setTexture(texture);
+    batch_->rect(Vec2(std::round(left), std::round(middleY - height * 0.5f)), Vec2(width, height),
+                 Vec4(1.0f), FlatShade::Texture);
+}
+
+}  // namespace engine

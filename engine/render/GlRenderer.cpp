@@ -1,0 +1,288 @@
+#include "engine/render/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/BlobShadows.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FlatBatch.h"
+#include "engine/render/GlOverlay.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/GpuMesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+
+namespace engine {
+
+namespace {
+
+/// The default clear colour when no camera draws the world.
+constexpr Vec4 kNoCameraBackground{0.1f, 0.12f, 0.16f, 1.0f};
+
+Mat4 meshToWorld(const MeshRenderer& renderer) {
+    return renderer.transform().localToWorld() * glm::translate(Mat4(1.0f), renderer.meshOffset) *
+           glm::scale(Mat4(1.0f), renderer.meshScale);
+}
+
+/// Mesh cache keys: one per plain shape, and capsules by their stretch in hundredths.
+int meshKey(const MeshRenderer& renderer) {
+    if (renderer.shape != MeshShape::Capsule)
+        return -1 - static_cast<int>(renderer.shape);
+    const Vec3 size = renderer.transform().lossyScale() * renderer.meshScale;
+    const float width = std::max(std::fabs(size.x), 1e-6f);
+    const float stretch = std::clamp(std::fabs(size.y) / width, 1.0f, 20.0f);
+    return static_cast<int>(std::lround(stretch * 100.0f));
+}
+
+std::uint32_t seedOf(const GameObject& object) {
+    return static_cast<std::uint32_t>(std::hash<std::string>{}(object.name()));
+}
+
+void pushTransformed(FlatBatch& batch, const MeshData& mesh, const Mat4& toWorld, Vec4 color,
+                     FlatShade shade) {
+    const Vec4 shape(0.0f, 0.0f, 0.0f, static_cast<float>(shade));
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        FlatVertex v[3];
+        for (int k = 0; k < 3; ++k) {
+            const MeshVertex& m = mesh.vertices[mesh.indices[i + k]];
+            v[k] = FlatVertex{Vec3(toWorld * Vec4(m.position, 1.0f)), m.uv, color, shape};
+        }
+        batch.triangle(v[0], v[1], v[2]);
+    }
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(bool gles)
+    : layouts_(fonts_),
+      textures_(fonts_),
+      lit_(
+          std::make_unique<ShaderProgram>("lit", shaders::kLitVertex, shaders::kLitFragment, gles)),
+      batch_(std::make_unique<FlatBatch>(gles)),
+      overlay_(std::make_unique<GlOverlay>(*batch_, layouts_, textures_)) {}
+
+GlRenderer::~GlRenderer() {
+    // Every layout still held has its texture deleted with the renderer.
+    for (int i = 0; i < 4; ++i)
+        layouts_.endFrame(&LabelTextures::release);
+}
+
+GpuMesh& GlRenderer::meshFor(const MeshRenderer& renderer) {
+    const int key = meshKey(renderer);
+    auto& slot = meshes_[key];
+    if (!slot) {
+        switch (renderer.shape) {
+            case MeshShape::Box:
+                slot = std::make_unique<GpuMesh>(MeshData::box());
+                break;
+            case MeshShape::Sphere:
+                slot = std::make_unique<GpuMesh>(MeshData::sphere());
+                break;
+            case MeshShape::Cylinder:
+                slot = std::make_unique<GpuMesh>(MeshData::cylinder());
+                break;
+            case MeshShape::Capsule:
+                slot = std::make_unique<GpuMesh>(MeshData::capsule(static_cast<float>(key) / 100));
+                break;
+            case MeshShape::Quad:
+                slot = std::make_unique<GpuMesh>(MeshData::quad());
+                break;
+        }
+    }
+    return *slot;
+}
+
+void GlRenderer::render(Scene& scene) {
+    stats_ = FrameStats{};
+    batch_->resetStats();
+    const Vec2 screen(static_cast<float>(std::max(1, scene.screen().width)),
+                      static_cast<float>(std::max(1, scene.screen().height)));
+    glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
+    const Camera* camera = Camera::main(scene);
+    const Vec4 background = camera ? camera->background : kNoCameraBackground;
+    glDepthMask(GL_TRUE);
+    glClearColor(background.r, background.g, background.b, background.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Shapes are drawn from both sides: some objects are mirrored by negative scales, and the
+    // camera's view matrix flips the winding anyway.
+    glDisable(GL_CULL_FACE);
+
+    if (camera) {
+        const Mat4 viewProjection =
+            camera->projectionMatrix(screen.x / screen.y) * camera->viewMatrix();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        drawMeshes(scene, *camera, viewProjection);
+        drawFlatWorld(scene, *camera, viewProjection, screen);
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    stats_.controls = overlay_->draw(scene, screen);
+    layouts_.endFrame(&LabelTextures::release);
+    stats_.drawCalls += batch_->drawCalls();
+    glBindVertexArray(0);
+}
+
+void GlRenderer::drawMesh(const MeshRenderer& renderer) {
+    const Mat4 model = meshToWorld(renderer);
+    lit_->set("uModel", model);
+    lit_->set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(model))));
+    lit_->set("uColor", renderer.color);
+    lit_->set("uSecondaryColor", renderer.secondaryColor);
+    lit_->set("uPattern", static_cast<int>(renderer.pattern));
+    lit_->set("uObjectSize", glm::abs(renderer.transform().lossyScale() * renderer.meshScale));
+    meshFor(renderer).draw();
+    ++stats_.meshes;
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::drawMeshes(Scene& scene, const Camera& camera, const Mat4& viewProjection) {
+    lit_->use();
+    lit_->set("uViewProjection", viewProjection);
+    lit_->set("uLightDirection", towardLight);
+    lit_->set("uCameraPosition", camera.transform().position());
+    seeThrough_.clear();
+    for (const MeshRenderer* renderer : scene.findObjectsOfType<MeshRenderer>()) {
+        if (!renderer->enabled())
+            continue;
+        if (renderer->color.a < 1.0f)
+            seeThrough_.push_back(renderer);
+        else
+            drawMesh(*renderer);
+    }
+}
+
+void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& viewProjection,
+                               Vec2 screenSize) {
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    // Shadows and sprites lie on surfaces: pull them towards the camera so they win the depth
+    // test against the surface they lie on.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -4.0f);
+    batch_->begin(viewProjection);
+    batch_->setTexture(0);
+    for (const BlobShadow& shadow : findBlobShadows(scene, towardLight)) {
+        const Vec3 c = shadow.centre;
+        const float r = shadow.radius;
+        batch_->quad(c + Vec3(-r, 0, -r), c + Vec3(r, 0, -r), c + Vec3(r, 0, r), c + Vec3(-r, 0, r),
+                     Vec4(0.0f, 0.0f, 0.0f, shadow.opacity), FlatShade::Blob);
+        ++stats_.shadows;
+    }
+    static const MeshData kQuad = MeshData::quad();
+    static const MeshData kArrow = MeshData::arrow();
+    for (const SpriteRenderer* sprite : scene.findObjectsOfType<SpriteRenderer>()) {
+        if (!sprite->enabled())
+            continue;
+        const Mat4 toWorld = sprite->transform().localToWorld() *
+                             glm::scale(Mat4(1.0f), Vec3(sprite->size.x, 1.0f, sprite->size.y));
+        switch (sprite->shape) {
+            case SpriteShape::Quad:
+                pushTransformed(*batch_, kQuad, toWorld, sprite->color, FlatShade::Solid);
+                break;
+            case SpriteShape::Circle:
+                pushTransformed(*batch_, kQuad, toWorld, sprite->color, FlatShade::Disc);
+                break;
+            case SpriteShape::Arrow:
+                pushTransformed(*batch_, kArrow, toWorld, sprite->color, FlatShade::Solid);
+                break;
+        }
+        ++stats_.sprites;
+    }
+    batch_->flush();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    if (!seeThrough_.empty()) {
+        const Vec3 eye = camera.transform().position();
+        std::sort(seeThrough_.begin(), seeThrough_.end(),
+                  [&eye](const MeshRenderer* a, const MeshRenderer* b) {
+                      return distance(a->transform().position(), eye) >
+                             distance(b->transform().position(), eye);
+                  });
+        lit_->use();
+        for (const MeshRenderer* renderer : seeThrough_)
+            drawMesh(*renderer);
+    }
+
+    // Particles and 3D text face the camera.
+    const Vec3 right = camera.transform().right();
+    const Vec3 up = camera.transform().up();
+    batch_->begin(viewProjection);
+    batch_->setTexture(0);
+    particles_.clear();
+    for (const ParticleSystem* system : scene.findObjectsOfType<ParticleSystem>()) {
+        if (system->enabled())
+            particlesAt(*system, system->transform().position(), seedOf(system->gameObject()),
+                        particles_);
+    }
+    for (const Particle& p : particles_) {
+        const Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+        batch_->quad(p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u,
+                     p.color, FlatShade::Disc);
+    }
+    stats_.particles = static_cast<int>(particles_.size());
+
+    const float tanHalf = std::tan(camera.fieldOfView * 0.5f * kDegToRad);
+    for (const TextMesh* label : scene.findObjectsOfType<TextMesh>()) {
+        if (!label->enabled() || label->text.empty())
+            continue;
+        const Vec3 at = label->transform().position();
+        const float depth = std::max(
+            glm::dot(at - camera.transform().position(), camera.transform().forward()), 1e-3f);
+        // Rasterise at about the size it shows on screen, in steps of 4 pixels so a label moving
+        // in depth is not laid out again every frame.
+        const float pixels = label->characterSize / (2.0f * depth * tanHalf) * screenSize.y;
+        const float lineHeight = std::clamp(std::round(pixels / 4.0f) * 4.0f, 12.0f, 160.0f);
+        LabelLayouts::Entry& entry = layouts_.layout(label->text, label->color, lineHeight, true,
+                                                     false, 0.0f, TextAlign::Center);
+        const std::uint32_t texture = textures_.textureFor(entry);
+        if (!texture)
+            continue;
+        const float unitsPerPixel = label->characterSize / lineHeight;
+        const Vec3 halfW = right * (std::ceil(entry.layout.boxWidth) * unitsPerPixel * 0.5f);
+        const Vec3 halfH = up * (std::ceil(entry.layout.size.y) * unitsPerPixel * 0.5f);
+        batch_->setTexture(texture);
+        const Vec4 shape(0.0f, 0.0f, 0.0f, static_cast<float>(FlatShade::Texture));
+        batch_->quad(FlatVertex{at - halfW + halfH, {0, 0}, Vec4(1.0f), shape},
+                     FlatVertex{at + halfW + halfH, {1, 0}, Vec4(1.0f), shape},
+                     FlatVertex{at + halfW - halfH, {1, 1}, Vec4(1.0f), shape},
+                     FlatVertex{at - halfW - halfH, {0, 1}, Vec4(1.0f), shape});
+        ++stats_.worldTexts;
+    }
+    batch_->flush();
+    glDepthMask(GL_TRUE);
+}
+
+std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // OpenGL's rows run from the bottom; images run from the top.
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> row(stride);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = pixels.data() + stride * y;
+        std::uint8_t* b = pixels.data() + stride * (height - 1 - y);
+        std::copy(a, a + stride, row.data());
+        std::copy(b, b + stride, a);
+        std::copy(row.data(), row.data() + stride, b);
+    }
+    return pixels;
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+// The OpenGL backend: draws a Scene into the current context at the scene's screen size. The
+// world is seen from the main camera: opaque lit meshes, then blob shadows, sprites, see-through
+// meshes (farthest first), particles and 3D text; then the overlay's controls above everything.
+// Without a main camera only the overlay is drawn, over the default background.
+// Make and use it on the thread whose OpenGL context is current, and destroy it before the
+// context goes.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/render/FontLibrary.h"
+#include "engine/render/LabelLayouts.h"
+#include "engine/render/LabelTextures.h"
+#include "engine/render/ParticleField.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class Camera;
+class FlatBatch;
+class GlOverlay;
+class GpuMesh;
+class MeshRenderer;
+class ShaderProgram;
+
+class GlRenderer : public Renderer {
+  public:
+    /// What the last frame drew.
+    struct FrameStats {
+        int meshes = 0;
+        int shadows = 0;
+        int sprites = 0;
+        int particles = 0;
+        int worldTexts = 0;
+        int controls = 0;
+        int drawCalls = 0;
+    };
+
+    /// Builds the shaders for an OpenGL (`gles` false) or OpenGL ES context; throws
+    /// std::runtime_error when they do not compile.
+    explicit GlRenderer(bool gles);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    void render(Scene& scene) override;
+
+    /// The frame drawn last, `width` x `height` pixels from the bottom left of the framebuffer,
+    /// as RGBA rows with the top row first. Call before the buffers are swapped.
+    std::vector<std::uint8_t> readPixels(int width, int height) const;
+
+    const FrameStats& lastFrame() const { return stats_; }
+    /// Unit direction towards the one light (from high over the player's end of the table).
+    Vec3 towardLight = glm::normalize(Vec3(0.45f, 1.0f, 0.3f));
+
+  private:
+    void drawMeshes(Scene& scene, const Camera& camera, const Mat4& viewProjection);
+    void drawMesh(const MeshRenderer& renderer);
+    void drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& viewProjection,
+                       Vec2 screenSize);
+    GpuMesh& meshFor(const MeshRenderer& renderer);
+
+    FontLibrary fonts_;
+    LabelLayouts layouts_;
+    LabelTextures textures_;
+    std::unique_ptr<ShaderProgram> lit_;
+    std::unique_ptr<FlatBatch> batch_;
+    std::unique_ptr<GlOverlay> overlay_;
+    std::map<int, std::unique_ptr<GpuMesh>> meshes_;
+    std::vector<const MeshRenderer*> seeThrough_;
+    std::vector<Particle> particles_;
+    FrameStats stats_;
+};
+
+}  // namespace engine

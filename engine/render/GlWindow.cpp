@@ -1,0 +1,97 @@
+#include "engine/render/GlWindow.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+namespace engine {
+
+namespace {
+
+struct ContextKind {
+    int profile;
+    int major;
+    int minor;
+    bool gles;
+};
+
+constexpr ContextKind kKinds[] = {
+    {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
+    {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true},
+};
+
+}  // namespace
+
+std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<GlWindow> window(new GlWindow());
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+
+    std::string failures;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const ContextKind& kind = kKinds[options.preferGles ? 1 - attempt : attempt];
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        window->window_ =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, flags);
+        if (!window->window_) {
+            failures += std::string(failures.empty() ? "" : "; ") + SDL_GetError();
+            continue;
+        }
+        window->context_ = SDL_GL_CreateContext(window->window_);
+        if (window->context_) {
+            window->gles_ = kind.gles;
+            break;
+        }
+        failures += std::string(failures.empty() ? "" : "; ") + SDL_GetError();
+        SDL_DestroyWindow(window->window_);
+        window->window_ = nullptr;
+    }
+    if (!window->context_) {
+        error = "cannot make an OpenGL 3.3 or OpenGL ES 3.0 context: " + failures;
+        return nullptr;  // the destructor quits the video subsystem
+    }
+    window->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!window->vsync_)
+        SDL_GL_SetSwapInterval(0);
+    return window;
+}
+
+GlWindow::~GlWindow() {
+    if (context_)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_)
+        SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GlWindow::drawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+std::string GlWindow::description() const {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
+}
+
+void GlWindow::swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// An SDL window with an OpenGL context current on the calling thread: OpenGL 3.3 core where the
+// driver has it, else OpenGL ES 3.0. Owns SDL's video subsystem for its lifetime. The drawable
+// size (pixels) can differ from the window size on high-density screens; the game's screen is
+// the drawable size.
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+struct GlWindowOptions {
+    std::string title = "Volandra";
+    /// Window size, screen coordinates (pixels on an ordinary screen).
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    bool resizable = true;
+    /// Ask for vertical sync; vsyncActive() tells whether the driver gave it.
+    bool vsync = true;
+    /// Never shown (tests, benchmarks, screenshots).
+    bool hidden = false;
+    /// Try OpenGL ES 3.0 before OpenGL 3.3 core (phones; tests of the ES shaders).
+    bool preferGles = false;
+};
+
+class GlWindow {
+  public:
+    /// Opens the window and its context; returns null and sets `error` when either fails.
+    static std::unique_ptr<GlWindow> open(const GlWindowOptions& options, std::string& error);
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+    ~GlWindow();
+
+    SDL_Window* handle() const { return window_; }
+    /// Size of the framebuffer, pixels.
+    void drawableSize(int& width, int& height) const;
+    /// Whether the context is OpenGL ES (shaders then take the ES version line).
+    bool gles() const { return gles_; }
+    bool vsyncActive() const { return vsync_; }
+    /// The driver's version and renderer strings, for the log.
+    std::string description() const;
+    /// Shows the frame drawn since the last swap.
+    void swap();
+
+  private:
+    GlWindow() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool gles_ = false;
+    bool vsync_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,219 @@
+// Frames drawn by the GL backend under the offscreen driver and read back.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "GlTestContext.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace enginetest {
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+const Vec4 kBackground{0.2f, 0.3f, 0.4f, 1.0f};
+const Vec4 kGrass{0.2f, 0.65f, 0.25f, 1.0f};
+
+/// A camera over a green slab with a ball on it, the ball in the middle of the picture.
+struct TableScene {
+    engine::GameObject* camera;
+    engine::GameObject* slab;
+    engine::GameObject* ball;
+
+    explicit TableScene(engine::Scene& scene) {
+        camera = &scene.createObject("Camera");
+        camera->setTag("MainCamera");
+        camera->transform().setPosition({0.0f, 1.0f, -0.8f});
+        camera->transform().lookAt({0.0f, 0.0f, 0.0f});
+        auto& lens = camera->addComponent<engine::Camera>();
+        lens.background = kBackground;
+        slab = &scene.createObject("Slab");
+        slab->transform().setLocalScale({1.0f, 0.05f, 0.8f});
+        slab->transform().setPosition({0.0f, -0.025f, 0.0f});
+        auto& top = slab->addComponent<engine::MeshRenderer>();
+        top.color = kGrass;
+        ball = &scene.createObject("Ball");
+        ball->transform().setLocalScale(Vec3(0.08f));
+        ball->transform().setPosition({0.0f, 0.04f, 0.0f});
+        auto& look = ball->addComponent<engine::MeshRenderer>();
+        look.shape = engine::MeshShape::Sphere;
+        look.pattern = engine::SurfacePattern::BallPanels;
+        look.color = Vec4(1.0f);
+        look.secondaryColor = Vec4(0.05f, 0.05f, 0.05f, 1.0f);
+        look.castsShadow = true;
+    }
+};
+
+bool near(Rgb pixel, Vec4 color, int tolerance = 2) {
+    return std::abs(pixel.r - static_cast<int>(color.r * 255.0f + 0.5f)) <= tolerance &&
+           std::abs(pixel.g - static_cast<int>(color.g * 255.0f + 0.5f)) <= tolerance &&
+           std::abs(pixel.b - static_cast<int>(color.b * 255.0f + 0.5f)) <= tolerance;
+}
+
+int brightness(Rgb p) {
+    return p.r + p.g + p.b;
+}
+
+TEST(GlRendererWorld, LitSlabFillsTheMiddleAndTheBackgroundTheRest) {
+    GlTestContext gl;
+    SKIP_WITHOUT_GL(gl);
+    TableScene table(gl.scene);
+    table.ball->setActive(false);
+    gl.frame();
+    gl.keep("slab");
+    const Rgb middle = gl.at(GlTestContext::kWidth / 2, GlTestContext::kHeight / 2);
+    EXPECT_GT(middle.g, middle.r + 60);
+    EXPECT_GT(middle.g, middle.b + 60);
+    EXPECT_TRUE(near(gl.at(2, GlTestContext::kHeight - 3), kBackground));
+    EXPECT_GT(gl.renderer->lastFrame().meshes, 0);
+}
+
+TEST(GlRendererWorld, BallShowsBothPanelColoursAndTurningItChangesThePicture) {
+    GlTestContext gl;
+    SKIP_WITHOUT_GL(gl);
+    TableScene table(gl.scene);
+    gl.frame();
+    gl.keep("ball");
+    // The ball covers the middle of the picture: some of its pixels are near white, some dark.
+    const int cx = GlTestContext::kWidth / 2, cy = GlTestContext::kHeight / 2;
+    int light = 0, dark = 0;
+    for (int y = cy - 8; y <= cy + 8; ++y) {
+        for (int x = cx - 8; x <= cx + 8; ++x) {
+            const int b = brightness(gl.at(x, y));
+            light += b > 600;
+            dark += b < 150;
+        }
+    }
+    EXPECT_GT(light, 10);
+    EXPECT_GT(dark, 3);
+    const std::vector<std::uint8_t> before = gl.pixels;
+    table.ball->transform().setEulerAngles({37.0f, 20.0f, 11.0f});
+    gl.frame();
+    EXPECT_NE(before, gl.pixels) << "the panels must turn with the ball";
+}
+
+TEST(GlRendererWorld, BlobShadowDarkensTheSurfaceUnderTheCaster) {
+    GlTestContext gl;
+    SKIP_WITHOUT_GL(gl);
+    TableScene table(gl.scene);
+    // Look just beside the ball, on the side away from the light, where the shadow falls.
+    auto& look = *table.ball->getComponent<engine::MeshRenderer>();
+    look.color = look.secondaryColor = kGrass;  // a ball the colour of the slab
+    table.ball->transform().setPosition({0.0f, 0.045f, 0.0f});
+    const engine::Camera& camera = *table.camera->getComponent<engine::Camera>();
+    const Vec3 beside = Vec3(0.0f) - gl.renderer->towardLight * Vec3(1, 0, 1) * 0.06f;
+    const Vec3 pixel =
+        camera.worldToScreenPoint(beside, Vec2(GlTestContext::kWidth, GlTestContext::kHeight));
+    gl.frame();
+    gl.keep("shadow");
+    const Rgb shaded = gl.at(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+    EXPECT_EQ(gl.renderer->lastFrame().shadows, 1);
+    look.castsShadow = false;
+    gl.frame();
+    const Rgb bare = gl.at(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+    EXPECT_EQ(gl.renderer->lastFrame().shadows, 0);
+    EXPECT_LT(brightness(shaded) + 30, brightness(bare));
+}
+
+TEST(GlRendererWorld, SpritesAndParticlesAreDrawnOverTheWorld) {
+    GlTestContext gl;
+    SKIP_WITHOUT_GL(gl);
+    TableScene table(gl.scene);
+    table.ball->setActive(false);
+    engine::GameObject& arrow = gl.scene.createObject("Arrow");
+    arrow.transform().setPosition({0.0f, 0.001f, -0.1f});
+    auto& sprite = arrow.addComponent<engine::SpriteRenderer>();
+    sprite.shape = engine::SpriteShape::Arrow;
+    sprite.color = Vec4(1.0f, 0.1f, 0.1f, 1.0f);
+    sprite.size = {0.1f, 0.3f};
+    engine::GameObject& fireworks = gl.scene.createObject("Fireworks");
+    fireworks.transform().setPosition({0.3f, 0.2f, 0.2f});
+    fireworks.addComponent<engine::ParticleSystem>();
+    gl.frame();
+    gl.frame();
+    gl.keep("sprites");
+    const engine::Camera& camera = *table.camera->getComponent<engine::Camera>();
+    const Vec3 shaft = camera.worldToScreenPoint(
+        {0.0f, 0.0f, 0.0f}, Vec2(GlTestContext::kWidth, GlTestContext::kHeight));
+    const Rgb red = gl.at(static_cast<int>(shaft.x), static_cast<int>(shaft.y));
+    EXPECT_GT(red.r, 200);
+    EXPECT_LT(red.g, 60);
+    EXPECT_EQ(gl.renderer->lastFrame().sprites, 1);
+    EXPECT_GT(gl.renderer->lastFrame().particles, 0);
+}
+
+TEST(GlRendererOverlay, ImageCoversItsRectangleAndNothingElse) {
+    GlTestContext gl;
+    SKIP_WITHOUT_GL(gl);
+    engine::GameObject& canvas = gl.scene.createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    engine::GameObject& panel = gl.scene.createObject("Panel", &canvas.transform());
+    panel.transform().setPosition({100.0f, 200.0f, 0.0f});
+    auto& image = panel.addComponent<engine::Image>();
+    image.size = {60.0f, 40.0f};
+    image.color = Vec4(1.0f, 0.0f, 0.0f, 1.0f);
+    gl.frame();
+    const Vec4 noCamera(0.1f, 0.12f, 0.16f, 1.0f);
+    EXPECT_TRUE(near(gl.at(100, 200), image.color));
+    EXPECT_TRUE(near(gl.at(71, 181), image.color));
+    EXPECT_TRUE(near(gl.at(128, 218), image.color));
+    EXPECT_TRUE(near(gl.at(68, 200), noCamera));
+    EXPECT_TRUE(near(gl.at(132, 200), noCamera));
+    EXPECT_TRUE(near(gl.at(100, 223), noCamera));
+    EXPECT_TRUE(near(gl.at(100, 177), noCamera));
+}
+
+TEST(GlRendererOverlay, LabelPixelsLieInItsBoxAndFollowItsAnchor) {
+    GlTestContext gl;
+    SKIP_WITHOUT_GL(gl);
+    engine::GameObject& canvas = gl.scene.createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    engine::GameObject& score = gl.scene.createObject("Score", &canvas.transform());
+    auto& label = score.addComponent<engine::Text>();
+    label.text = "8888";
+    label.fontSize = 40.0f;
+    label.size = {120.0f, 50.0f};
+    label.alignment = engine::TextAlignment::Left;
+    label.color = Vec4(1.0f, 1.0f, 0.0f, 1.0f);
+    label.anchored = true;
+    label.anchor = {0.0f, 1.0f};
+    label.anchorOffset = {70.0f, -35.0f};
+    gl.frame();
+    gl.keep("label");
+    const int width = gl.scene.screen().width, height = gl.scene.screen().height;
+    int inside = 0, outside = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgb p = gl.at(x, y);
+            const bool yellow = p.r > 128 && p.g > 128 && p.b < 100;
+            const bool inBox = x >= 10 && x <= 130 && y >= height - 70 && y <= height - 1;
+            (inBox ? inside : outside) += yellow;
+        }
+    }
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(GlRendererOverlay, ShadersBuildForOpenGlEsToo) {
+    GlTestContext es(true);
+    SKIP_WITHOUT_GL(es);
+    if (!es.window->gles())
+        GTEST_SKIP() << "this driver makes no OpenGL ES 3.0 context";
+    TableScene table(es.scene);
+    es.frame();
+    const Rgb middle = es.at(GlTestContext::kWidth / 2, GlTestContext::kHeight / 2 - 40);
+    EXPECT_GT(middle.g, middle.r + 60);
+}
+
+}  // namespace
+}  // namespace enginetest
