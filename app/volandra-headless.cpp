@@ -2,6 +2,7 @@
 // other; input comes from a script or the built-in bot; what the game did goes to a JSON-lines
 // trace and, at the end, to a state dump.
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,8 @@
 #include "app/common/CommandLine.h"
 #include "app/common/GameProgram.h"
 #include "app/common/StateDump.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/ui/Button.h"
@@ -109,6 +112,17 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
+/// Whether an active, enabled component of the scene has not had its start() yet.
+bool awaitsStart(const engine::Scene& scene) {
+    for (const engine::GameObject* object : scene.objects()) {
+        for (const auto& component : object->components()) {
+            if (!component->started() && component->isActiveAndEnabled())
+                return true;
+        }
+    }
+    return false;
+}
+
 std::vector<engine::ScriptEvent> readScript(const std::string& path) {
     std::ifstream in(path);
     if (!in)
@@ -148,14 +162,26 @@ int main(int argc, char** argv) {
             input.setSource(bot);
         } else if (!options.inputPath.empty()) {
             auto source = std::make_shared<engine::ScriptedInputSource>(std::move(script));
-            source->onClick = [&scene](const std::string& name) {
+            // Buttons get their listeners in start(), which a frame runs after its input: a
+            // click on the frame a scene (or a button) appears waits one frame for them.
+            std::uint64_t heldOnFrame = 0;
+            source->onClick = [&scene, heldOnFrame](const std::string& name) mutable {
+                const std::uint64_t frame = scene.time().frameCount;
+                const bool heldLastFrame = heldOnFrame != 0 && heldOnFrame + 1 == frame;
+                if (!heldLastFrame && awaitsStart(scene)) {
+                    heldOnFrame = frame;
+                    return false;
+                }
                 for (engine::Button* button : scene.findObjectsOfType<engine::Button>()) {
                     if (button->gameObject().name() == name) {
-                        button->click();
-                        return;
+                        if (!button->click())
+                            scene.log().warning("click: button \"" + name +
+                                                "\" is not interactable");
+                        return true;
                     }
                 }
                 scene.log().error("click: no active button called \"" + name + "\"");
+                return true;
             };
             source->onFocus = [&scene](bool hasFocus) { scene.setApplicationFocus(hasFocus); };
             input.setSource(source);

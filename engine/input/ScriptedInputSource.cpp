@@ -1,5 +1,6 @@
 #include "engine/input/ScriptedInputSource.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "engine/core/Scene.h"
@@ -20,7 +21,8 @@ bool readNumber(std::istringstream& in, double& value) {
     try {
         std::size_t used = 0;
         value = std::stod(word, &used);
-        return used == word.size();
+        // "nan" and "inf" parse as numbers but name no time or pixel.
+        return used == word.size() && std::isfinite(value);
     } catch (const std::exception&) {
         return false;
     }
@@ -53,6 +55,16 @@ std::vector<ScriptEvent> ScriptedInputSource::parse(const std::string& script) {
         event.line = number;
         if (!readNumber(in, event.seconds) || event.seconds < 0.0)
             fail(number, grammar, text);
+        // Events are applied in file order, so an earlier time after a later one could only
+        // fire late: it is a mistake in the script, not a time.
+        if (!events.empty() && event.seconds < events.back().seconds) {
+            std::ostringstream earliest;
+            earliest << events.back().seconds;
+            fail(number,
+                 "a time of at least " + earliest.str() + " s (line " +
+                     std::to_string(events.back().line) + "'s)",
+                 text);
+        }
         std::string verb;
         if (!(in >> verb))
             fail(number, grammar, text);
@@ -118,8 +130,10 @@ void ScriptedInputSource::poll(Input& input, Scene& scene) {
                 input.pressKey(Key::Escape);
                 break;
             case ScriptEvent::Kind::Click:
-                if (onClick)
-                    onClick(event.text);
+                if (onClick && !onClick(event.text)) {
+                    --next_;  // held back: it and every later event wait for the next frame
+                    return;
+                }
                 break;
             case ScriptEvent::Kind::Focus:
                 if (onFocus)

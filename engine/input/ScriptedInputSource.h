@@ -1,10 +1,11 @@
 #pragma once
 // Input from a script, one event a line:
 //   AT_SECONDS press X Y | move X Y | release | key escape | click BUTTON_NAME | focus on|off
-// AT_SECONDS is real time since the run began (the sum of frame times given); X and Y are pixels
-// from the bottom left of the screen. Blank lines and lines starting with '#' are skipped.
-// Events are applied on the first frame whose time has reached theirs, in file order; a press
-// and a release never fall in the same frame, so every press is seen down and then up.
+// AT_SECONDS is real time since the run began (the sum of frame times given), never less than the
+// line before's; X and Y are pixels from the bottom left of the screen. Blank lines and lines
+// starting with '#' are skipped. Events are applied on the first frame whose time has reached
+// theirs, in file order; a press and a release never fall in the same frame, so every press is
+// seen down and then up.
 
 #include <functional>
 #include <stdexcept>
@@ -38,8 +39,10 @@ class ScriptedInputSource : public InputSource {
 
     explicit ScriptedInputSource(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
 
-    /// Called for `click NAME`: the program finds the button and clicks it.
-    std::function<void(const std::string& buttonName)> onClick;
+    /// Called for `click NAME`: the program finds the button and clicks it, and returns true.
+    /// Returning false holds the click, and every event after it, back to the next frame (when
+    /// the scene's components have not had their start yet, say); it is then offered again.
+    std::function<bool(const std::string& buttonName)> onClick;
     /// Called for `focus on|off`.
     std::function<void(bool hasFocus)> onFocus;
 
