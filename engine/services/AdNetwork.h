@@ -164,7 +164,7 @@ class RecordingAdNetwork : public AdNetwork {
 /// The house-ads network: every load waits a short delay on a background thread, then takes the
 /// next fitting entry of the catalogue (a request with "npa" = "1" only those marked
 /// non-personalised). A loaded banner is drawn over the bottom of the screen; an interstitial is
-/// a full-screen card whose close button appears after a delay of game time. Tapping either
+/// a full-screen card whose close button appears after a delay of real time. Tapping either
 /// opens the entry's address. Without a scene, nothing loads (isLoaded stays false).
 /// Ids that do not have the network's form are refused with an error in the log (no fill).
 class HouseAdNetwork : public AdNetwork {

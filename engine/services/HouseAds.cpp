@@ -394,7 +394,7 @@ HouseAdCard& HouseAdCard::show(Scene& scene, Kind kind, const HouseAd& ad,
     card.kind_ = kind;
     card.ad_ = ad;
     card.context_ = context;
-    card.shownAt_ = scene.time().time;
+    card.shownAt_ = scene.time().realtimeSinceStartup;
     card.closeAfterSeconds_ = kind == Kind::Interstitial
                                   ? context->options.interstitialCloseDelaySeconds
                                   : context->options.videoCountdownSeconds;
@@ -422,7 +422,7 @@ HouseAdCard& HouseAdCard::show(Scene& scene, Kind kind, const HouseAd& ad,
 }
 
 double HouseAdCard::elapsed() const {
-    return time().time - shownAt_;
+    return time().realtimeSinceStartup - shownAt_;
 }
 
 bool HouseAdCard::closeButtonShown() const {

@@ -74,9 +74,9 @@ struct HouseAdOptions {
     std::string cataloguePath;
     /// Delay before a load completes, seconds of real time (a network's latency).
     double loadDelaySeconds = 1.0;
-    /// Game time before an interstitial's close button appears, seconds.
+    /// Real time before an interstitial's close button appears, seconds.
     double interstitialCloseDelaySeconds = 2.0;
-    /// Length of a video advert's countdown, seconds of game time.
+    /// Length of a video advert's countdown, seconds of real time.
     double videoCountdownSeconds = 5.0;
     /// The video service's placement name.
     std::string videoPlacement = "video";
@@ -180,13 +180,14 @@ class HouseAdBanner : public Component {
 /// A full-screen house advert, over everything and kept across scene loads until closed: the
 /// interstitial (object "HouseAdInterstitial") or the video (object "HouseAdVideo"). Its
 /// button "<name>Open" opens the advert's address; its close button "<name>Close" appears
-/// once `closeAfterSeconds` of game time have passed since it was shown. The video also shows
-/// the seconds left of its countdown ("<name>Countdown").
+/// once `closeAfterSeconds` of real time have passed since it was shown. The video also shows
+/// the seconds left of its countdown ("<name>Countdown"). Real time, not game time: the advert
+/// sits over the game whatever its time scale, and a scale of 0 must not keep it there for ever.
 class HouseAdCard : public Component {
   public:
     enum class Kind { Interstitial, Video };
 
-    /// Makes the card in `scene` at the current game clock. Returns its component.
+    /// Makes the card in `scene`, timed from this frame. Returns its component.
     static HouseAdCard& show(Scene& scene, Kind kind, const HouseAd& ad,
                              std::shared_ptr<HouseAdContext> context);
 
@@ -203,15 +204,15 @@ class HouseAdCard : public Component {
 
   private:
     void layout();
-    /// Game seconds since the card was shown.
+    /// Real seconds since the card was shown.
     double elapsed() const;
 
     Kind kind_ = Kind::Interstitial;
     HouseAd ad_;
     std::shared_ptr<HouseAdContext> context_;
-    /// Game clock when shown, seconds.
+    /// Real time since launch when shown, seconds.
     double shownAt_ = 0.0;
-    /// Game seconds after which the close button appears.
+    /// Real seconds after which the close button appears.
     double closeAfterSeconds_ = 2.0;
     Image* backdrop_ = nullptr;
     Text* title_ = nullptr;

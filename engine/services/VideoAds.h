@@ -50,7 +50,7 @@ class RecordingVideoAds : public VideoAds {
 /// House video adverts for one placement (options.videoPlacement): a load starts as soon as a
 /// scene is set and again after each show. The service is told nothing of the player's consent,
 /// so it serves only catalogue entries marked non-personalised. Shown, the advert is a
-/// full-screen card with a countdown of options.videoCountdownSeconds of game time, after which
+/// full-screen card with a countdown of options.videoCountdownSeconds of real time, after which
 /// its close button appears.
 class HouseVideoAds : public VideoAds {
   public:

@@ -1,0 +1,297 @@
+// The house-ads network and video service in a scene: background loads handed over on the main
+// thread, consent honoured, the banner and the full-screen cards as ui objects, and handles that
+// go away mid-load.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/services/AdNetwork.h"
+#include "engine/services/OperatingSystem.h"
+#include "engine/services/Services.h"
+#include "engine/services/Trace.h"
+#include "engine/services/VideoAds.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+constexpr const char* kAppId = "house-pub-1234567890123456~1111111111";
+constexpr const char* kBannerId = "house-pub-1234567890123456/2222222222";
+constexpr const char* kInterstitialId = "house-pub-1234567890123456/3333333333";
+
+// One personalised entry and one non-personalised entry.
+constexpr const char* kCatalogue = R"(
+[ad]
+title = Chosen for you
+url = https://example.org/personal
+[ad]
+title = For everyone
+text = Plain advert
+url = https://example.org/everyone
+non_personalised = 1
+)";
+
+engine::AdRequest requestWith(bool npa) {
+    engine::AdRequest::Builder builder;
+    if (npa)
+        builder.addExtra("npa", "1");
+    return builder.build();
+}
+
+struct HouseAdsFixture {
+    engine::Trace trace;
+    engine::Log log;
+    engine::Services services;
+    engine::RecordingOperatingSystem os{&trace};
+    std::unique_ptr<engine::Scene> scene;
+    std::unique_ptr<engine::HouseAdNetwork> network;
+    std::unique_ptr<engine::HouseVideoAds> video;
+
+    explicit HouseAdsFixture(double loadDelay = 0.0, std::string catalogue = kCatalogue) {
+        log.startCapture();
+        services.os = &os;
+        services.trace = &trace;
+        scene = std::make_unique<engine::Scene>(log, services);
+        scene->screen().width = 540;
+        scene->screen().height = 960;
+        trace.setClock(&scene->time());
+        engine::HouseAdOptions options;
+        options.catalogueText = std::move(catalogue);
+        options.loadDelaySeconds = loadDelay;
+        network = std::make_unique<engine::HouseAdNetwork>(options, log, &os, &trace);
+        video = std::make_unique<engine::HouseVideoAds>(options, log, &os, &trace);
+        network->setScene(scene.get());
+        network->initialize(kAppId);
+    }
+    ~HouseAdsFixture() {
+        network->setScene(nullptr);
+        video->setScene(nullptr);
+    }
+
+    /// Runs frames of `dt` until `done` holds; false if it never does within a few seconds of
+    /// real time (a load that never completes).
+    template <typename Done>
+    bool framesUntil(Done done, double dt = 1.0 / 60.0) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+            scene->runFrame(dt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    void frames(int n, double dt) {
+        for (int i = 0; i < n; ++i)
+            scene->runFrame(dt);
+    }
+    template <typename T>
+    T* named(const std::string& name) const {
+        engine::GameObject* object = scene->find(name);
+        return object ? object->getComponent<T>() : nullptr;
+    }
+};
+
+TEST(HouseInterstitial, LoadsInTheBackgroundAndHonoursNonPersonalisedRequests) {
+    for (const bool npa : {false, true}) {
+        SCOPED_TRACE(npa ? "npa = 1" : "no extra");
+        HouseAdsFixture f;
+        // Going round the catalogue: three loads in a row see the first entries that fit.
+        std::string titles;
+        for (int i = 0; i < 3; ++i) {
+            auto interstitial = f.network->createInterstitial(kInterstitialId);
+            interstitial->loadAd(requestWith(npa));
+            ASSERT_TRUE(f.framesUntil([&] { return interstitial->isLoaded(); }));
+            interstitial->show();
+            EXPECT_FALSE(interstitial->isLoaded()) << "an interstitial shows once";
+            auto* card = f.named<engine::HouseAdCard>("HouseAdInterstitial");
+            ASSERT_NE(card, nullptr);
+            titles += card->ad().title + ";";
+            card->close();
+            f.frames(1, 0.02);
+        }
+        EXPECT_EQ(titles, npa ? "For everyone;For everyone;For everyone;"
+                              : "Chosen for you;For everyone;Chosen for you;");
+    }
+}
+
+TEST(HouseInterstitial, NothingToServeOrBadIdsMeanNoFillAndALogLine) {
+    {
+        SCOPED_TRACE("a non-personalised request and only personalised entries");
+        HouseAdsFixture f(0.0, "[ad]\ntitle = P\nurl = https://example.org/p\n");
+        auto interstitial = f.network->createInterstitial(kInterstitialId);
+        interstitial->loadAd(requestWith(true));
+        // The outcome is told when the game polls, on the main thread.
+        ASSERT_TRUE(f.framesUntil([&] {
+            return !interstitial->isLoaded() &&
+                   f.log.saw("house ads: no non-personalised advert to serve");
+        }));
+        EXPECT_FALSE(interstitial->isLoaded());
+        interstitial->show();
+        EXPECT_EQ(f.scene->find("HouseAdInterstitial"), nullptr);
+    }
+    {
+        SCOPED_TRACE("an ad unit of another publisher");
+        HouseAdsFixture f;
+        auto interstitial = f.network->createInterstitial("house-pub-9999999999999999/3333333333");
+        interstitial->loadAd(requestWith(false));
+        f.frames(30, 1.0 / 60.0);
+        EXPECT_FALSE(interstitial->isLoaded());
+        EXPECT_EQ(f.log.count("house ads: the interstitial unit id \"house-pub-9999999999999999/"
+                              "3333333333\" belongs to another publisher than the application; "
+                              "not served"),
+                  1);
+    }
+    {
+        SCOPED_TRACE("a malformed application id");
+        HouseAdsFixture f;
+        f.network->initialize("pub-123~456");
+        EXPECT_TRUE(
+            f.log.saw("house ads: the application id \"pub-123~456\" is not "
+                      "house-pub-<16 digits>~<10 digits>; no adverts"));
+        auto interstitial = f.network->createInterstitial(kInterstitialId);
+        interstitial->loadAd(requestWith(false));
+        f.frames(30, 1.0 / 60.0);
+        EXPECT_FALSE(interstitial->isLoaded());
+    }
+}
+
+TEST(HouseInterstitial, CardCoversTheGameAndItsCloseButtonComesAfterTwoSeconds) {
+    HouseAdsFixture f;
+    engine::GameObject& gameCanvas = f.scene->createObject("GameCanvas");
+    gameCanvas.addComponent<engine::Canvas>().sortingOrder = 10;
+    f.scene->sceneManager().registerScene("Next", [](engine::Scene& s) { s.createObject("Next"); });
+
+    auto interstitial = f.network->createInterstitial(kInterstitialId);
+    interstitial->loadAd(requestWith(false));
+    ASSERT_TRUE(f.framesUntil([&] { return interstitial->isLoaded(); }));
+    interstitial->show();
+    auto* card = f.named<engine::HouseAdCard>("HouseAdInterstitial");
+    ASSERT_NE(card, nullptr);
+    EXPECT_GT(card->getComponent<engine::Canvas>()->sortingOrder,
+              gameCanvas.getComponent<engine::Canvas>()->sortingOrder);
+
+    // The game-over scene loads beneath it, and the time scale does not hold the button back.
+    f.scene->sceneManager().loadScene("Next");
+    f.scene->time().timeScale = 0.0;
+    f.frames(99, 0.02);  // 1.98 s
+    ASSERT_EQ(f.named<engine::HouseAdCard>("HouseAdInterstitial"), card) << "kept across loads";
+    EXPECT_NE(f.scene->find("Next"), nullptr);
+    EXPECT_FALSE(card->closeButtonShown());
+    f.frames(1, 0.02);  // 2.00 s
+    EXPECT_TRUE(card->closeButtonShown());
+
+    f.named<engine::Button>("HouseAdInterstitialOpen")->click();
+    const auto opened = f.trace.eventsOf("open_url");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0]["url"], "https://example.org/personal");
+
+    ASSERT_TRUE(f.named<engine::Button>("HouseAdInterstitialClose")->click());
+    f.frames(1, 0.02);
+    EXPECT_EQ(f.scene->find("HouseAdInterstitial"), nullptr);
+    EXPECT_EQ(f.scene->find("HouseAdInterstitialBackdrop"), nullptr);
+}
+
+TEST(HouseBanner, DrawnAtTheBottomOnceLoadedAndGoneWhenDestroyed) {
+    HouseAdsFixture f;
+    auto banner =
+        f.network->createBanner(kBannerId, engine::AdSize::banner(), engine::AdPosition::Bottom);
+    banner->loadAd(requestWith(true));
+    ASSERT_TRUE(f.framesUntil([&] { return f.named<engine::Button>("HouseAdBanner") != nullptr; }));
+    f.frames(1, 1.0 / 60.0);
+    auto* face = f.named<engine::Button>("HouseAdBanner");
+    ASSERT_NE(face, nullptr);
+    // 320 x 50 of a 360-wide layout on a 540-pixel screen: 480 x 75 pixels, on the bottom edge.
+    EXPECT_FLOAT_EQ(face->size.x, 480.0f);
+    EXPECT_FLOAT_EQ(face->size.y, 75.0f);
+    EXPECT_FLOAT_EQ(face->bottomLeft().x, 30.0f);
+    EXPECT_FLOAT_EQ(face->bottomLeft().y, 0.0f);
+    EXPECT_EQ(f.named<engine::Text>("HouseAdBannerTitle")->text, "For everyone");
+    EXPECT_GT(f.named<engine::Canvas>("HouseAdBannerCanvas")->sortingOrder, 0);
+
+    face->click();
+    ASSERT_EQ(f.trace.eventsOf("open_url").size(), 1u);
+    EXPECT_EQ(f.trace.eventsOf("open_url")[0]["url"], "https://example.org/everyone");
+
+    banner->destroy();
+    EXPECT_EQ(f.scene->find("HouseAdBanner"), nullptr) << "off the screen in the same frame";
+    banner->destroy();
+    f.frames(1, 1.0 / 60.0);
+    EXPECT_EQ(f.scene->find("HouseAdBannerCanvas"), nullptr);
+}
+
+TEST(HouseBanner, HandlesThatGoMidLoadNeverShowAndDoNotWaitForTheDelay) {
+    // A long delay: the load is still waiting when its handle goes, and the cancel wakes it.
+    HouseAdsFixture f(60.0);
+    const auto began = std::chrono::steady_clock::now();
+    {
+        auto banner = f.network->createBanner(kBannerId, engine::AdSize::banner(),
+                                              engine::AdPosition::Bottom);
+        banner->loadAd(requestWith(false));
+        auto interstitial = f.network->createInterstitial(kInterstitialId);
+        interstitial->loadAd(requestWith(false));
+        f.frames(3, 1.0 / 60.0);
+        EXPECT_FALSE(interstitial->isLoaded());
+        banner->destroy();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
+    f.frames(3, 1.0 / 60.0);
+    EXPECT_EQ(f.scene->find("HouseAdBanner"), nullptr);
+    EXPECT_EQ(f.scene->find("HouseAdBannerCanvas"), nullptr);
+}
+
+TEST(HouseBanner, ASceneLoadTakesTheBannerWithItsMatch) {
+    HouseAdsFixture f;
+    f.scene->sceneManager().registerScene("Next", [](engine::Scene&) {});
+    auto banner =
+        f.network->createBanner(kBannerId, engine::AdSize::banner(), engine::AdPosition::Bottom);
+    banner->loadAd(requestWith(false));
+    ASSERT_TRUE(f.framesUntil([&] { return f.scene->find("HouseAdBanner") != nullptr; }));
+    f.scene->sceneManager().loadScene("Next");
+    f.frames(1, 1.0 / 60.0);
+    EXPECT_EQ(f.scene->find("HouseAdBanner"), nullptr);
+    banner->destroy();  // the handle outlived its drawing: nothing left to touch
+    banner.reset();
+}
+
+TEST(HouseVideo, ReadyForItsPlacementThenACardWithAFiveSecondCountdown) {
+    HouseAdsFixture f;
+    EXPECT_FALSE(f.video->isReady("video")) << "no scene, no load";
+    f.video->setScene(f.scene.get());
+    ASSERT_TRUE(f.framesUntil([&] { return f.video->isReady("video"); }));
+    EXPECT_FALSE(f.video->isReady("other"));
+    f.video->show("other");
+    EXPECT_EQ(f.scene->find("HouseAdVideo"), nullptr);
+
+    f.video->show("video");
+    auto* card = f.named<engine::HouseAdCard>("HouseAdVideo");
+    ASSERT_NE(card, nullptr);
+    // Consent is not known to the video service: only non-personalised entries.
+    EXPECT_EQ(card->ad().title, "For everyone");
+    f.frames(1, 0.0);
+    EXPECT_EQ(card->countdownSeconds(), 5);
+    EXPECT_EQ(f.named<engine::Text>("HouseAdVideoCountdown")->text, "Video ends in 5 s");
+    f.frames(50, 0.02);  // 1.0 s
+    EXPECT_EQ(card->countdownSeconds(), 4);
+    f.frames(199, 0.02);  // 4.98 s
+    EXPECT_EQ(card->countdownSeconds(), 1);
+    EXPECT_FALSE(card->closeButtonShown());
+    f.frames(1, 0.02);  // 5.00 s
+    EXPECT_EQ(card->countdownSeconds(), 0);
+    EXPECT_TRUE(card->closeButtonShown());
+    card->close();
+    f.frames(1, 0.02);
+    EXPECT_EQ(f.scene->find("HouseAdVideo"), nullptr);
+    // The next video loads as soon as one is shown.
+    EXPECT_TRUE(f.framesUntil([&] { return f.video->isReady("video"); }));
+}
+
+}  // namespace
