@@ -1,0 +1,138 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "engine/audio/SdlAudioDevice.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// The device on SDL's dummy driver, with a tap on the mixed output that keeps the loudest
+// sample since the last reset(). The dummy driver mixes in real time, so cases wait for what
+// they expect to be heard, with a generous limit.
+struct AudioContext {
+    Log log;
+    std::unique_ptr<SdlAudioDevice> device;
+    static inline std::atomic<int> loudest{0};
+
+    AudioContext() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        log.startCapture();
+        device = SdlAudioDevice::open(log);
+        if (device)
+            Mix_SetPostMix(&AudioContext::tap, nullptr);
+    }
+    ~AudioContext() {
+        if (device)
+            Mix_SetPostMix(nullptr, nullptr);
+        device.reset();
+        SDL_Quit();
+    }
+    static void tap(void*, Uint8* stream, int bytes) {
+        // The device asks for signed 16-bit output, which the dummy driver grants.
+        const auto* samples = reinterpret_cast<const Sint16*>(stream);
+        int peak = loudest.load();
+        for (int i = 0; i < bytes / 2; ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        loudest.store(peak);
+    }
+    static void reset() { loudest.store(0); }
+    /// Lets the mixer run until `condition` holds or five seconds pass; returns the condition.
+    static bool waitFor(const std::function<bool()>& condition) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return condition();
+    }
+    /// Lets the mixer run for at least `ms` milliseconds.
+    static void run(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+AudioClipRef sine(const char* name, double seconds, float amplitude, int rate = 22050) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->sampleRate = rate;
+    clip->samples.resize(static_cast<std::size_t>(seconds * rate));
+    for (std::size_t i = 0; i < clip->samples.size(); ++i)
+        clip->samples[i] = amplitude * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * i / rate));
+    return clip;
+}
+
+TEST(SdlAudioDevice, OneShotsAndVoicesAreHeardAtTheirVolumeAndStop) {
+    AudioContext audio;
+    ASSERT_TRUE(audio.device) << (audio.log.captured().empty() ? ""
+                                                               : audio.log.captured().back().text);
+    SdlAudioDevice& device = *audio.device;
+    EXPECT_EQ(device.format(), AUDIO_S16SYS);
+
+    // A one-shot at half volume: a 0.8 sine peaks near 0.4 of full scale.
+    const AudioClipRef kick = sine("kick", 0.3, 0.8f);
+    audio.reset();
+    device.playOneShot(kick, Vec3(0.0f), 0.5f);
+    ASSERT_TRUE(audio.waitFor([] { return AudioContext::loudest > 12000; }));
+    EXPECT_LT(audio.loudest, 14500) << "the volume is applied";
+
+    // A looping voice outlives its clip many times over, until it is stopped; the mix then falls
+    // silent.
+    const AudioClipRef music = sine("music", 0.05, 0.5f, 44100);
+    const AudioDevice::Voice voice = device.startVoice(music, 1.0f, true);
+    EXPECT_NE(voice, 0u);
+    audio.run(300);
+    EXPECT_TRUE(device.voicePlaying(voice));
+    audio.reset();
+    device.setVoiceVolume(voice, 0.25f);
+    audio.run(100);
+    audio.reset();
+    audio.run(100);
+    EXPECT_NEAR(audio.loudest, 0.125 * 32767, 1500) << "the voice's volume changes as it plays";
+    device.stopVoice(voice);
+    EXPECT_FALSE(device.voicePlaying(voice));
+    audio.run(100);
+    audio.reset();
+    audio.run(100);
+    EXPECT_EQ(audio.loudest, 0);
+    EXPECT_EQ(device.cachedClipCount(), 2u) << "each clip is converted once";
+
+    // A voice that does not loop ends by itself, and its id stays ended once its channel plays
+    // something else.
+    const AudioDevice::Voice once = device.startVoice(sine("beep", 0.05, 0.5f), 1.0f, false);
+    EXPECT_TRUE(device.voicePlaying(once));
+    EXPECT_TRUE(audio.waitFor([&] { return !device.voicePlaying(once); }));
+    device.playOneShot(kick, Vec3(0.0f), 1.0f);
+    EXPECT_FALSE(device.voicePlaying(once));
+    device.stopVoice(once);  // nothing to stop; the one-shot plays on
+    EXPECT_TRUE(audio.waitFor([] { return AudioContext::loudest > 20000; }));
+}
+
+TEST(SdlAudioDevice, BadClipsPlayNothingAndASecondDeviceIsRefused) {
+    AudioContext audio;
+    ASSERT_TRUE(audio.device);
+    auto broken = std::make_shared<AudioClip>();
+    broken->name = "broken";
+    broken->samples.assign(100, 0.5f);
+    broken->sampleRate = 0;
+    audio.device->playOneShot(broken, Vec3(0.0f), 1.0f);
+    audio.device->playOneShot(broken, Vec3(0.0f), 1.0f);
+    EXPECT_EQ(audio.log.count("Audio: sound \"broken\" has no sample rate"), 1) << "said once";
+    const AudioDevice::Voice voice = audio.device->startVoice(nullptr, 1.0f, true);
+    EXPECT_NE(voice, 0u);
+    EXPECT_FALSE(audio.device->voicePlaying(voice));
+    audio.device->playOneShot(std::make_shared<AudioClip>(), Vec3(0.0f), 1.0f);
+
+    Log other;
+    other.startCapture();
+    EXPECT_EQ(SdlAudioDevice::open(other), nullptr);
+    EXPECT_TRUE(other.saw("Audio: a device is open already"));
+}
+
+}  // namespace
+}  // namespace engine
