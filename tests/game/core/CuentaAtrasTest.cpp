@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/LabelTrace.h"
 #include "game/assets/SoundBank.h"
 #include "game/core/CuentaAtras.h"
 #include "game/core/EscenaPrueba.h"
@@ -58,6 +59,7 @@ TEST(CuentaAtras, CountsDownFrom8WithRedWarningsAndEndsTheMatchAtZero) {
         {"0", kBlanco, "gameover"},
     };
     EscenaPrueba e;
+    e.s().system<engine::LabelTrace>();
     Reloj r = creaReloj(e, 8);
     e.frames(1, 0.25);
     r.cuenta->IniciaJuego();
@@ -74,6 +76,10 @@ TEST(CuentaAtras, CountsDownFrom8WithRedWarningsAndEndsTheMatchAtZero) {
             EXPECT_TRUE(r.motor->nivelAcabado);
             EXPECT_TRUE(e.s().find("Reloj") == nullptr);
             EXPECT_EQ(e.sonidos().back(), "gameover");
+            const auto etiquetas = e.trace.eventsOf("label");
+            ASSERT_FALSE(etiquetas.empty());
+            EXPECT_EQ(etiquetas.back()["text"], "0");
+            EXPECT_EQ(etiquetas.back()["color"], nlohmann::json({1.0, 1.0, 1.0, 1.0}));
             break;
         }
         EXPECT_EQ(r.texto->text, t.texto);
@@ -142,15 +148,18 @@ TEST(CuentaAtras, EndsOnTheFirstRunningFrameWhenTimeIsAlreadyGone) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         EscenaPrueba e;
+        e.s().system<engine::LabelTrace>();  // the label is gone with the clock by the end
         Reloj r = creaReloj(e, c.inicio);
         e.frames(1, 0.1);
         r.cuenta->IniciaJuego();
         r.cuenta->restaSegundos(c.resta);
         EXPECT_EQ(r.cuenta->segundosRestantes, c.inicio - c.resta);
         e.s().runFrame(0.1);
-        EXPECT_EQ(r.texto->text, c.mostrado);
-        EXPECT_TRUE(r.cuenta->nivelAcabado);
+        const auto etiquetas = e.trace.eventsOf("label");
+        ASSERT_FALSE(etiquetas.empty());
+        EXPECT_EQ(etiquetas.back()["text"], c.mostrado);
         EXPECT_TRUE(r.motor->nivelAcabado);
+        EXPECT_EQ(e.s().find("Reloj"), nullptr);
         EXPECT_EQ(e.sonidos(), std::vector<std::string>{"gameover"});
         e.frames(5, 0.1);
         EXPECT_EQ(e.sonidos().size(), 1u) << "the match ends once";
