@@ -1,0 +1,111 @@
+// CPU time of the match's frames in the window: the game's frame (Scene::runFrame) and the GL
+// renderer's frame (render: walking the scene and issuing draws), timed on the main thread's CPU
+// clock. Mesa's llvmpipe rasterises on threads of its own, so this clock leaves the rasterising
+// out; the driver's command checking on the main thread stays in. The built-in bot plays, and
+// the clock is topped up so the match never ends (a scene load is not a match frame).
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/common/GameProgram.h"
+#include "engine/input/Input.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/GlWindow.h"
+#include "engine/ui/UiSystem.h"
+#include "game/core/CuentaAtras.h"
+#include "game/striker/BotJugador.h"
+
+namespace {
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double quantile(std::vector<double> values, double q) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+void BM_MatchFrameCpu(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::GlWindowOptions windowOptions;
+    windowOptions.hidden = true;
+    windowOptions.vsync = false;
+    std::string error;
+    auto window = engine::GlWindow::open(windowOptions, error);
+    if (!window) {
+        state.SkipWithError(("no OpenGL window: " + error).c_str());
+        return;
+    }
+    const std::string prefs = "/tmp/bench_window_prefs_" + std::to_string(getpid()) + ".sqlite";
+    volandra::app::GameProgramOptions options;
+    options.prefsPath = prefs;
+    options.echoLog = false;
+    options.prefWrites = {"dificultad_actual=1", "gdpr_respuesta=1"};
+    int width = 0, height = 0;
+    window->drawableSize(width, height);
+    options.screenWidth = width;
+    options.screenHeight = height;
+    {
+        volandra::app::GameProgram program(options);
+        engine::Scene& scene = program.scene();
+        scene.system<engine::Input>().setSource(std::make_shared<volandra::BotJugador>(7));
+        scene.system<engine::UiSystem>();
+        engine::GlRenderer renderer(window->gles());
+        program.loadScene("Juego");
+        std::vector<double> game, draw, total;
+        game.reserve(state.max_iterations);
+        draw.reserve(state.max_iterations);
+        total.reserve(state.max_iterations);
+        long long drawCalls = 0;
+        auto step = [&](bool timed) {
+            if (auto* clock = scene.findObjectOfType<volandra::CuentaAtras>())
+                clock->segundosRestantes = std::max(clock->segundosRestantes, 20);
+            const double t0 = threadSeconds();
+            program.runFrame(1.0 / 60.0);
+            const double t1 = threadSeconds();
+            renderer.render(scene);
+            const double t2 = threadSeconds();
+            window->swap();
+            if (timed) {
+                game.push_back(t1 - t0);
+                draw.push_back(t2 - t1);
+                total.push_back(t2 - t0);
+                drawCalls += renderer.lastFrame().drawCalls;
+            }
+        };
+        for (int i = 0; i < 120; ++i)
+            step(false);  // the whistle, the first striker, fonts opened
+        for (auto _ : state)
+            step(true);
+        const std::string scene_name = program.activeScene();
+        if (scene_name != "Juego")
+            state.SkipWithError(("the match left for " + scene_name).c_str());
+        const double n = static_cast<double>(total.size());
+        state.counters["frame_cpu_median_us"] = quantile(total, 0.5) * 1e6;
+        state.counters["frame_cpu_p99_us"] = quantile(total, 0.99) * 1e6;
+        state.counters["p99_over_median"] = quantile(total, 0.99) / quantile(total, 0.5);
+        state.counters["game_median_us"] = quantile(game, 0.5) * 1e6;
+        state.counters["render_median_us"] = quantile(draw, 0.5) * 1e6;
+        state.counters["render_p99_us"] = quantile(draw, 0.99) * 1e6;
+        state.counters["draw_calls_per_frame"] = n > 0 ? static_cast<double>(drawCalls) / n : 0;
+    }
+    std::remove(prefs.c_str());
+}
+BENCHMARK(BM_MatchFrameCpu)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
