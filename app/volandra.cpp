@@ -66,6 +66,8 @@ Options parse(int argc, char** argv) {
     using volandra::app::CommandLineError;
     volandra::app::CommandLine line(argc, argv);
     Options options;
+    // The window draws the house adverts over the game.
+    options.program.houseAds = true;
     while (!line.done()) {
         const std::string flag = line.flag();
         if (flag == "--help") {
