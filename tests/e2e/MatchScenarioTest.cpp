@@ -145,7 +145,7 @@ struct Corrida {
 /// Runs the headless game on "Juego" with the shot pressed at `pulsaEn` seconds and released
 /// `sujeta` seconds later, for `segundos` seconds.
 Corrida juega(const Tiro& tiro, double pulsaEn, double sujeta, double segundos,
-              const std::string& nombre) {
+              const std::string& nombre, double otraPartidaEn = -1.0) {
     const fs::path dir = fs::temp_directory_path() / ("volandra_match_" + nombre);
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -156,6 +156,8 @@ Corrida juega(const Tiro& tiro, double pulsaEn, double sujeta, double segundos,
         out << pulsaEn << " press " << tiro.pulsa.x << ' ' << tiro.pulsa.y << '\n'
             << pulsaEn + 0.1 << " move " << tiro.desliza.x << ' ' << tiro.desliza.y << '\n'
             << pulsaEn + sujeta << " release\n";
+        if (otraPartidaEn >= 0.0)
+            out << otraPartidaEn << " click BotonJugar\n";
     }
     std::ostringstream orden;
     orden << VOLANDRA_BIN_DIR "/volandra-headless --quiet --scene Juego --seed " << kSemilla
@@ -191,7 +193,9 @@ TEST(MatchScenario, OneScriptedShotScoresAndTheMatchEndsOnTheGameOverScreen) {
     }
     ASSERT_GE(pulsaEn, 0.0) << "no kick-off time scored with the aimed shot";
 
-    const Corrida c = juega(tiro, pulsaEn, sujeta, 60.0, "partida");
+    // Long enough for 40 s on the clock and the game-over screen, whose button starts a match.
+    const double otraPartidaEn = 55.0;
+    const Corrida c = juega(tiro, pulsaEn, sujeta, otraPartidaEn + 1.0, "partida", otraPartidaEn);
     ASSERT_EQ(c.estado, 0);
     ASSERT_FALSE(c.traza.empty());
 
@@ -279,6 +283,17 @@ TEST(MatchScenario, OneScriptedShotScoresAndTheMatchEndsOnTheGameOverScreen) {
     const auto final = c.etiqueta("TextoPuntuacionFinal");
     ASSERT_EQ(final.size(), 1u);
     EXPECT_EQ(final[0]["text"], marcador.back()["text"]);
+
+    // Its button starts another match with the music that survived: stopped at the end of the
+    // match, started again by the new one, never a second track.
+    ASSERT_EQ(escenas.size(), 3u);
+    EXPECT_EQ(escenas[2]["name"], "Juego");
+    EXPECT_NEAR(escenas[2]["t"].get<double>(), otraPartidaEn + kDt, kDt + 1e-6);
+    std::vector<std::string> musica;
+    for (const json& e : c.deTipo("sound"))
+        if (e.value("clip", "") == "musica" && e.value("event", "") != "volume")
+            musica.push_back(e.value("event", ""));
+    EXPECT_EQ(musica, (std::vector<std::string>{"start", "stop", "start"}));
 }
 
 }  // namespace
