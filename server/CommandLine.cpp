@@ -72,6 +72,9 @@ std::string usageText() {
         << d.readTimeoutSeconds << ")\n"
         << "  --keep-alive SECONDS     how long an idle connection is kept (default "
         << d.keepAliveSeconds << ")\n"
+        << "  --request-deadline SECONDS  longest a connection may take to send a whole request,\n"
+           "                           0 for none (default "
+        << d.requestDeadlineSeconds << ")\n"
         << "  --threads N              connections served at once (default " << d.threads << ")\n"
         << "  --db-connections N       PostgreSQL reader connections (default "
         << d.databaseConnections << ")\n"
@@ -105,10 +108,10 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
             return command;
         }
         static const std::vector<std::string> kValued = {
-            "--listen",     "--db",           "--key-file",      "--tls-cert",
-            "--tls-key",    "--table-length", "--name-limit",    "--adds-per-minute",
-            "--add-burst",  "--uri-limit",    "--header-limit",  "--read-timeout",
-            "--keep-alive", "--threads",      "--db-connections"};
+            "--listen",     "--db",           "--key-file",       "--tls-cert",
+            "--tls-key",    "--table-length", "--name-limit",     "--adds-per-minute",
+            "--add-burst",  "--uri-limit",    "--header-limit",   "--read-timeout",
+            "--keep-alive", "--threads",      "--db-connections", "--request-deadline"};
         if (std::find(kValued.begin(), kValued.end(), flag) == kValued.end()) {
             throw UsageError("unknown option " + flag + " (see --help)");
         }
@@ -145,6 +148,8 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
             s.readTimeoutSeconds = parseNumber<int>(flag, value, 1);
         } else if (flag == "--keep-alive") {
             s.keepAliveSeconds = parseNumber<int>(flag, value, 0);
+        } else if (flag == "--request-deadline") {
+            s.requestDeadlineSeconds = parseNumber<double>(flag, value, 0);
         } else if (flag == "--threads") {
             s.threads = parseNumber<std::size_t>(flag, value, 1);
         } else if (flag == "--db-connections") {

@@ -110,8 +110,17 @@ void prepareStatements(PGconn* connection) {
             "DELETE FROM scores WHERE id = $1 RETURNING difficulty, score");
     prepare(connection, "rename_score", "UPDATE scores SET name = $2 WHERE id = $1");
     prepare(connection, "count_scores", "SELECT count(*) FROM scores WHERE difficulty = $1");
-    prepare(connection, "score_histogram",
-            "SELECT score, count(*) FROM scores WHERE difficulty = $1 GROUP BY score");
+    // The nodes on the update path of Fenwick index i are, for each level k from 0 to 32, the
+    // node j = ceil(i / 2^k) * 2^k when j / 2^k is odd: the nodes whose range (j - 2^k, j]
+    // holds i. Summing the histogram of the scores over those nodes rebuilds the whole tree.
+    prepare(connection, "rebuild_tree",
+            "INSERT INTO score_count_tree (difficulty, node, n)"
+            " SELECT $1::smallint, node, sum(c)::bigint FROM ("
+            "  SELECT (((h.score::bigint + 2147483649 + (1::bigint << k) - 1) >> k) << k) AS node,"
+            "         k, h.c"
+            "  FROM (SELECT score, count(*) AS c FROM scores WHERE difficulty = $1 GROUP BY score)"
+            "       AS h CROSS JOIN generate_series(0, 32) AS k) AS paths"
+            " WHERE ((node >> k) & 1) = 1 GROUP BY node");
     prepare(connection, "clear_tree", "DELETE FROM score_count_tree WHERE difficulty = $1");
 }
 
@@ -145,17 +154,10 @@ void prepareDatabase(PGconn* connection) {
             if (stored == counted) {
                 continue;
             }
-            // Scores written by other means (an import, an older server): count them afresh.
+            // Scores written by other means (an import, an older server): count them afresh, in
+            // the database, where a million scores are a few seconds of work.
             run(connection, "clear_tree", {d}, PGRES_COMMAND_OK);
-            TreeDeltas deltas;
-            const auto histogram = run(connection, "score_histogram", {d});
-            for (int row = 0; row < PQntuples(histogram.get()); ++row) {
-                addToTree(
-                    deltas, difficulty,
-                    static_cast<std::int32_t>(std::stoll(PQgetvalue(histogram.get(), row, 0))),
-                    std::stoll(PQgetvalue(histogram.get(), row, 1)));
-            }
-            applyTree(connection, deltas);
+            run(connection, "rebuild_tree", {d}, PGRES_COMMAND_OK);
         }
         execute(connection, "COMMIT");
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "server/ScoreServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -54,6 +55,15 @@ ScoreServer::ScoreServer(const ServerSettings& settings, ScoreStore& store, LogS
         throw std::runtime_error("cannot listen on " + settings.listenHost + ":" +
                                  std::to_string(settings.listenPort));
     }
+    // The HTTP library listens with a backlog of 5, so a burst of clients connecting at once
+    // (a few dozen game clients, a load balancer's pool) would see dropped SYNs and wait a
+    // second for the retry; listening again on the same socket only raises the backlog.
+    if (listenSocket_ >= 0) {
+        ::listen(listenSocket_, SOMAXCONN);
+    }
+    watchdog_ = std::make_unique<ConnectionWatchdog>(
+        port_, std::chrono::milliseconds(static_cast<long>(settings.requestDeadlineSeconds * 1000)),
+        log_);
 }
 
 ScoreServer::~ScoreServer() = default;
@@ -63,8 +73,15 @@ void ScoreServer::configure(const ServerSettings& settings) {
     // One worker holds one connection for its whole life, so the pool bounds how many clients
     // (slow ones included) are served at once.
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    // Without it every kept-alive answer waits ~40 ms for the client's delayed ACK.
+    // Without it every kept-alive answer waits ~40 ms for the client's delayed ACK. Set on the
+    // listening socket; Linux hands it on to every accepted connection.
     http_->set_tcp_nodelay(true);
+    // Replaces the library's own options (address reuse only), and keeps the listening socket.
+    http_->set_socket_options([this](int socket) {
+        const int on = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        listenSocket_ = socket;
+    });
     http_->set_read_timeout(settings.readTimeoutSeconds, 0);
     http_->set_write_timeout(settings.readTimeoutSeconds, 0);
     http_->set_keep_alive_timeout(settings.keepAliveSeconds);
@@ -76,6 +93,12 @@ void ScoreServer::configure(const ServerSettings& settings) {
     const std::size_t headerLimit = settings.headerLimit;
     http_->set_pre_routing_handler([this, uriLimit, headerLimit](const httplib::Request& request,
                                                                  httplib::Response& response) {
+        watchdog_->requestBegan(request.remote_addr, request.remote_port);
+        struct AnswerMade {
+            ConnectionWatchdog& watchdog;
+            const httplib::Request& request;
+            ~AnswerMade() { watchdog.requestEnded(request.remote_addr, request.remote_port); }
+        } answerMade{*watchdog_, request};
         ProtocolAnswer answer;
         std::size_t headerBytes = 0;
         for (const auto& [field, value] : request.headers) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/AddRateLimiter.h"
+#include "server/ConnectionWatchdog.h"
 #include "server/ScoreProtocol.h"
 #include "server/ScoreStore.h"
 #include "server/ServerSettings.h"
@@ -47,6 +48,8 @@ class ScoreServer {
     AddRateLimiter limiter_;
     ScoreProtocol protocol_;
     std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<ConnectionWatchdog> watchdog_;
+    int listenSocket_ = -1;  ///< owned by http_
     int port_ = 0;
     std::atomic<bool> running_{false};        ///< run() has been entered and not yet left
     std::atomic<bool> stopRequested_{false};  ///< stop() has been called

@@ -24,6 +24,9 @@ struct ServerSettings {
     std::size_t headerLimit = 8192;  ///< largest accepted header block, in bytes
     int readTimeoutSeconds = 5;      ///< longest wait for the next bytes of a request
     int keepAliveSeconds = 5;        ///< how long an idle kept-alive connection is held
+    /// Longest a connection may take to deliver a whole request (counted from when it is first
+    /// seen or from its last answer); 0 disables the deadline.
+    double requestDeadlineSeconds = 10;
     std::size_t keepAliveRequests = 1000;  ///< requests served on one connection before closing
     std::size_t threads = 1024;  ///< connection workers; each holds one connection at a time
     std::size_t databaseConnections = 8;  ///< PostgreSQL reader connections

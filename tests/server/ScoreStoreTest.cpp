@@ -3,7 +3,11 @@
 #include "server/ScoreStore.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <climits>
 #include <future>
 #include <set>
 #include <thread>
@@ -104,6 +108,66 @@ TEST_P(ScoreStoreTest, ModerationDeletesAndRenamesAndReopeningKeepsEverything) {
     store_ = openScoreStore(database_, 2);
     EXPECT_EQ(table(0, 10), expected);
     EXPECT_EQ(store_->countGreater(0, 350), 1);
+}
+
+/// Stores rows the way an import would: straight into the scores table, past the store.
+void insertBehindTheStore(Backend backend, const std::string& database,
+                          const std::vector<std::pair<std::string, std::int32_t>>& rows) {
+    const char* sql = "INSERT INTO scores (difficulty, name, score) VALUES (1, $1, $2)";
+    if (backend == Backend::Sqlite) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* insert = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &insert, nullptr), SQLITE_OK);
+        for (const auto& [name, score] : rows) {
+            sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 2, score);
+            EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+        return;
+    }
+    PGconn* db = PQconnectdb(database.c_str());
+    ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
+    for (const auto& [name, score] : rows) {
+        const std::string scoreText = std::to_string(score);
+        const char* values[] = {name.c_str(), scoreText.c_str()};
+        PGresult* result = PQexecParams(db, sql, 2, nullptr, values, nullptr, nullptr, 0);
+        EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(db);
+        PQclear(result);
+    }
+    PQfinish(db);
+}
+
+TEST_P(ScoreStoreTest, ScoresStoredByOtherMeansAreRankedOnceReopened) {
+    store_->add(1, "served", 40);
+    store_.reset();
+    std::vector<std::pair<std::string, std::int32_t>> imported{
+        {"max", INT32_MAX}, {"min", INT32_MIN}, {"zero", 0}, {"again", 40}, {"minus", -1}};
+    for (int i = 0; i < 101; ++i) {  // -50 .. 50, each once, out of order
+        imported.emplace_back("bulk", i * 37 % 101 - 50);
+    }
+    insertBehindTheStore(GetParam(), database_, imported);
+    store_ = openScoreStore(database_, 2);
+
+    // Every score counted once, whatever its place in the 32-bit range.
+    std::vector<std::int32_t> all{40};
+    for (const auto& row : imported) {
+        all.push_back(row.second);
+    }
+    for (const std::int32_t probe :
+         {INT32_MIN, INT32_MIN + 1, -51, -50, -1, 0, 1, 39, 40, 41, 50, INT32_MAX - 1, INT32_MAX}) {
+        const auto greater =
+            std::count_if(all.begin(), all.end(), [&](auto s) { return s > probe; });
+        EXPECT_EQ(store_->countGreater(1, probe), greater) << probe;
+    }
+    EXPECT_EQ(table(1, 3), (std::vector<std::pair<std::string, std::int32_t>>{
+                               {"max", INT32_MAX}, {"bulk", 50}, {"bulk", 49}}));
+    // Adds after the repair keep counting: max, bulk 45 to 50 and the new one.
+    store_->add(1, "late", 45);
+    EXPECT_EQ(store_->countGreater(1, 44), 1 + 6 + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScoreStoreTest,

@@ -1,0 +1,159 @@
+#include "LoadRun.h"
+
+#include "HttpConnection.h"
+
+#include "server/Md5.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace volandra::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* tablePath(int difficulty) {
+    return difficulty == 0   ? "/scores/display_easy.php"
+           : difficulty == 1 ? "/scores/display_medium.php"
+                             : "/scores/display.php";
+}
+
+/// One client's share of the run.
+struct ClientLog {
+    std::vector<double> adds, tables, positions;
+    std::uint64_t failures = 0;
+};
+
+void runClient(const LoadSpec& spec, int index, const std::atomic<bool>& stop, ClientLog& log) {
+    HttpConnection connection(spec.port);
+    std::mt19937 random(spec.seed * 7919u + static_cast<std::uint32_t>(index));
+    std::discrete_distribution<int> kind({spec.mix.adds, spec.mix.tables, spec.mix.positions});
+    std::uniform_int_distribution<int> difficulties(0, 2);
+    std::uniform_int_distribution<std::int32_t> scores(0, 1000000);
+    std::uint64_t added = 0;
+    std::string target;
+    while (!stop.load(std::memory_order_relaxed)) {
+        const int k = kind(random);
+        const int difficulty = spec.difficulty >= 0 ? spec.difficulty : difficulties(random);
+        const std::string score = std::to_string(scores(random));
+        if (k == 0) {
+            const std::string name =
+                "load " + std::to_string(index) + "-" + std::to_string(added++);
+            target = "/scores/addscore.php?name=" + name.substr(0, 4) + "+" + name.substr(5) +
+                     "&score=" + score + "&diff=" + std::to_string(difficulty) +
+                     "&hash=" + server::md5Hex(name + score + spec.sharedKey);
+        } else if (k == 1) {
+            target = tablePath(difficulty);
+        } else {
+            target = "/scores/myposition.php?&score=" + score +
+                     "&diff=" + std::to_string(difficulty) +
+                     "&hash=" + server::md5Hex(score + spec.sharedKey);
+        }
+        const auto began = Clock::now();
+        if (spec.freshConnections) {
+            connection.close();
+        }
+        const int status = connection.get(target);
+        const double millis =
+            std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+        if (status != 200) {
+            ++log.failures;
+            continue;
+        }
+        (k == 0 ? log.adds : k == 1 ? log.tables : log.positions).push_back(millis);
+    }
+}
+
+}  // namespace
+
+LatencySummary summarize(std::vector<double>& millis) {
+    LatencySummary summary;
+    summary.count = millis.size();
+    if (millis.empty()) {
+        return summary;
+    }
+    std::sort(millis.begin(), millis.end());
+    const auto at = [&](double fraction) {
+        return millis[std::min(millis.size() - 1,
+                               static_cast<std::size_t>(fraction * millis.size()))];
+    };
+    summary.p50 = at(0.50);
+    summary.p99 = at(0.99);
+    summary.max = millis.back();
+    return summary;
+}
+
+LoadResult runLoad(const LoadSpec& spec) {
+    std::vector<ClientLog> logs(static_cast<std::size_t>(spec.connections));
+    std::atomic<bool> stop{false};
+    const double cpuBefore = spec.serverPid ? processCpuSeconds(spec.serverPid) : 0;
+    const auto began = Clock::now();
+    std::vector<std::thread> clients;
+    for (int i = 0; i < spec.connections; ++i) {
+        clients.emplace_back(
+            [&, i] { runClient(spec, i, stop, logs[static_cast<std::size_t>(i)]); });
+    }
+    std::this_thread::sleep_for(spec.duration);
+    stop = true;
+    for (auto& client : clients) {
+        client.join();
+    }
+    LoadResult result;
+    result.seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    result.serverCpuSeconds = spec.serverPid ? processCpuSeconds(spec.serverPid) - cpuBefore : 0;
+    std::vector<double> all, adds, tables, positions;
+    for (auto& log : logs) {
+        result.failures += log.failures;
+        adds.insert(adds.end(), log.adds.begin(), log.adds.end());
+        tables.insert(tables.end(), log.tables.begin(), log.tables.end());
+        positions.insert(positions.end(), log.positions.begin(), log.positions.end());
+    }
+    all = adds;
+    all.insert(all.end(), tables.begin(), tables.end());
+    all.insert(all.end(), positions.begin(), positions.end());
+    result.requests = all.size();
+    result.all = summarize(all);
+    result.adds = summarize(adds);
+    result.tables = summarize(tables);
+    result.positions = summarize(positions);
+    return result;
+}
+
+double processCpuSeconds(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command name may hold spaces; the fields that follow start after its ")".
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15) {  // utime, stime
+            ticks += std::stod(field);
+        }
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long processResidentKiB(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with("VmRSS:")) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+}  // namespace volandra::bench
