@@ -1,10 +1,21 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
+
+float Canvas::scaleFactor() const {
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
+        return 1.0f;
+    const Screen& screen = scene().screen();
+    const float scale = std::min(static_cast<float>(screen.width) / referenceResolution.x,
+                                 static_cast<float>(screen.height) / referenceResolution.y);
+    return scale > 0.0f ? scale : 1.0f;
+}
 
 void Canvas::fitScreen() {
     if (gameObject().inTemplate())
@@ -13,9 +24,10 @@ void Canvas::fitScreen() {
     const Vec2 size(static_cast<float>(screen.width), static_cast<float>(screen.height));
     transform().setPosition(Vec3(size * 0.5f, 0.0f));
     transform().setRotation(identityRotation());
-    transform().setLocalScale(Vec3(1.0f));
+    const float scale = scaleFactor();
+    transform().setLocalScale(Vec3(scale, scale, 1.0f));
     for (Widget* widget : gameObject().getComponentsInChildren<Widget>(true)) {
-        widget->applyAnchor(size);
+        widget->applyAnchor(size, scale);
     }
 }
 

@@ -18,11 +18,11 @@ bool Widget::contains(Vec2 screenPoint) const {
            screenPoint.x <= corner.x + extent.x && screenPoint.y <= corner.y + extent.y;
 }
 
-void Widget::applyAnchor(Vec2 screenSize) {
+void Widget::applyAnchor(Vec2 screenSize, float scale) {
     if (!anchored)
         return;
     const Vec3 current = transform().position();
-    const Vec2 target = anchor * screenSize + anchorOffset;
+    const Vec2 target = anchor * screenSize + anchorOffset * scale;
     transform().setPosition(Vec3(target, current.z));
 }
 

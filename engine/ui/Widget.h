@@ -1,8 +1,9 @@
 #pragma once
 // Base of every on-screen control. A widget's object sits under a Canvas; its world position is
 // its centre in screen pixels from the bottom left (the canvas keeps itself at the screen's
-// centre with a scale of one pixel per unit). With `anchored`, the widget's position is kept at
-// `anchor` (fractions of the screen, 0..1) plus `anchorOffset` pixels, so that labels keep their
+// centre; its scale, one pixel per unit unless it has a reference size, applies to the size). With
+// `anchored`, the widget's position is kept at `anchor` (fractions of the screen, 0..1) plus
+// `anchorOffset` pixels (of the canvas's reference size when it has one), so that labels keep their
 // corners at any window size.
 
 #include "engine/core/Component.h"
@@ -14,7 +15,7 @@ class Widget : public Component {
   public:
     /// Width and height, pixels.
     Vec2 size{200.0f, 60.0f};
-    /// Keep the position at anchor * screen + anchorOffset.
+    /// Keep the position at anchor * screen + anchorOffset * the canvas's scale.
     bool anchored = false;
     Vec2 anchor{0.5f, 0.5f};
     Vec2 anchorOffset{0.0f};
@@ -24,8 +25,9 @@ class Widget : public Component {
     /// Screen rectangle: bottom-left corner and size, pixels.
     Vec2 bottomLeft() const;
     bool contains(Vec2 screenPoint) const;
-    /// Where an anchored widget belongs on a screen of `screenSize` pixels.
-    void applyAnchor(Vec2 screenSize);
+    /// Where an anchored widget belongs on a screen of `screenSize` pixels, its offset taken
+    /// `scale` pixels per unit (its canvas's scale).
+    void applyAnchor(Vec2 screenSize, float scale = 1.0f);
 };
 
 }  // namespace engine

@@ -109,7 +109,8 @@ struct Marcadores {
 Marcadores creaPantalla(engine::Scene& scene) {
     engine::GameObject& canvas = scene.createObject("Canvas");
     canvas.setTag("canvas");
-    canvas.addComponent<engine::Canvas>();
+    // Laid out for the phone's 1080 x 1920; in a smaller window the overlay scales down whole.
+    canvas.addComponent<engine::Canvas>().referenceResolution = {1080.0f, 1920.0f};
 
     engine::GameObject& marcador = scene.createObject("Puntuacion", &canvas.transform());
     auto& puntuacion = marcador.addComponent<Puntuacion>();
@@ -131,7 +132,9 @@ Marcadores creaPantalla(engine::Scene& scene) {
 void creaPantallaFin(engine::Scene& scene) {
     engine::GameObject& overlay = scene.createObject("GameOverOverlay");
     overlay.setTag("gameover");
-    overlay.addComponent<engine::Canvas>().sortingOrder = 10;
+    auto& capa = overlay.addComponent<engine::Canvas>();
+    capa.sortingOrder = 10;
+    capa.referenceResolution = {1080.0f, 1920.0f};
     engine::GameObject& titulo = scene.createObject("TextoFin", &overlay.transform());
     auto& texto = titulo.addComponent<engine::Text>();
     texto.text = "GAME OVER";

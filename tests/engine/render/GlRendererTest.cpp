@@ -204,6 +204,31 @@ TEST(GlRendererOverlay, LabelPixelsLieInItsBoxAndFollowItsAnchor) {
     EXPECT_EQ(outside, 0);
 }
 
+TEST(GlRendererOverlay, CanvasWithAReferenceSizeScalesItsLayoutWhereItIsDrawnAndHit) {
+    GlTestContext gl;
+    SKIP_WITHOUT_GL(gl);
+    engine::GameObject& canvas = gl.scene.createObject("Canvas");
+    // Laid out for a screen twice as large as this one in both directions.
+    canvas.addComponent<engine::Canvas>().referenceResolution = {2.0f * GlTestContext::kWidth,
+                                                                 2.0f * GlTestContext::kHeight};
+    engine::GameObject& panel = gl.scene.createObject("Panel", &canvas.transform());
+    auto& image = panel.addComponent<engine::Image>();
+    image.size = {120.0f, 80.0f};
+    image.color = Vec4(0.0f, 0.0f, 1.0f, 1.0f);
+    image.anchored = true;
+    image.anchor = {0.0f, 1.0f};
+    image.anchorOffset = {100.0f, -100.0f};
+    gl.frame();
+    // Centre at (50, height - 50) and 60 x 40 pixels on this screen.
+    const int top = gl.scene.screen().height;
+    EXPECT_TRUE(image.contains({50.0f, top - 50.0f}));
+    EXPECT_FALSE(image.contains({50.0f, top - 75.0f}));
+    EXPECT_TRUE(near(gl.at(50, top - 50), image.color));
+    EXPECT_TRUE(near(gl.at(22, top - 32), image.color));
+    EXPECT_FALSE(near(gl.at(50, top - 75), image.color));
+    EXPECT_FALSE(near(gl.at(85, top - 50), image.color));
+}
+
 TEST(GlRendererOverlay, ShadersBuildForOpenGlEsToo) {
     GlTestContext es(true);
     SKIP_WITHOUT_GL(es);
