@@ -53,6 +53,9 @@ struct Mesa {
     /// The strip kept free of rods for the power-up boxes, world units.
     static constexpr float kXFranjaLibreMin = -0.279f;
     static constexpr float kXFranjaLibreMax = -0.229f;
+    /// The player's side of the nearest rod's figures, world units: everything from here to
+    /// the player's end is free of rods.
+    static constexpr float kXBarraMasCercana = -0.193f;
 
     /// The table top (layer "Mesa").
     engine::GameObject* tablero = nullptr;

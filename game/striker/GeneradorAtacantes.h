@@ -112,6 +112,9 @@ class GeneradorAtacantes : public engine::Component {
     engine::Vec3 TrazaRayo();
 
   private:
+    /// One held frame: aim from the touch's z, place the arrow and the ball, charge.
+    void Apunta();
+    /// The shot: hands the charged aim to the ball, removes the arrow, then the striker.
     void Dispara();
     engine::Routine EsperaYCreaJugador();
 };

@@ -1,0 +1,332 @@
+#include "game/scenes/Mesa.h"
+
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Animator.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/assets/SoundBank.h"
+#include "game/striker/GeneradorAtacantes.h"
+#include "game/table/Ball.h"
+#include "game/table/Barra.h"
+
+namespace volandra {
+
+namespace {
+
+/// Thickness of the rebound walls and of the table top, world units.
+constexpr float kGrosorPared = 0.02f;
+constexpr float kGrosorTablero = 0.05f;
+/// Height of the walls above the table top, world units.
+constexpr float kAlturaPared = 0.1f;
+/// A figure: depth along x, height, width along z, and the gap under it, world units.
+constexpr float kFondoFigura = 0.024f;
+constexpr float kAltoFigura = 0.12f;
+constexpr float kAnchoFigura = 0.05f;
+constexpr float kHuecoFigura = 0.004f;
+/// Depth of the goal box behind the goal line, world units.
+constexpr float kFondoPorteria = 0.04f;
+
+/// Ball speed per unit of charge, units per second: a full-strength shot crosses the table in
+/// under a second, so that it beats the rods often enough to score.
+constexpr float kVelocidadBola = 2.0f;
+/// The main camera: above the player's end, looking down the table towards the goal, framed so
+/// that the whole table fits a portrait screen.
+constexpr engine::Vec3 kPosicionCamara{1.05f, 1.75f, 0.0f};
+constexpr engine::Vec3 kPuntoMiraCamara{-0.2f, 0.75f, 0.0f};
+constexpr float kCampoVisionCamara = 60.0f;
+
+const engine::Vec4 kColorMadera{0.55f, 0.36f, 0.2f, 1.0f};
+const engine::Vec4 kColorCampo{0.12f, 0.5f, 0.18f, 1.0f};
+const engine::Vec4 kColorFigura{0.15f, 0.25f, 0.8f, 1.0f};
+const engine::Vec4 kColorAtacante{0.85f, 0.15f, 0.15f, 1.0f};
+const engine::Vec4 kColorBarra{0.75f, 0.75f, 0.78f, 1.0f};
+
+/// One rod: where it stands, its tuning speed, and its figures' offsets along z. The figures
+/// marked `desaparece` are tagged "atacantedesaparecer" (taken off the table on easy).
+struct DefinicionBarra {
+    const char* nombre;
+    float x;
+    float velocidad;
+    std::vector<float> figuras;
+    std::vector<bool> desaparece;
+};
+
+/// From the goal outwards. The rods move at different speeds and in different directions so
+/// that the gaps between them keep changing; the nearest stands clear of the power-up strip
+/// and of a ball at the feet of a striker at the front of the player's area.
+const std::vector<DefinicionBarra>& definicionesBarras() {
+    static const std::vector<DefinicionBarra> barras = {
+        {"Portero", -0.66f, 0.16f, {0.0f}, {false}},
+        {"Defensa", -0.52f, -0.2f, {-0.13f, 0.13f}, {false, true}},
+        {"Medios", -0.37f, 0.22f, {-0.2f, 0.0f, 0.2f}, {false, true, false}},
+        {"Delanteros", -0.205f, -0.18f, {-0.2f, 0.0f, 0.2f}, {true, false, true}},
+    };
+    return barras;
+}
+
+engine::MeshRenderer& malla(engine::GameObject& objeto, engine::MeshShape forma,
+                            engine::Vec3 escala, engine::Vec4 color) {
+    auto& renderer = objeto.addComponent<engine::MeshRenderer>();
+    renderer.shape = forma;
+    renderer.meshScale = escala;
+    renderer.color = color;
+    return renderer;
+}
+
+engine::GameObject& caja(engine::Scene& scene, const char* nombre, int capa, engine::Vec3 centro,
+                         engine::Vec3 tamano, engine::Vec4 color, engine::PhysicMaterial material,
+                         engine::Transform* padre = nullptr) {
+    engine::GameObject& objeto = scene.createObject(nombre, padre);
+    objeto.setLayer(capa);
+    objeto.transform().setPosition(centro);
+    auto& colisionador = objeto.addComponent<engine::BoxCollider>();
+    colisionador.setSize(tamano);
+    colisionador.setMaterial(material);
+    malla(objeto, engine::MeshShape::Box, tamano, color);
+    return objeto;
+}
+
+void defineCapas(engine::Scene& scene) {
+    engine::Layers& capasEscena = scene.layers();
+    capasEscena.define(capas::kMesa, "Mesa");
+    capasEscena.define(capas::kBarras, "Barras");
+    capasEscena.define(capas::kReboteMesa, "ReboteMesa");
+    capasEscena.define(capas::kGolFavor, "GolFavor");
+    capasEscena.define(capas::kBola, "Bola");
+    // The rods are moved by hand and only need to feel the walls; the table under them and the
+    // goal behind them are none of their business.
+    auto& mundo = scene.system<engine::PhysicsWorld>();
+    mundo.setLayerCollision(capas::kBarras, capas::kMesa, false);
+    mundo.setLayerCollision(capas::kBarras, capas::kGolFavor, false);
+    mundo.setLayerCollision(capas::kBarras, capas::kBarras, false);
+}
+
+void creaTablero(engine::Scene& scene, Mesa& mesa) {
+    engine::PhysicMaterial tapete;
+    tapete.friction = 0.2f;
+    const float largo = Mesa::kXFondo - Mesa::kXPorteria + 2.0f * kGrosorPared;
+    const float ancho = 2.0f * (Mesa::kMitadAncho + kGrosorPared);
+    const float centroX = (Mesa::kXFondo + Mesa::kXPorteria) / 2.0f;
+    engine::GameObject& tablero = caja(
+        scene, "Mesa", capas::kMesa, {centroX, Mesa::kAlturaMesa - kGrosorTablero / 2.0f, 0.0f},
+        {largo + 2.0f * kFondoPorteria, kGrosorTablero, ancho}, kColorCampo, tapete);
+    tablero.getComponent<engine::MeshRenderer>()->pattern = engine::SurfacePattern::Pitch;
+    tablero.getComponent<engine::MeshRenderer>()->secondaryColor = {0.1f, 0.42f, 0.15f, 1.0f};
+    mesa.tablero = &tablero;
+}
+
+void creaParedes(engine::Scene& scene, Mesa& mesa) {
+    engine::PhysicMaterial rebote;
+    rebote.friction = 0.1f;
+    rebote.bounciness = 0.7f;
+    const float y = Mesa::kAlturaMesa + kAlturaPared / 2.0f;
+    const float largo = Mesa::kXFondo - Mesa::kXPorteria + 2.0f * kGrosorPared;
+    const float centroX = (Mesa::kXFondo + Mesa::kXPorteria) / 2.0f;
+    const float zPared = Mesa::kMitadAncho + kGrosorPared / 2.0f;
+    const float xFondo = Mesa::kXFondo + kGrosorPared / 2.0f;
+    const float xPorteria = Mesa::kXPorteria - kGrosorPared / 2.0f;
+    // Each side of the goal mouth, from the post to the corner.
+    const float tramo = Mesa::kMitadAncho + kGrosorPared - Mesa::kMitadPorteria;
+    const float zTramo = Mesa::kMitadPorteria + tramo / 2.0f;
+    struct Pared {
+        const char* nombre;
+        engine::Vec3 centro;
+        engine::Vec3 tamano;
+    };
+    const Pared paredes[] = {
+        {"ParedIzquierda", {centroX, y, -zPared}, {largo, kAlturaPared, kGrosorPared}},
+        {"ParedDerecha", {centroX, y, zPared}, {largo, kAlturaPared, kGrosorPared}},
+        {"ParedFondo", {xFondo, y, 0.0f}, {kGrosorPared, kAlturaPared, 2.0f * zPared}},
+        {"PosteIzquierdo", {xPorteria, y, -zTramo}, {kGrosorPared, kAlturaPared, tramo}},
+        {"PosteDerecho", {xPorteria, y, zTramo}, {kGrosorPared, kAlturaPared, tramo}},
+    };
+    for (const Pared& pared : paredes)
+        mesa.paredes.push_back(&caja(scene, pared.nombre, capas::kReboteMesa, pared.centro,
+                                     pared.tamano, kColorMadera, rebote));
+    for (engine::GameObject* pared : mesa.paredes)
+        pared->getComponent<engine::MeshRenderer>()->pattern = engine::SurfacePattern::Wood;
+}
+
+void creaPorteria(engine::Scene& scene, Mesa& mesa) {
+    // A ball that crosses the goal line meets the goal's face at once; the box fills the mouth
+    // and reaches behind the walls, so that nothing slips past it.
+    const float x = Mesa::kXPorteria - kFondoPorteria / 2.0f;
+    engine::GameObject& porteria = caja(scene, "GolFavor", capas::kGolFavor,
+                                        {x, Mesa::kAlturaMesa + kAlturaPared / 2.0f, 0.0f},
+                                        {kFondoPorteria, kAlturaPared, 2.0f * Mesa::kMitadPorteria},
+                                        {0.95f, 0.95f, 0.95f, 0.6f}, engine::PhysicMaterial{});
+    mesa.porteria = &porteria;
+}
+
+void creaBarras(engine::Scene& scene, Mesa& mesa) {
+    engine::PhysicMaterial figura;
+    figura.friction = 0.1f;
+    figura.bounciness = 0.5f;
+    const float yFigura = Mesa::kAlturaMesa + kHuecoFigura + kAltoFigura / 2.0f;
+    for (const DefinicionBarra& definicion : definicionesBarras()) {
+        engine::GameObject& barra = scene.createObject(definicion.nombre);
+        barra.setLayer(capas::kBarras);
+        barra.transform().setPosition({definicion.x, yFigura, 0.0f});
+        auto& cuerpo = barra.addComponent<engine::Rigidbody>();
+        cuerpo.setKinematic(true);
+        cuerpo.setUseGravity(false);
+        barra.addComponent<Barra>().velocidadBarra = definicion.velocidad;
+        barra.addComponent<engine::Animator>();
+        // The bar itself, drawn across the table above the ball, touches nothing.
+        engine::GameObject& eje = scene.createObject("Eje", &barra.transform());
+        eje.transform().setLocalPosition({0.0f, kAltoFigura * 0.3f, 0.0f});
+        eje.transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});
+        malla(eje, engine::MeshShape::Cylinder, {0.012f, 2.0f * Mesa::kMitadAncho + 0.3f, 0.012f},
+              kColorBarra);
+        for (std::size_t i = 0; i < definicion.figuras.size(); ++i) {
+            engine::GameObject& objeto = caja(scene, "Figura", capas::kBarras,
+                                              {definicion.x, yFigura, definicion.figuras[i]},
+                                              {kFondoFigura, kAltoFigura, kAnchoFigura},
+                                              kColorFigura, figura, &barra.transform());
+            objeto.getComponent<engine::MeshRenderer>()->castsShadow = true;
+            if (definicion.desaparece[i]) {
+                objeto.setTag(Barra::kTagDesaparecer);
+                mesa.figurasDesaparecer.push_back(&objeto);
+            }
+        }
+        mesa.barras.push_back(&barra);
+    }
+}
+
+/// An animation that shrinks the object's own mesh to nothing and fades it out over `segundos`
+/// of game time, then holds the last pose. Only the drawing changes: a ball's collider keeps
+/// its size, so a vanishing ball still rolls and can still score.
+std::shared_ptr<engine::AnimatorController> encogeYDesvanece(const char* parametro, float segundos,
+                                                             engine::Vec3 escalaMalla,
+                                                             engine::Vec3 desplazamientoMalla) {
+    auto controlador = std::make_shared<engine::AnimatorController>();
+    engine::AnimationClip quieto;
+    engine::AnimationClip desaparece;
+    desaparece.length = segundos;
+    desaparece.pose = [escalaMalla, desplazamientoMalla](engine::GameObject& objeto, float t) {
+        auto* renderer = objeto.getComponent<engine::MeshRenderer>();
+        if (!renderer)
+            return;
+        const float resto = 1.0f - t;
+        renderer->meshScale = escalaMalla * resto;
+        renderer->meshOffset = desplazamientoMalla * resto;
+        renderer->color.a = resto;
+    };
+    controlador->states = {{"Quieto", quieto}, {"Desaparece", desaparece}};
+    controlador->transitions = {{"", "Desaparece", parametro, true}};
+    return controlador;
+}
+
+engine::Template& creaPlantillaAtacante(engine::Scene& scene) {
+    engine::Template& plantilla = scene.createTemplate("Atacante");
+    engine::GameObject& raiz = plantilla.root();
+    // No collider: the striker stands over its own ball and must not stop it, nor catch the
+    // rays that find the table point under the touch.
+    auto& cuerpo = malla(raiz, engine::MeshShape::Capsule, {0.045f, 0.11f, 0.045f}, kColorAtacante);
+    cuerpo.meshOffset = {0.0f, 0.055f, 0.0f};
+    cuerpo.castsShadow = true;
+    raiz.addComponent<engine::Animator>().controller =
+        encogeYDesvanece(GeneradorAtacantes::kParametroDesaparece,
+                         static_cast<float>(GeneradorAtacantes::kSegundosQuitarAtacante),
+                         cuerpo.meshScale, cuerpo.meshOffset);
+    return plantilla;
+}
+
+engine::Template& creaPlantillaBola(engine::Scene& scene, const engine::Template& fuego) {
+    engine::Template& plantilla = scene.createTemplate("Bola");
+    engine::GameObject& raiz = plantilla.root();
+    raiz.setLayer(capas::kBola);
+    auto& cuerpo = raiz.addComponent<engine::Rigidbody>();
+    cuerpo.setMass(0.03f);
+    cuerpo.setDrag(0.15f);
+    cuerpo.setAngularDrag(0.5f);
+    auto& esfera = raiz.addComponent<engine::SphereCollider>();
+    esfera.setRadius(Mesa::kRadioBola);
+    engine::PhysicMaterial material;
+    material.friction = 0.05f;
+    material.bounciness = 0.6f;
+    esfera.setMaterial(material);
+    auto& dibujo = malla(raiz, engine::MeshShape::Sphere, engine::Vec3{2.0f * Mesa::kRadioBola},
+                         {0.96f, 0.96f, 0.92f, 1.0f});
+    dibujo.pattern = engine::SurfacePattern::BallPanels;
+    dibujo.castsShadow = true;
+    auto& bola = raiz.addComponent<Ball>();
+    bola.ballSpeed = kVelocidadBola;
+    bola.sonidosMesa = {assets::clip(assets::Sonido::GolpeMesa1),
+                        assets::clip(assets::Sonido::GolpeMesa2),
+                        assets::clip(assets::Sonido::GolpeMesa3)};
+    bola.sonidosFiguras = {assets::clip(assets::Sonido::GolpeBarra1),
+                           assets::clip(assets::Sonido::GolpeBarra2),
+                           assets::clip(assets::Sonido::GolpeBarra3)};
+    bola.sonidosGol = {assets::clip(assets::Sonido::Gol)};
+    bola.sonidoDestruyeBola = assets::clip(assets::Sonido::BolaDesaparece);
+    bola.fuegoArtificial = &fuego;
+    raiz.addComponent<engine::Animator>().controller =
+        encogeYDesvanece(Ball::kParametroDesaparece, 1.0f, dibujo.meshScale, dibujo.meshOffset);
+    return plantilla;
+}
+
+engine::Template& creaPlantillaFlecha(engine::Scene& scene) {
+    engine::Template& plantilla = scene.createTemplate("Flecha");
+    // The spawner turns the arrow to face away from the shot; the picture, a child turned half
+    // a turn, points along the shot. It grows along z with the charge.
+    engine::GameObject& dibujo = scene.createObject("DibujoFlecha", &plantilla.root().transform());
+    dibujo.transform().setLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    auto& sprite = dibujo.addComponent<engine::SpriteRenderer>();
+    sprite.shape = engine::SpriteShape::Arrow;
+    sprite.size = {0.035f, 0.11f};
+    sprite.color = {1.0f, 0.9f, 0.2f, 0.9f};
+    return plantilla;
+}
+
+engine::Template& creaPlantillaFuego(engine::Scene& scene) {
+    engine::Template& plantilla = scene.createTemplate("FuegoArtificial");
+    auto& particulas = plantilla.root().addComponent<engine::ParticleSystem>();
+    particulas.duration = static_cast<float>(Ball::kSegundosFuegoArtificial);
+    particulas.burstCount = 60;
+    particulas.burstsPerSecond = 5.0f;
+    particulas.startSpeed = 0.5f;
+    return plantilla;
+}
+
+}  // namespace
+
+Mesa construyeMesa(engine::Scene& scene) {
+    Mesa mesa;
+    defineCapas(scene);
+    creaTablero(scene, mesa);
+    creaParedes(scene, mesa);
+    creaPorteria(scene, mesa);
+    creaBarras(scene, mesa);
+
+    mesa.fuegoArtificial = &creaPlantillaFuego(scene);
+    mesa.atacante = &creaPlantillaAtacante(scene);
+    mesa.bola = &creaPlantillaBola(scene, *mesa.fuegoArtificial);
+    mesa.flecha = &creaPlantillaFlecha(scene);
+
+    engine::GameObject& objetoGenerador = scene.createObject("GeneradorAtacantes");
+    auto& generador = objetoGenerador.addComponent<GeneradorAtacantes>();
+    generador.atacante = mesa.atacante;
+    generador.ball = mesa.bola;
+    generador.flecha = mesa.flecha;
+    generador.noMasBolas = assets::clip(assets::Sonido::CajaGolpe);
+    mesa.objetoGenerador = &objetoGenerador;
+    mesa.generadorAtacantes = &generador;
+
+    mesa.centroCampo = {(Mesa::kXPorteria + Mesa::kXFondo) / 2.0f, 0.792f, 0.0f};
+    mesa.posicionCamara = kPosicionCamara;
+    mesa.puntoMiraCamara = kPuntoMiraCamara;
+    mesa.campoVisionCamara = kCampoVisionCamara;
+    return mesa;
+}
+
+}  // namespace volandra

@@ -1,0 +1,57 @@
+#include "game/table/Barra.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collision.h"
+#include "game/core/PlayerPrefsController.h"
+
+namespace volandra {
+
+void Barra::start() {
+    // Only active objects are found: with several rods on easy, the first to start removes the
+    // tagged figures and the others find none.
+    const std::vector<engine::GameObject*> figuras =
+        scene().findGameObjectsWithTag(kTagDesaparecer);
+    switch (PlayerPrefsController::GetDificultad()) {
+        case 0:
+            for (engine::GameObject* figura : figuras)
+                figura->setActive(false);
+            velocidadBarra /= kDivisorFacilMedia;
+            break;
+        case 1:
+            for (engine::GameObject* figura : figuras)
+                figura->setActive(true);
+            velocidadBarra /= kDivisorFacilMedia;
+            break;
+        case 2:
+            for (engine::GameObject* figura : figuras)
+                figura->setActive(true);
+            break;
+        default:
+            break;
+    }
+    velocidadInicialBarra = std::fabs(velocidadBarra);
+}
+
+void Barra::update() {
+    const float dt = time().dt();
+    transform().translate({0.0f, 0.0f, velocidadBarra * dt});
+    contadorSegundos += dt;
+    if (contadorSegundos >= static_cast<float>(segundosParaAumentarVelocidad)) {
+        // Once the cap test fails it never passes again (only the sign changes from then on),
+        // so the counter is left to run.
+        if (std::fabs(velocidadBarra) <= multiplicadorMaximo * velocidadInicialBarra) {
+            contadorSegundos = 0.0f;
+            velocidadBarra *= multiplicadorBarraCadaXs;
+        }
+    }
+}
+
+void Barra::onCollisionEnter(const engine::Collision& collision) {
+    if (collision.layerName == "ReboteMesa")
+        velocidadBarra = -velocidadBarra;
+}
+
+}  // namespace volandra
