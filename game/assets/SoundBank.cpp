@@ -6,156 +6,215 @@
 #include <memory>
 #include <random>
 
+#include "game/assets/Synth.h"
+
 namespace volandra::assets {
 
 namespace {
 
-constexpr int kRate = 22050;
-constexpr double kPi = 3.14159265358979323846;
+// Loudest sample of each kind of sound, as a fraction of full scale. Effects stay well under 1 so
+// that a kick, a cheer and the music together do not clip in the mixer; the music sits lower still,
+// under everything else.
+constexpr float kPeakEffect = 0.7f;
+constexpr float kPeakHit = 0.6f;
+constexpr float kPeakMusic = 0.45f;
+// Long notes and tones near 1 to 3 kHz, where the ear hears best, sound louder at the same peak.
+constexpr float kPeakSustained = 0.55f;
+constexpr float kPeakPiercing = 0.45f;
 
-struct Synth {
-    std::vector<float> samples;
-    explicit Synth(double seconds) : samples(static_cast<std::size_t>(seconds * kRate), 0.0f) {}
+engine::AudioClipRef whistle() {
+    // A pea whistle: a bright tone near 3 kHz that the pea inside trills some 30 times a second,
+    // one blast with a breathy edge.
+    Synth s(0.85);
+    Synth::Voice v;
+    v.wave = Synth::Wave::Sine;
+    v.envelope = {0.02, 0.0, 0.08};
+    v.vibratoHz = 31.0;
+    v.vibratoDepth = 0.035;
+    v.tremoloDepth = 0.45;
+    s.tone(0.0, 0.85, 2950.0, 3050.0, 1.0, v);
+    s.tone(0.0, 0.85, 5900.0, 6100.0, 0.12, v);  // the whistle's upper partial
+    s.noise(0.0, 0.85, 0.10, {0.02, 0.0, 0.08}, 9000.0, 2500.0, 5u);
+    return s.finish("pitido", kPeakPiercing);
+}
 
-    /// Adds a tone from `start` for `length` seconds, frequency sliding from f0 to f1 Hz, with a
-    /// fast attack and an exponential decay of `decay` per second.
-    void tone(double start, double length, double f0, double f1, double gain, double decay,
-              bool square = false) {
-        double phase = 0.0;
-        const auto first = static_cast<std::size_t>(start * kRate);
-        const auto count = static_cast<std::size_t>(length * kRate);
-        for (std::size_t i = 0; i < count && first + i < samples.size(); ++i) {
-            const double t = static_cast<double>(i) / kRate;
-            const double f = f0 + (f1 - f0) * (t / length);
-            phase += 2.0 * kPi * f / kRate;
-            double wave = std::sin(phase);
-            if (square)
-                wave = wave >= 0.0 ? 0.6 : -0.6;
-            const double envelope = std::min(1.0, t * 200.0) * std::exp(-decay * t);
-            samples[first + i] += static_cast<float>(wave * gain * envelope);
+engine::AudioClipRef tableHit(int variant) {
+    // The ball on the wooden table or a wall: a low, dry knock.
+    static const char* names[] = {"golpemesa1", "golpemesa2", "golpemesa3"};
+    Synth s(0.2);
+    Synth::Voice body;
+    body.envelope = {0.001, 28.0, 0.03};
+    s.tone(0.0, 0.2, 210.0 + 25.0 * variant, 120.0 + 10.0 * variant, 1.0, body);
+    s.noise(0.0, 0.06, 0.8, {0.0005, 70.0, 0.02}, 2200.0 + 400.0 * variant, 150.0, 11u + variant);
+    return s.finish(names[variant], kPeakHit);
+}
+
+engine::AudioClipRef rodHit(int variant) {
+    // The ball on a plastic figure or its steel rod: a hard tock with a short metallic ring
+    // (partials that are not harmonics of one another).
+    static const char* names[] = {"golpebarra1", "golpebarra2", "golpebarra3"};
+    const double f = 820.0 + 110.0 * variant;
+    Synth s(0.3);
+    Synth::Voice ring;
+    ring.envelope = {0.001, 22.0, 0.04};
+    s.tone(0.0, 0.3, f, f * 0.98, 1.0, ring);
+    ring.envelope.decay = 35.0;
+    s.tone(0.0, 0.3, f * 2.76, f * 2.74, 0.45, ring);
+    ring.envelope.decay = 55.0;
+    s.tone(0.0, 0.3, f * 5.40, f * 5.38, 0.2, ring);
+    s.noise(0.0, 0.03, 0.7, {0.0005, 120.0, 0.01}, 6000.0, 800.0, 21u + variant);
+    return s.finish(names[variant], kPeakHit);
+}
+
+engine::AudioClipRef goalCheer() {
+    // The crowd roars up and dies away, with a short brass-like fanfare over it.
+    Synth s(2.4);
+    s.noise(0.0, 2.4, 1.0, {0.35, 0.9, 0.6}, 2600.0, 350.0, 7u, 6.0);
+    s.noise(0.1, 2.2, 0.5, {0.5, 1.1, 0.6}, 1200.0, 200.0, 8u, 4.0);
+    Synth::Voice brass;
+    brass.wave = Synth::Wave::Saw;
+    brass.envelope = {0.015, 1.2, 0.08};
+    const std::array<double, 4> notes = {523.3, 659.3, 784.0, 1046.5};
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const double start = 0.05 + 0.14 * i;
+        const double length = i + 1 == notes.size() ? 0.9 : 0.14;
+        s.tone(start, length, notes[i], notes[i], 0.35, brass);
+    }
+    return s.finish("gol", kPeakEffect);
+}
+
+engine::AudioClipRef warningBeep() {
+    Synth s(0.2);
+    Synth::Voice beep;
+    beep.wave = Synth::Wave::Square;
+    beep.envelope = {0.005, 2.0, 0.03};
+    s.tone(0.0, 0.2, 1046.5, 1046.5, 1.0, beep);
+    return s.finish("tiempoacabando", kPeakPiercing);
+}
+
+engine::AudioClipRef gameOverJingle() {
+    // Three falling notes, the last one sagging: the match is over.
+    Synth s(1.5);
+    Synth::Voice horn;
+    horn.wave = Synth::Wave::Square;
+    horn.envelope = {0.01, 1.5, 0.06};
+    s.tone(0.0, 0.32, 392.0, 392.0, 1.0, horn);
+    s.tone(0.35, 0.32, 329.6, 329.6, 1.0, horn);
+    horn.envelope = {0.01, 1.2, 0.25};
+    horn.vibratoHz = 5.0;
+    horn.vibratoDepth = 0.01;
+    s.tone(0.7, 0.8, 261.6, 220.0, 1.1, horn);
+    return s.finish("gameover", kPeakSustained);
+}
+
+engine::AudioClipRef ballVanishing() {
+    // A soft falling sweep that fades out, like the ball shrinking away.
+    Synth s(0.6);
+    Synth::Voice sweep;
+    sweep.envelope = {0.02, 3.0, 0.15};
+    sweep.vibratoHz = 12.0;
+    sweep.vibratoDepth = 0.02;
+    s.tone(0.0, 0.6, 1300.0, 250.0, 1.0, sweep);
+    s.tone(0.0, 0.6, 2600.0, 500.0, 0.25, sweep);
+    return s.finish("boladesaparece", kPeakSustained);
+}
+
+engine::AudioClipRef boxHit() {
+    // A power-up taken: a bright rising arpeggio.
+    Synth s(0.42);
+    Synth::Voice chime;
+    chime.wave = Synth::Wave::Square;
+    chime.envelope = {0.004, 6.0, 0.04};
+    const std::array<double, 4> notes = {659.3, 830.6, 987.8, 1318.5};
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        s.tone(0.07 * i, 0.42 - 0.07 * i, notes[i], notes[i], 1.0, chime);
+    return s.finish("cajagolpe", kPeakEffect);
+}
+
+engine::AudioClipRef kick() {
+    // The striker's foot on the ball: a short thump with a slap on top.
+    Synth s(0.16);
+    Synth::Voice thump;
+    thump.envelope = {0.001, 30.0, 0.03};
+    s.tone(0.0, 0.16, 150.0, 55.0, 1.0, thump);
+    s.noise(0.0, 0.05, 0.6, {0.0005, 80.0, 0.015}, 3500.0, 300.0, 31u);
+    return s.finish("chut", kPeakHit);
+}
+
+engine::AudioClipRef musicLoop() {
+    // Four bars at 120 beats a minute (8 s): bass on the eighths, a lead on the quarters and a
+    // light beat. Tails past the end wrap to the start, so the loop has no seam.
+    constexpr double kBeat = 0.5;
+    Synth s(16 * kBeat, /*wrap=*/true);
+    // C, F, G, C ... one chord every two beats.
+    const std::array<double, 8> roots = {130.8, 130.8, 174.6, 174.6, 196.0, 196.0, 164.8, 196.0};
+    Synth::Voice bass;
+    bass.wave = Synth::Wave::Square;
+    bass.envelope = {0.005, 5.0, 0.03};
+    for (std::size_t chord = 0; chord < roots.size(); ++chord) {
+        for (int eighth = 0; eighth < 4; ++eighth) {
+            // Root and octave, above the lowest notes a phone's speaker can play.
+            const double f = roots[chord] * (eighth % 2 ? 2.0 : 1.0);
+            s.tone((chord * 4 + eighth) * kBeat / 2.0, kBeat / 2.0 - 0.01, f, f, 0.5, bass);
         }
     }
-
-    /// Adds filtered noise (a thump or a crowd), low-passed by `smoothing` in (0, 1).
-    void noise(double start, double length, double gain, double decay, double smoothing,
-               unsigned seed, double swell = 0.0) {
-        std::mt19937 generator(seed);
-        std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-        double filtered = 0.0;
-        const auto first = static_cast<std::size_t>(start * kRate);
-        const auto count = static_cast<std::size_t>(length * kRate);
-        for (std::size_t i = 0; i < count && first + i < samples.size(); ++i) {
-            const double t = static_cast<double>(i) / kRate;
-            filtered += (uniform(generator) - filtered) * smoothing;
-            const double rise = swell > 0.0 ? std::min(1.0, t / swell) : std::min(1.0, t * 400.0);
-            samples[first + i] += static_cast<float>(filtered * gain * rise * std::exp(-decay * t));
-        }
+    const std::array<double, 16> lead = {523.3, 659.3, 784.0, 659.3, 698.5, 880.0, 784.0, 698.5,
+                                         784.0, 987.8, 880.0, 784.0, 659.3, 784.0, 523.3, 587.3};
+    Synth::Voice melody;
+    melody.wave = Synth::Wave::Saw;
+    melody.envelope = {0.01, 2.5, 0.08};
+    melody.vibratoHz = 5.5;
+    melody.vibratoDepth = 0.004;
+    for (std::size_t note = 0; note < lead.size(); ++note)
+        s.tone(note * kBeat, kBeat * 0.9, lead[note], lead[note], 0.4, melody);
+    for (int beat = 0; beat < 16; ++beat) {
+        Synth::Voice drum;
+        drum.envelope = {0.001, 25.0, 0.02};
+        s.tone(beat * kBeat, 0.15, 110.0, 45.0, 0.6, drum);  // the kick drum
+        s.noise(beat * kBeat + kBeat / 2.0, 0.05, 0.25, {0.001, 60.0, 0.01}, 12000.0, 6000.0,
+                41u + beat);  // the hi-hat on the off-beat
     }
-
-    engine::AudioClipRef finish(const char* name) {
-        for (float& s : samples)
-            s = std::clamp(s, -1.0f, 1.0f);
-        auto made = std::make_shared<engine::AudioClip>();
-        made->name = name;
-        made->samples = std::move(samples);
-        made->sampleRate = kRate;
-        return made;
-    }
-};
+    return s.finish("musica", kPeakMusic);
+}
 
 engine::AudioClipRef synthesize(Sonido sonido) {
     switch (sonido) {
-        case Sonido::Pitido: {
-            Synth s(0.9);
-            for (int trill = 0; trill < 9; ++trill) {
-                s.tone(trill * 0.09, 0.09, 2900.0, 3100.0, 0.35, 2.0);
-            }
-            return s.finish("pitido");
-        }
+        case Sonido::Pitido:
+            return whistle();
         case Sonido::GolpeMesa1:
         case Sonido::GolpeMesa2:
-        case Sonido::GolpeMesa3: {
-            const int variant = static_cast<int>(sonido) - static_cast<int>(Sonido::GolpeMesa1);
-            Synth s(0.18);
-            s.noise(0.0, 0.18, 0.8, 30.0, 0.15 + 0.05 * variant, 11u + variant);
-            s.tone(0.0, 0.15, 180.0 + 30.0 * variant, 90.0, 0.5, 25.0);
-            static const char* names[] = {"golpemesa1", "golpemesa2", "golpemesa3"};
-            return s.finish(names[variant]);
-        }
+        case Sonido::GolpeMesa3:
+            return tableHit(static_cast<int>(sonido) - static_cast<int>(Sonido::GolpeMesa1));
         case Sonido::GolpeBarra1:
         case Sonido::GolpeBarra2:
-        case Sonido::GolpeBarra3: {
-            const int variant = static_cast<int>(sonido) - static_cast<int>(Sonido::GolpeBarra1);
-            Synth s(0.25);
-            s.tone(0.0, 0.25, 900.0 + 150.0 * variant, 850.0 + 150.0 * variant, 0.35, 18.0);
-            s.noise(0.0, 0.05, 0.5, 60.0, 0.6, 21u + variant);
-            static const char* names[] = {"golpebarra1", "golpebarra2", "golpebarra3"};
-            return s.finish(names[variant]);
-        }
-        case Sonido::Gol: {
-            Synth s(2.2);
-            s.noise(0.0, 2.2, 0.7, 0.9, 0.08, 7u, 0.25);
-            s.tone(0.05, 0.5, 523.0, 523.0, 0.25, 2.0, true);
-            s.tone(0.25, 0.5, 659.0, 659.0, 0.25, 2.0, true);
-            s.tone(0.45, 0.9, 784.0, 784.0, 0.3, 1.5, true);
-            return s.finish("gol");
-        }
-        case Sonido::TiempoAcabando: {
-            Synth s(0.2);
-            s.tone(0.0, 0.2, 1046.0, 1046.0, 0.4, 8.0, true);
-            return s.finish("tiempoacabando");
-        }
-        case Sonido::GameOver: {
-            Synth s(1.4);
-            s.tone(0.0, 0.35, 392.0, 392.0, 0.35, 3.0, true);
-            s.tone(0.35, 0.35, 330.0, 330.0, 0.35, 3.0, true);
-            s.tone(0.7, 0.7, 262.0, 200.0, 0.4, 2.0, true);
-            return s.finish("gameover");
-        }
-        case Sonido::BolaDesaparece: {
-            Synth s(0.6);
-            s.tone(0.0, 0.6, 1200.0, 200.0, 0.3, 4.0);
-            return s.finish("boladesaparece");
-        }
-        case Sonido::CajaGolpe: {
-            Synth s(0.4);
-            s.tone(0.0, 0.12, 660.0, 990.0, 0.35, 6.0, true);
-            s.tone(0.12, 0.28, 990.0, 1320.0, 0.35, 6.0, true);
-            return s.finish("cajagolpe");
-        }
-        case Sonido::Chut: {
-            Synth s(0.15);
-            s.noise(0.0, 0.15, 0.9, 35.0, 0.25, 31u);
-            s.tone(0.0, 0.12, 140.0, 60.0, 0.6, 30.0);
-            return s.finish("chut");
-        }
-        case Sonido::Musica: {
-            // Four bars of a bright arcade loop at 120 beats a minute.
-            Synth s(8.0);
-            const std::array<double, 8> bass = {130.8, 130.8, 174.6, 174.6,
-                                                196.0, 196.0, 164.8, 196.0};
-            const std::array<double, 16> lead = {523.3, 659.3, 784.0, 659.3, 698.5, 880.0,
-                                                 784.0, 698.5, 784.0, 987.8, 880.0, 784.0,
-                                                 659.3, 784.0, 523.3, 587.3};
-            for (std::size_t bar = 0; bar < bass.size(); ++bar) {
-                s.tone(bar * 1.0, 0.95, bass[bar], bass[bar], 0.25, 1.5, true);
-            }
-            for (std::size_t note = 0; note < lead.size(); ++note) {
-                s.tone(note * 0.5, 0.45, lead[note], lead[note], 0.15, 3.0);
-            }
-            for (int beat = 0; beat < 16; ++beat)
-                s.noise(beat * 0.5, 0.08, 0.25, 40.0, 0.5, 41u + beat);
-            return s.finish("musica");
-        }
+        case Sonido::GolpeBarra3:
+            return rodHit(static_cast<int>(sonido) - static_cast<int>(Sonido::GolpeBarra1));
+        case Sonido::Gol:
+            return goalCheer();
+        case Sonido::TiempoAcabando:
+            return warningBeep();
+        case Sonido::GameOver:
+            return gameOverJingle();
+        case Sonido::BolaDesaparece:
+            return ballVanishing();
+        case Sonido::CajaGolpe:
+            return boxHit();
+        case Sonido::Chut:
+            return kick();
+        case Sonido::Musica:
+            return musicLoop();
     }
-    return Synth(0.01).finish("silencio");
+    return nullptr;
 }
 
 }  // namespace
 
 engine::AudioClipRef clip(Sonido sonido) {
-    static std::array<engine::AudioClipRef, static_cast<std::size_t>(Sonido::Musica) + 1> made;
-    auto& slot = made[static_cast<std::size_t>(sonido)];
+    static std::array<engine::AudioClipRef, kNumeroSonidos> made;
+    const auto index = static_cast<std::size_t>(sonido);
+    if (index >= made.size())
+        return nullptr;
+    auto& slot = made[index];
     if (!slot)
         slot = synthesize(sonido);
     return slot;

@@ -1,6 +1,7 @@
 #pragma once
 // The game's sounds, synthesized in code the first time each is asked for and shared after
-// that. No sound files ship with the game.
+// that. No sound files ship with the game. Every clip starts and ends in silence, peaks below
+// full scale (effects at 0.6 to 0.7, the music at 0.45) and the music loops without a seam.
 
 #include "engine/audio/AudioClip.h"
 
@@ -22,6 +23,9 @@ enum class Sonido {
     Chut,            ///< the striker's kick
     Musica,          ///< a short music loop
 };
+
+/// How many sounds there are: the enumerators run from 0 to this count minus one.
+inline constexpr int kNumeroSonidos = static_cast<int>(Sonido::Musica) + 1;
 
 /// The clip for `sonido`; its name is the enumerator's name in lower case ("pitido", "gol" …).
 engine::AudioClipRef clip(Sonido sonido);
