@@ -2,6 +2,7 @@
 // other; input comes from a script or the built-in bot; what the game did goes to a JSON-lines
 // trace and, at the end, to a state dump.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -14,10 +15,13 @@
 #include "app/common/StateDump.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LabelTrace.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/ClaseEstatica.h"
 #include "game/scenes/GameScenes.h"
 #include "game/striker/BotJugador.h"
@@ -87,6 +91,11 @@ Options parse(int argc, char** argv) {
             options.program.prefsPath = line.value(flag);
         } else if (flag == "--pref") {
             options.program.prefWrites.push_back(line.value(flag));
+            try {
+                volandra::app::checkPreference(options.program.prefWrites.back());
+            } catch (const std::invalid_argument& e) {
+                throw CommandLineError(e.what());
+            }
         } else if (flag == "--settings") {
             options.program.settingsPath = line.value(flag);
         } else if (flag == "--trace") {
@@ -141,6 +150,13 @@ int main(int argc, char** argv) {
         options = parse(argc, argv);
         if (!options.inputPath.empty())
             script = readScript(options.inputPath);
+        // Checked before the program opens anything, so that a wrong name changes no stored
+        // preference (--pref writes happen at start-up).
+        engine::Log quiet;
+        engine::SceneManager scenes(quiet);
+        volandra::registerGameScenes(scenes);
+        if (!scenes.isRegistered(options.scene))
+            throw std::runtime_error("no scene called \"" + options.scene + "\"");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "volandra-headless: %s\n", e.what());
         return 2;
@@ -149,12 +165,9 @@ int main(int argc, char** argv) {
     try {
         volandra::app::GameProgram program(options.program);
         engine::Scene& scene = program.scene();
-        if (!scene.sceneManager().isRegistered(options.scene)) {
-            std::fprintf(stderr, "volandra-headless: no scene called \"%s\"\n",
-                         options.scene.c_str());
-            return 2;
-        }
         auto& input = scene.system<engine::Input>();
+        // Made right after Input, as in the window, so that scripted presses work the buttons.
+        scene.system<engine::UiSystem>();
         scene.system<engine::LabelTrace>();  // the screen's labels, as the trace's "label" events
         std::shared_ptr<volandra::BotJugador> bot;
         if (options.bot) {
@@ -192,15 +205,18 @@ int main(int argc, char** argv) {
         double seconds = options.seconds;
         if (seconds < 0.0 && options.frames < 0)
             seconds = options.bot ? 3600.0 : 10.0;
-        const long long frames = options.frames >= 0
-                                     ? options.frames
-                                     : static_cast<long long>(seconds / options.dt + 0.5);
+        // Enough frames for the run's time to reach the seconds asked for (a millionth of a
+        // frame of rounding in the division is not one more frame).
+        const long long frames =
+            options.frames >= 0 ? options.frames
+                                : static_cast<long long>(std::ceil(seconds / options.dt - 1e-6));
 
         program.loadScene(options.scene);
         bool gameOverSeen = false;
         long long ran = 0;
-        for (; ran < frames; ++ran) {
+        while (ran < frames) {
             program.runFrame(options.dt);
+            ++ran;
             if (program.quitRequested())
                 break;
             if (options.bot) {
@@ -218,7 +234,7 @@ int main(int argc, char** argv) {
         }
         if (options.bot) {
             std::printf("score %d goals %d frames %lld game_seconds %.2f\n",
-                        volandra::ClaseEstatica::Puntuacion(), bot->goles(), ran + 1,
+                        volandra::ClaseEstatica::Puntuacion(), bot->goles(), ran,
                         scene.time().time);
         }
         return 0;

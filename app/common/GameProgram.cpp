@@ -9,6 +9,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/FileAnalytics.h"
 #include "engine/services/OperatingSystem.h"
+#include "engine/services/PrefsStore.h"
 #include "engine/services/ShareSheet.h"
 #include "engine/services/SqlitePrefsStore.h"
 #include "engine/services/VideoAds.h"
@@ -63,10 +64,22 @@ void writePreference(engine::PrefsStore& store, const std::string& assignment) {
                                     " does not fit a 32-bit integer");
     }
     if (std::regex_match(value, decimal)) {
-        store.setFloat(key, std::stof(value));
+        float parsed = 0.0f;
+        try {
+            parsed = std::stof(value);
+        } catch (const std::out_of_range&) {
+            throw std::invalid_argument("--pref " + key + ": " + value +
+                                        " does not fit a 32-bit float");
+        }
+        store.setFloat(key, parsed);
         return;
     }
     store.setString(key, value);
+}
+
+void checkPreference(const std::string& assignment) {
+    engine::MemoryPrefsStore scratch;
+    writePreference(scratch, assignment);
 }
 
 GameProgram::GameProgram(const GameProgramOptions& options,

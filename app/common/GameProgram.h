@@ -53,6 +53,9 @@ struct GameProgramOptions {
 /// Splits "KEY=VALUE" and writes it to `store`: an integer when VALUE is one, a float when it has
 /// a decimal point, a text otherwise. Throws std::invalid_argument on a missing '=' or key.
 void writePreference(engine::PrefsStore& store, const std::string& assignment);
+/// Throws as writePreference would, writing nothing: command lines are checked whole before any
+/// stored value changes.
+void checkPreference(const std::string& assignment);
 
 class GameProgram {
   public:

@@ -46,8 +46,10 @@ int SceneManager::activeSceneIndex() const {
 std::optional<std::string> SceneManager::takePendingLoad() {
     std::optional<std::string> request = std::move(pending_);
     pending_.reset();
-    if (request)
+    if (request) {
         active_ = *request;
+        ++loads_;
+    }
     return request;
 }
 
