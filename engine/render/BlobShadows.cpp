@@ -77,7 +77,7 @@ std::vector<BlobShadow> findBlobShadows(const Scene& scene, Vec3 towardLight) {
         const float reach = (centre.y - below->max.y) / lightHeight * 0.5f;
         const Vec3 slant(-towardLight.x * reach, 0.0f, -towardLight.z * reach);
         shadows.push_back({Vec3(centre.x, below->max.y, centre.z) + slant,
-                           footprint * (1.15f + lift / (footprint + 1e-4f) * 0.25f), 0.5f * fade});
+                           footprint * (1.2f + lift / (footprint + 1e-4f) * 0.25f), 0.6f * fade});
     }
     return shadows;
 }

@@ -146,6 +146,7 @@ void GlRenderer::drawMesh(const MeshRenderer& renderer) {
     lit_->set("uSecondaryColor", renderer.secondaryColor);
     lit_->set("uPattern", static_cast<int>(renderer.pattern));
     lit_->set("uObjectSize", glm::abs(renderer.transform().lossyScale() * renderer.meshScale));
+    lit_->set("uPatternInset", renderer.patternInset);
     meshFor(renderer).draw();
     ++stats_.meshes;
     ++stats_.drawCalls;

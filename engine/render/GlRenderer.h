@@ -53,8 +53,9 @@ class GlRenderer : public Renderer {
     std::vector<std::uint8_t> readPixels(int width, int height) const;
 
     const FrameStats& lastFrame() const { return stats_; }
-    /// Unit direction towards the one light (from high over the player's end of the table).
-    Vec3 towardLight = glm::normalize(Vec3(0.45f, 1.0f, 0.3f));
+    /// Unit direction towards the one light: high up, a little to the side, so that shadows
+    /// fall beside what casts them rather than hidden behind it.
+    Vec3 towardLight = glm::normalize(Vec3(0.25f, 1.0f, 0.55f));
 
   private:
     void drawMeshes(Scene& scene, const Camera& camera, const Mat4& viewProjection);

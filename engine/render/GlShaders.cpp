@@ -35,6 +35,7 @@ uniform vec4 uColor;
 uniform vec4 uSecondaryColor;
 uniform int uPattern;        // 0 plain, 1 ball panels, 2 wood, 3 pitch
 uniform vec3 uObjectSize;    // world size of the unit mesh, per local axis
+uniform vec2 uPatternInset;  // pitch: margin of the field inside the top face
 uniform vec3 uLightDirection;  // towards the light, unit
 uniform vec3 uCameraPosition;
 layout(location = 0) out vec4 fragColor;
@@ -67,7 +68,7 @@ vec3 ballPanels(vec3 n) {
     return mix(base, uSecondaryColor.rgb, seam);
 }
 
-vec3 wood(vec3 p) {
+vec3 wood(vec3 p, vec3 light, vec3 dark) {
     // Grain along the longest side of the piece.
     vec3 s = uObjectSize;
     float along, across, depth;
@@ -77,31 +78,33 @@ vec3 wood(vec3 p) {
     float rings = across * 90.0 + depth * 60.0 + sin(along * 11.0 + across * 30.0) * 1.8;
     float grain = 0.5 + 0.5 * sin(rings);
     float streak = 0.5 + 0.5 * sin(along * 3.0 + across * 170.0);
-    return mix(uColor.rgb, uSecondaryColor.rgb, grain * 0.45 + streak * 0.12);
+    return mix(light, dark, grain * 0.45 + streak * 0.12);
 }
 
 vec3 pitch(vec2 p, vec2 halfSize) {
-    // Mown stripes across the length, then the lines of a football field.
-    float stripe = mod(floor((p.x + halfSize.x) / (2.0 * halfSize.x) * 10.0), 2.0);
-    vec3 grass = uColor.rgb * (stripe < 0.5 ? 1.0 : 0.9);
-    float margin = min(halfSize.x, halfSize.y) * 0.06;
-    vec2 inner = halfSize - vec2(margin);
-    float line = min(halfSize.x, halfSize.y) * 0.012;
+    // The field lies inside the inset; mown stripes across its length, then its lines.
+    vec2 field = max(halfSize - uPatternInset, vec2(1e-3));
+    float stripe = mod(floor((p.x + field.x) / (2.0 * field.x) * 12.0), 2.0);
+    vec3 grass = stripe < 0.5 ? uColor.rgb : uSecondaryColor.rgb;
+    float margin = min(field.x, field.y) * 0.05;
+    vec2 inner = field - vec2(margin);
+    float line = min(field.x, field.y) * 0.014;
     float d = rectOutline(p, vec2(0.0), inner);
     if (abs(p.y) < inner.y)
         d = min(d, abs(p.x));
-    float circle = min(inner.y * 0.36, inner.x * 0.3);
+    float circle = min(inner.y * 0.34, inner.x * 0.3);
     d = min(d, abs(length(p) - circle));
-    vec2 box = vec2(inner.x * 0.14, inner.y * 0.6);
-    vec2 small = vec2(inner.x * 0.055, inner.y * 0.3);
+    vec2 box = vec2(inner.x * 0.16, inner.y * 0.62);
+    vec2 small = vec2(inner.x * 0.06, inner.y * 0.32);
     for (int end = 0; end < 2; ++end) {
         float side = end == 0 ? -1.0 : 1.0;
         d = min(d, rectOutline(p, vec2(side * (inner.x - box.x), 0.0), box));
         d = min(d, rectOutline(p, vec2(side * (inner.x - small.x), 0.0), small));
+        d = min(d, length(p - vec2(side * (inner.x - box.x * 1.4), 0.0)) - line);
     }
     float mark = onLine(d, line);
-    float spot = 1.0 - smoothstep(line * 1.6, line * 2.2, length(p));
-    return mix(grass, uSecondaryColor.rgb, max(mark, spot));
+    float spot = 1.0 - smoothstep(line * 1.6, line * 2.4, length(p));
+    return mix(grass, vec3(0.96, 0.97, 0.94), max(mark, spot));
 }
 
 void main() {
@@ -112,14 +115,20 @@ void main() {
         shininess = 48.0;
         specular = 0.45;
     } else if (uPattern == 2) {
-        base = wood(vLocalPosition * uObjectSize);
+        base = wood(vLocalPosition * uObjectSize, uColor.rgb, uSecondaryColor.rgb);
         specular = 0.18;
     } else if (uPattern == 3) {
-        if (vLocalNormal.y > 0.5)
-            base = pitch(vLocalPosition.xz * uObjectSize.xz, 0.5 * uObjectSize.xz);
-        else
-            base = uColor.rgb * 0.6;
-        specular = 0.04;
+        // The field on the top face; its sides and the margin under the walls are the table's
+        // dark wooden frame.
+        vec2 p = vLocalPosition.xz * uObjectSize.xz;
+        vec2 field = 0.5 * uObjectSize.xz - uPatternInset;
+        bool onField = vLocalNormal.y > 0.5 && abs(p.x) < field.x && abs(p.y) < field.y;
+        if (onField) {
+            base = pitch(p, 0.5 * uObjectSize.xz);
+            specular = 0.04;
+        } else {
+            base = wood(vLocalPosition * uObjectSize, vec3(0.36, 0.22, 0.12), vec3(0.22, 0.13, 0.07));
+        }
     }
     vec3 n = normalize(vWorldNormal);
     vec3 l = uLightDirection;

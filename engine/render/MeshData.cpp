@@ -136,7 +136,8 @@ MeshData MeshData::capsule(float heightOverDiameter, int slices, int stacks) {
 
 MeshData MeshData::quad() {
     MeshData mesh;
-    addQuad(mesh, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}, {0, 1, 0});
+    addQuad(mesh, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f},
+            {0, 1, 0});
     mesh.fixWinding();
     return mesh;
 }

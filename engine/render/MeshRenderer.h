@@ -15,9 +15,10 @@ enum class SurfacePattern {
     Plain,
     /// Panels in two colours, so that a ball's spin shows.
     BallPanels,
-    /// Wood grain.
+    /// Wood grain in the colour and the secondary colour, along the longest side.
     Wood,
-    /// A football pitch: stripes with the lines of the field.
+    /// A football pitch on the top face: mown stripes of the colour and the secondary colour,
+    /// and white field lines inside the patternInset margin.
     Pitch,
 };
 
@@ -29,6 +30,9 @@ class MeshRenderer : public Component {
     /// Second colour of a pattern.
     Vec4 secondaryColor{0.1f, 0.1f, 0.1f, 1.0f};
     SurfacePattern pattern = SurfacePattern::Plain;
+    /// Pitch: how far inside the top face's edges the field begins, along x and z, world units
+    /// (a table top that reaches under its walls keeps its lines inside them).
+    Vec2 patternInset{0.0f};
     /// Drops a soft blob shadow on the surface below.
     bool castsShadow = false;
     /// Offset and scale of the mesh relative to the object, in its local units.

@@ -97,6 +97,9 @@ void ShaderProgram::set(const char* name, int value) {
 void ShaderProgram::set(const char* name, float value) {
     glUniform1f(uniform(name), value);
 }
+void ShaderProgram::set(const char* name, Vec2 value) {
+    glUniform2fv(uniform(name), 1, glm::value_ptr(value));
+}
 void ShaderProgram::set(const char* name, Vec3 value) {
     glUniform3fv(uniform(name), 1, glm::value_ptr(value));
 }

@@ -26,6 +26,7 @@ class ShaderProgram {
     int uniform(const char* name);
     void set(const char* name, int value);
     void set(const char* name, float value);
+    void set(const char* name, Vec2 value);
     void set(const char* name, Vec3 value);
     void set(const char* name, Vec4 value);
     void set(const char* name, const glm::mat3& value);

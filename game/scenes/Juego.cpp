@@ -70,6 +70,8 @@ engine::GameObject& creaCamara(engine::Scene& scene, const Mesa& mesa) {
     objeto.transform().lookAt(mesa.puntoMiraCamara);
     auto& camara = objeto.addComponent<engine::Camera>();
     camara.fieldOfView = mesa.campoVisionCamara;
+    // A bright arcade sky behind the table, dark enough for the white score and clock.
+    camara.background = {0.16f, 0.45f, 0.78f, 1.0f};
     auto& animador = objeto.addComponent<engine::Animator>();
     animador.controller = controladorCamara(mesa.posicionCamara, mesa.puntoMiraCamara);
     return objeto;

@@ -121,6 +121,9 @@ void creaTablero(engine::Scene& scene, Mesa& mesa) {
         {largo + 2.0f * kFondoPorteria, kGrosorTablero, ancho}, kColorCampo, tapete);
     tablero.getComponent<engine::MeshRenderer>()->pattern = engine::SurfacePattern::Pitch;
     tablero.getComponent<engine::MeshRenderer>()->secondaryColor = {0.1f, 0.42f, 0.15f, 1.0f};
+    // The field's lines lie inside the walls; the cloth under them and in the goal is plain.
+    tablero.getComponent<engine::MeshRenderer>()->patternInset = {kGrosorPared + kFondoPorteria,
+                                                                  kGrosorPared};
     mesa.tablero = &tablero;
 }
 
@@ -193,6 +196,8 @@ void creaBarras(engine::Scene& scene, Mesa& mesa) {
                                               {kFondoFigura, kAltoFigura, kAnchoFigura},
                                               kColorFigura, figura, &barra.transform());
             objeto.getComponent<engine::MeshRenderer>()->castsShadow = true;
+            // Drawn round like a table-football figure; its collider stays the box.
+            objeto.getComponent<engine::MeshRenderer>()->shape = engine::MeshShape::Capsule;
             if (definicion.desaparece[i]) {
                 objeto.setTag(Barra::kTagDesaparecer);
                 mesa.figurasDesaparecer.push_back(&objeto);

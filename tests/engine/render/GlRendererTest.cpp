@@ -90,7 +90,7 @@ TEST(GlRendererWorld, BallShowsBothPanelColoursAndTurningItChangesThePicture) {
     for (int y = cy - 8; y <= cy + 8; ++y) {
         for (int x = cx - 8; x <= cx + 8; ++x) {
             const int b = brightness(gl.at(x, y));
-            light += b > 600;
+            light += b > 500;
             dark += b < 150;
         }
     }
