@@ -150,6 +150,9 @@ int main(int argc, char** argv) {
         options = parse(argc, argv);
         if (!options.inputPath.empty())
             script = readScript(options.inputPath);
+        if (!options.program.settingsPath.empty() && !std::ifstream(options.program.settingsPath))
+            throw std::runtime_error("cannot read the settings file " +
+                                     options.program.settingsPath);
         // Checked before the program opens anything, so that a wrong name changes no stored
         // preference (--pref writes happen at start-up).
         engine::Log quiet;

@@ -79,6 +79,9 @@ TEST(RunnerCommandLine, BadArgumentsStopWithOneLineAndStatusTwoChangingNothing) 
         {"an input script that cannot be read",
          {"--input", folder.file("missing.txt")},
          "cannot read the input script"},
+        {"a settings file that cannot be read",
+         {"--settings", folder.file("missing.conf")},
+         "cannot read the settings file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
