@@ -291,7 +291,8 @@ TEST(MatchScenario, OneScriptedShotScoresAndTheMatchEndsOnTheGameOverScreen) {
     EXPECT_NEAR(escenas[2]["t"].get<double>(), otraPartidaEn + kDt, kDt + 1e-6);
     std::vector<std::string> musica;
     for (const json& e : c.deTipo("sound"))
-        if (e.value("clip", "") == "musica" && e.value("event", "") != "volume")
+        if (e.value("clip", "") == "musica" && e.value("event", "") != "volume" &&
+            e["t"].get<double>() < otraPartidaEn + 0.5)  // not the program's own exit
             musica.push_back(e.value("event", ""));
     EXPECT_EQ(musica, (std::vector<std::string>{"start", "stop", "start"}));
 }
