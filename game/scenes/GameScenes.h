@@ -6,7 +6,7 @@
 namespace volandra {
 
 /// The scene a program opens with when it is not told another.
-inline constexpr const char* kEscenaInicial = "Prueba";
+inline constexpr const char* kEscenaInicial = "Juego";
 
 /// Registers every scene of the game with `manager`.
 void registerGameScenes(engine::SceneManager& manager);
