@@ -177,7 +177,9 @@ engine::AudioClipRef musicLoop() {
     return s.finish("musica", kPeakMusic);
 }
 
-engine::AudioClipRef synthesize(Sonido sonido) {
+}  // namespace
+
+engine::AudioClipRef sintetiza(Sonido sonido) {
     switch (sonido) {
         case Sonido::Pitido:
             return whistle();
@@ -207,8 +209,6 @@ engine::AudioClipRef synthesize(Sonido sonido) {
     return nullptr;
 }
 
-}  // namespace
-
 engine::AudioClipRef clip(Sonido sonido) {
     static std::array<engine::AudioClipRef, kNumeroSonidos> made;
     const auto index = static_cast<std::size_t>(sonido);
@@ -216,7 +216,7 @@ engine::AudioClipRef clip(Sonido sonido) {
         return nullptr;
     auto& slot = made[index];
     if (!slot)
-        slot = synthesize(sonido);
+        slot = sintetiza(sonido);
     return slot;
 }
 

@@ -29,5 +29,7 @@ inline constexpr int kNumeroSonidos = static_cast<int>(Sonido::Musica) + 1;
 
 /// The clip for `sonido`; its name is the enumerator's name in lower case ("pitido", "gol" …).
 engine::AudioClipRef clip(Sonido sonido);
+/// The clip for `sonido` made afresh on every call (what clip() does once), for measurement.
+engine::AudioClipRef sintetiza(Sonido sonido);
 
 }  // namespace volandra::assets

@@ -4,7 +4,9 @@
 // and filtered noise, each under an envelope that starts and ends at zero, so no note clicks.
 // finish() scales the whole clip to a chosen peak, which also keeps it from clipping.
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -47,10 +49,13 @@ class Synth {
 
   private:
     void add(std::size_t index, double value);
-    static double envelopeAt(const Envelope& envelope, double t, double length);
+
+    /// One cycle of `wave` with `harmonics` harmonics, made on first use.
+    const std::vector<float>& wavetable(Wave wave, int harmonics);
 
     std::vector<double> samples_;
     bool wrap_;
+    std::map<std::pair<int, int>, std::vector<float>> tables_;
 };
 
 }  // namespace volandra::assets
