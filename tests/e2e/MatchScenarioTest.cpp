@@ -125,11 +125,11 @@ struct Corrida {
                 found.push_back(e);
         return found;
     }
-    /// What a label showed, change by change.
-    std::vector<json> etiqueta(const std::string& objeto) const {
+    /// What a label showed, change by change, before game time `hasta`.
+    std::vector<json> etiqueta(const std::string& objeto, double hasta = 1e9) const {
         std::vector<json> found;
         for (const json& e : deTipo("label"))
-            if (e.value("object", "") == objeto)
+            if (e.value("object", "") == objeto && e["t"].get<double>() < hasta)
                 found.push_back(e);
         return found;
     }
@@ -203,6 +203,8 @@ TEST(MatchScenario, OneScriptedShotScoresAndTheMatchEndsOnTheGameOverScreen) {
     const auto escenas = c.deTipo("scene");
     ASSERT_GE(escenas.size(), 2u);
     EXPECT_EQ(escenas[0]["name"], "Juego");
+    // The first match's labels, before the game-over screen replaces them.
+    const double tPantallaFin = escenas[1]["t"].get<double>();
     const auto pitidos = c.sonidos("pitido");
     ASSERT_EQ(pitidos.size(), 1u);
     EXPECT_NEAR(pitidos[0]["t"].get<double>(), 2.0 + kDt, kDt + 1e-6);  // 2 s after the first frame
@@ -215,7 +217,7 @@ TEST(MatchScenario, OneScriptedShotScoresAndTheMatchEndsOnTheGameOverScreen) {
 
     // The clock: 30 at kick-off, one down per tick, ten up at the goal, warnings from 5 to 1,
     // 0 with the game-over sound.
-    const auto reloj = c.etiqueta("TextoCuentaAtras");
+    const auto reloj = c.etiqueta("TextoCuentaAtras", tPantallaFin);
     ASSERT_GE(reloj.size(), 3u);
     EXPECT_EQ(entero(reloj.front()), 30);
     int subidas = 0;
@@ -236,7 +238,7 @@ TEST(MatchScenario, OneScriptedShotScoresAndTheMatchEndsOnTheGameOverScreen) {
     ASSERT_EQ(finReloj.size(), 1u);
 
     // The score: 3 points each half second, 100 at the goal; the pop-ups "+10" then "+100".
-    const auto marcador = c.etiqueta("TextoPuntuacion");
+    const auto marcador = c.etiqueta("TextoPuntuacion", tPantallaFin);
     ASSERT_GE(marcador.size(), 2u);
     EXPECT_EQ(entero(marcador.front()), 0);
     int golesMarcador = 0;
@@ -248,8 +250,8 @@ TEST(MatchScenario, OneScriptedShotScoresAndTheMatchEndsOnTheGameOverScreen) {
             EXPECT_EQ(salto, 3) << "at t " << marcador[i]["t"];
     }
     EXPECT_EQ(golesMarcador, 1);
-    const auto masSegundos = c.etiqueta("EtiquetaSegundos");
-    const auto masPuntos = c.etiqueta("EtiquetaPuntos");
+    const auto masSegundos = c.etiqueta("EtiquetaSegundos", tPantallaFin);
+    const auto masPuntos = c.etiqueta("EtiquetaPuntos", tPantallaFin);
     ASSERT_EQ(masSegundos.size(), 1u);
     ASSERT_EQ(masPuntos.size(), 1u);
     EXPECT_EQ(masSegundos[0]["text"], "+10");
