@@ -135,11 +135,15 @@ void ScoreServer::configure(const ServerSettings& settings) {
     // Requests httplib refuses itself (a malformed line, a body) never reach the handler above.
     http_->set_error_handler([this](const httplib::Request& request, httplib::Response& response) {
         if (response.status >= 400 && response.body.empty()) {
-            response.set_content(std::to_string(response.status) + "\n", "text/plain");
+            const std::string reason = response.status == 414   ? "request target too long"
+                                       : response.status == 413 ? "request with a body"
+                                       : response.status == 431 ? "headers too large"
+                                                                : "malformed request";
+            response.set_content(reason + "\n", "text/plain; charset=utf-8");
             if (log_) {
                 const std::string from =
                     request.remote_addr.empty() ? "" : " from " + request.remote_addr;
-                log_("rejected " + std::to_string(response.status) + from + ": malformed request");
+                log_("rejected " + std::to_string(response.status) + from + ": " + reason);
             }
         }
     });

@@ -69,21 +69,32 @@ class Statement {
 
 }  // namespace
 
-SqliteScoreStore::SqliteScoreStore(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &database_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
+namespace {
+
+sqlite3* openFile(const std::string& path, int flags) {
+    sqlite3* database = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &database, flags | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+        SQLITE_OK) {
         const std::string message = "cannot open score database " + path + ": " +
-                                    (database_ ? sqlite3_errmsg(database_) : "out of memory");
-        sqlite3_close(database_);
+                                    (database ? sqlite3_errmsg(database) : "out of memory");
+        sqlite3_close(database);
         throw std::runtime_error(message);
     }
+    sqlite3_busy_timeout(database, 5000);
+    return database;
+}
+
+}  // namespace
+
+SqliteScoreStore::SqliteScoreStore(const std::string& path) {
+    database_ = openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     try {
-        sqlite3_busy_timeout(database_, 5000);
         // WAL with synchronous=FULL syncs the log at every commit: a committed add survives a
         // crash or a power cut.
         execute("PRAGMA journal_mode=WAL");
         execute("PRAGMA synchronous=FULL");
+        // Checkpoints run on their own connection (checkpointLoop), never inside an add's commit.
+        execute("PRAGMA wal_autocheckpoint=0");
         execute(
             "CREATE TABLE IF NOT EXISTS scores ("
             " id INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -91,19 +102,49 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
             " name TEXT NOT NULL,"
             " score INTEGER NOT NULL CHECK (score BETWEEN -2147483648 AND 2147483647),"
             " stored_at INTEGER NOT NULL DEFAULT (strftime('%s', 'now')))");
+        if (sqlite3_prepare_v2(database_,
+                               "INSERT INTO scores (difficulty, name, score) VALUES (?1, ?2, ?3)",
+                               -1, &insert_, nullptr) != SQLITE_OK) {
+            fail(database_, "preparing the insert");
+        }
         std::lock_guard lock(databaseMutex_);
         followOutsideChanges();
+        checkpointer_ = openFile(path, SQLITE_OPEN_READWRITE);
     } catch (...) {
+        sqlite3_finalize(insert_);
         sqlite3_close(database_);
         throw;
     }
     writer_ = std::thread([this] { writerLoop(); });
+    checkpointThread_ = std::thread([this] { checkpointLoop(); });
 }
 
 SqliteScoreStore::~SqliteScoreStore() {
     queue_.close();
     writer_.join();
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointStop_.notify_all();
+    checkpointThread_.join();
+    sqlite3_close(checkpointer_);
+    sqlite3_finalize(insert_);
+    // The last connection to close checkpoints the whole log into the file.
     sqlite3_close(database_);
+}
+
+void SqliteScoreStore::checkpointLoop() {
+    // A passive checkpoint copies what it can without blocking the writer; readers of the file
+    // are rare (reads come from memory), so the log is emptied and restarts from its beginning.
+    constexpr std::chrono::milliseconds kInterval{250};
+    std::unique_lock lock(checkpointMutex_);
+    while (!checkpointStop_.wait_for(lock, kInterval, [&] { return stopping_; })) {
+        lock.unlock();
+        sqlite3_wal_checkpoint_v2(checkpointer_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                  nullptr);
+        lock.lock();
+    }
 }
 
 void SqliteScoreStore::execute(const char* sql) {
@@ -147,14 +188,16 @@ void SqliteScoreStore::commit(std::vector<GroupCommitQueue::PendingAdd>& batch) 
         followOutsideChanges();
         execute("BEGIN IMMEDIATE");
         try {
-            Statement insert(database_,
-                             "INSERT INTO scores (difficulty, name, score) VALUES (?1, ?2, ?3)");
             for (auto& add : batch) {
-                insert.bind(1, add.entry.difficulty);
-                insert.bind(2, add.entry.name);
-                insert.bind(3, add.entry.score);
-                insert.step();
-                insert.reset();
+                sqlite3_bind_int64(insert_, 1, add.entry.difficulty);
+                sqlite3_bind_text(insert_, 2, add.entry.name.data(),
+                                  static_cast<int>(add.entry.name.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(insert_, 3, add.entry.score);
+                const int result = sqlite3_step(insert_);
+                sqlite3_reset(insert_);
+                if (result != SQLITE_DONE) {
+                    fail(database_, "storing a score");
+                }
                 add.entry.id = sqlite3_last_insert_rowid(database_);
                 stored.push_back(add.entry);
             }

@@ -1,4 +1,5 @@
 #include "ProtocolTargets.h"
+#include "RawConnection.h"
 #include "RunningServer.h"
 #include "TestDatabases.h"
 
@@ -173,6 +174,18 @@ TEST_P(ScoreServerTest, OversizedAndNonGetRequestsGetTheirStandardAnswers) {
     const auto longTarget = client.Get(addTarget(std::string(3000, 'a'), 1, 0).c_str());
     ASSERT_TRUE(longTarget);
     EXPECT_EQ(longTarget->status, 414);
+    EXPECT_EQ(longTarget->body, "request target too long\n");
+    // Past the HTTP library's own line limit the library answers, with the same status.
+    const auto longerTarget = client.Get(addTarget(std::string(9000, 'a'), 1, 0).c_str());
+    ASSERT_TRUE(longerTarget);
+    EXPECT_EQ(longerTarget->status, 414);
+    EXPECT_EQ(longerTarget->body, "request target too long\n");
+
+    testing::RawConnection garbage(server_->port());
+    ASSERT_TRUE(garbage.send("\x16\x03\x01 not http at all\r\n\r\n"));
+    std::string reason;
+    EXPECT_EQ(garbage.readAnswer(&reason), 400);
+    EXPECT_EQ(reason, "malformed request\n");
 
     httplib::Headers bigHeaders;
     for (int i = 0; i < 4; ++i) {
