@@ -3,6 +3,8 @@
 #include <set>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -285,10 +287,29 @@ void SdlInputSource::syncTextInput(Scene& scene) {
     const bool wanted = ui && ui->wantsTextInput();
     if (wanted == static_cast<bool>(SDL_IsTextInputActive()))
         return;
-    if (wanted)
-        SDL_StartTextInput();
-    else
+    if (!wanted) {
         SDL_StopTextInput();
+        return;
+    }
+    // Where the field is, so that an input method's window opens next to it, not over it.
+    SDL_Window* window = SDL_GetKeyboardFocus();
+    const InputField* field = ui->focusedField();
+    int windowWidth = 0, windowHeight = 0;
+    if (window)
+        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    if (field && windowWidth > 0 && windowHeight > 0) {
+        const Vec3 scale = field->transform().lossyScale();
+        const Vec2 corner = field->bottomLeft();
+        const Vec2 extent = field->size * Vec2(scale.x, scale.y);
+        const float across = static_cast<float>(windowWidth) / static_cast<float>(drawableWidth_);
+        const float down = static_cast<float>(windowHeight) / static_cast<float>(drawableHeight_);
+        SDL_Rect rect{
+            static_cast<int>(corner.x * across),
+            static_cast<int>((static_cast<float>(drawableHeight_) - corner.y - extent.y) * down),
+            static_cast<int>(extent.x * across), static_cast<int>(extent.y * down)};
+        SDL_SetTextInputRect(&rect);
+    }
+    SDL_StartTextInput();
 }
 
 }  // namespace engine
