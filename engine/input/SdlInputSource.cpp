@@ -284,20 +284,29 @@ void SdlInputSource::poll(Input& input, Scene& scene) {
 
 void SdlInputSource::syncTextInput(Scene& scene) {
     const UiSystem* ui = scene.findSystem<UiSystem>();
-    const bool wanted = ui && ui->wantsTextInput();
-    if (wanted == static_cast<bool>(SDL_IsTextInputActive()))
-        return;
-    if (!wanted) {
-        SDL_StopTextInput();
+    const InputField* field = ui ? ui->focusedField() : nullptr;
+    const bool active = SDL_IsTextInputActive();
+    if (!textInputSynced_ || field != textField_) {
+        // The focus moved (or this is the first frame; desktops start with text input on):
+        // the keyboard follows it.
+        textInputSynced_ = true;
+        textField_ = field;
+        if (!field) {
+            if (active)
+                SDL_StopTextInput();
+            return;
+        }
+    } else if (!field || active || ui->pressedWidget() != field) {
+        // The system may hide the keyboard while the field keeps the focus (a phone's back key
+        // does); it stays hidden until the field is tapped again.
         return;
     }
     // Where the field is, so that an input method's window opens next to it, not over it.
     SDL_Window* window = SDL_GetKeyboardFocus();
-    const InputField* field = ui->focusedField();
     int windowWidth = 0, windowHeight = 0;
     if (window)
         SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-    if (field && windowWidth > 0 && windowHeight > 0) {
+    if (windowWidth > 0 && windowHeight > 0) {
         const Vec3 scale = field->transform().lossyScale();
         const Vec2 corner = field->bottomLeft();
         const Vec2 extent = field->size * Vec2(scale.x, scale.y);

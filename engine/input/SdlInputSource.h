@@ -19,6 +19,8 @@
 
 namespace engine {
 
+class InputField;
+
 class SdlInputSource : public InputSource {
   public:
     SdlInputSource();
@@ -31,8 +33,9 @@ class SdlInputSource : public InputSource {
     /// Whether the window was closed (or the system ends the application).
     bool quitRequested() const { return quitRequested_; }
 
-    /// Applies the events queued since the last frame, sets the axes and switches the system's
-    /// text input on or off to match the focused field.
+    /// Applies the events queued since the last frame, sets the axes, and switches the system's
+    /// text input on when a field takes the focus (or is tapped again after the system hid the
+    /// keyboard) and off when no field has it.
     void poll(Input& input, Scene& scene) override;
 
     /// The Key an SDL scancode stands for, if any (Escape and the back key both give Escape).
@@ -75,6 +78,9 @@ class SdlInputSource : public InputSource {
     PointerOwner owner_ = PointerOwner::None;
     SDL_FingerID finger_ = 0;
     bool quitRequested_ = false;
+    // The field the system's text input was last switched for (compared, never followed).
+    const InputField* textField_ = nullptr;
+    bool textInputSynced_ = false;
 };
 
 }  // namespace engine

@@ -156,6 +156,16 @@ TEST(SdlInputSourceText, TypedTextReachesTheFocusedFieldInOrderAndTheKeyboardFol
     context.frame();
     EXPECT_TRUE(SDL_IsTextInputActive()) << "a focused field asks for the keyboard";
 
+    // The system hides the keyboard (a phone's back key does): it stays hidden while the field
+    // keeps the focus, until the field is tapped again.
+    SDL_StopTextInput();
+    context.frame();
+    context.frame();
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    context.frame({w.mouse(true, x, y)});
+    context.frame({w.mouse(false, x, y)});
+    EXPECT_TRUE(SDL_IsTextInputActive());
+
     context.frame({w.text("Peñ"), w.text("arol")});
     EXPECT_EQ(field.text(), "Peñaro") << "UTF-8, cut at six code points";
 
