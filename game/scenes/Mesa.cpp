@@ -250,7 +250,10 @@ engine::Template& creaPlantillaBola(engine::Scene& scene, const engine::Template
     engine::Template& plantilla = scene.createTemplate("Bola");
     engine::GameObject& raiz = plantilla.root();
     raiz.setLayer(capas::kBola);
+    // The ball rolls on a level table: gravity would only pull a ball at the striker's feet,
+    // which passes through everything until it is shot, down through the table top.
     auto& cuerpo = raiz.addComponent<engine::Rigidbody>();
+    cuerpo.setUseGravity(false);
     cuerpo.setMass(0.03f);
     cuerpo.setDrag(0.15f);
     cuerpo.setAngularDrag(0.5f);

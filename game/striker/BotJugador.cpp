@@ -2,37 +2,82 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/scenes/Mesa.h"
 #include "game/striker/GeneradorAtacantes.h"
 #include "game/table/Ball.h"
+#include "game/table/Barra.h"
 
 namespace volandra {
 
 namespace {
 
-constexpr float kGradosPorRadian = 57.29577951308232f;
+/// Aims tried across the goal mouth, and the room kept from its posts, world units.
+constexpr int kApuntesPorteria = 13;
+constexpr float kMargenPoste = 0.012f;
+/// Aims whose room is within this of the best count as equally good, world units.
+constexpr float kEmpate = 0.002f;
+/// Room counted for a shot that passes no figure at all, world units.
+constexpr float kHolguraLibre = 0.1f;
+/// Spots along x of the player's end where the bot touches, tried in order, world units.
+constexpr float kXToques[] = {0.3f, 0.2f, 0.36f, 0.1f, 0.0f};
 
-/// Screen point over the table point (x, table top, z), or nothing when it is off screen.
-std::optional<engine::Vec2> puntoPantalla(engine::Scene& scene, float x, float z) {
-    const engine::Camera* camara = engine::Camera::main(scene);
-    if (!camara)
+/// splitmix64: a small, fast generator of the bot's own, apart from the scene's draws.
+std::uint64_t siguienteAzar(std::uint64_t& estado) {
+    std::uint64_t z = (estado += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+/// Where a rod is, relative to now, `segundos` from now at `velocidad`, turning back between
+/// the shifts `bajo` and `alto` as it does at the walls.
+float desplazamientoBarra(float velocidad, double segundos, float bajo, float alto) {
+    if (!(alto > bajo))
+        return 0.0f;
+    const float recorrido = alto - bajo;
+    float u = velocidad * static_cast<float>(segundos) - bajo;  // from the low end
+    u = std::fmod(u, 2.0f * recorrido);
+    if (u < 0.0f)
+        u += 2.0f * recorrido;
+    if (u > recorrido)
+        u = 2.0f * recorrido - u;
+    return bajo + u;
+}
+
+/// Seconds a ball leaving at `velocidad` under `arrastre` (per second) takes to cover
+/// `distancia`; nothing when it stops short.
+std::optional<double> tiempoRecorrido(float distancia, float velocidad, float arrastre) {
+    if (distancia <= 0.0f)
+        return 0.0;
+    if (velocidad <= 0.0f)
         return std::nullopt;
-    const engine::Vec2 pantalla{static_cast<float>(scene.screen().width),
-                                static_cast<float>(scene.screen().height)};
-    const engine::Vec3 p = camara->worldToScreenPoint({x, Mesa::kAlturaMesa, z}, pantalla);
-    if (p.z <= 0.0f || p.x < 0.0f || p.y < 0.0f || p.x > pantalla.x || p.y > pantalla.y)
+    if (arrastre <= 0.0f)
+        return distancia / velocidad;
+    const float resto = 1.0f - arrastre * distancia / velocidad;
+    if (resto <= 0.0f)
         return std::nullopt;
-    return engine::Vec2{p.x, p.y};
+    return -std::log(resto) / arrastre;
+}
+
+/// The turn (degrees) whose shot leaves the current aim, from the spawner's stored aim.
+float giroActual(const GeneradorAtacantes& generador) {
+    const engine::Vec3 d = -generador.posicionDisparo;
+    return std::atan2(d.x, d.z) * engine::kRadToDeg;
 }
 
 }  // namespace
 
-BotJugador::BotJugador(std::uint64_t semilla) : semilla_(semilla) {}
+BotJugador::BotJugador(std::uint64_t semilla) : semilla_(semilla), estadoAzar_(semilla) {}
 
 void BotJugador::poll(engine::Input& input, engine::Scene& scene) {
     const std::uint64_t cargas = scene.sceneManager().loadCount();
@@ -48,6 +93,8 @@ void BotJugador::poll(engine::Input& input, engine::Scene& scene) {
 
     GeneradorAtacantes* generador = scene.findObjectOfType<GeneradorAtacantes>();
     if (!generador) {
+        if (fase_ != Fase::Esperando)
+            input.releasePointer();
         fase_ = Fase::Esperando;
         return;
     }
@@ -60,23 +107,8 @@ void BotJugador::poll(engine::Input& input, engine::Scene& scene) {
                 empiezaTiro(input, scene, *generador);
             break;
         case Fase::Apuntando:
-            // The press frame has run: slide to the aim.
-            input.movePointer(puntoFinal_);
-            fase_ = Fase::Cargando;
-            break;
         case Fase::Cargando:
-            if (generador->cloneAtacante != atacante_ || !generador->bolaPegadoCuerpo) {
-                // The striker went without our shot (a scene change of plans): start over.
-                input.releasePointer();
-                fase_ = Fase::Esperando;
-                break;
-            }
-            if (generador->tiempoDesdeCreacion >= generador->tiempoCrecimientoFlecha ||
-                scene.time().time >= liberarEn_) {
-                input.releasePointer();
-                ++disparos_;
-                fase_ = Fase::Esperando;
-            }
+            sigueTiro(input, scene, *generador);
             break;
     }
 }
@@ -103,27 +135,158 @@ void BotJugador::cuentaGoles(engine::Scene& scene) {
 
 void BotJugador::empiezaTiro(engine::Input& input, engine::Scene& scene,
                              GeneradorAtacantes& generador) {
-    const engine::Vec3 atacante = generador.cloneAtacante->transform().position();
-    // Aim at the middle of the goal: the shot goes along (sin θ, 0, cos θ).
-    const float dx = Mesa::kXPorteria - atacante.x;
-    const float dz = 0.0f - atacante.z;
-    const float theta = std::atan2(dx, dz) * kGradosPorRadian;
-    const float deslizamiento = (theta + 90.0f) / 90.0f * generador.diferenciaMaximaZRotacion;
-    // Press and slide symmetrically about the middle so that both points stay inside the
-    // player's area, where the spawner clamps the touch.
-    const float zInicio = -deslizamiento / 2.0f;
-    const float zFin = deslizamiento / 2.0f;
-    const float x = generador.limiteXsuperior;
-    const auto inicio = puntoPantalla(scene, x, zInicio);
-    const auto fin = puntoPantalla(scene, x, zFin);
-    if (!inicio || !fin)
+    // Press at the middle of the width: the slide then has room both ways.
+    if (!apuntaPuntero(input, scene, 0.0f, true))
         return;
     atacante_ = generador.cloneAtacante;
-    puntoFinal_ = *fin;
-    input.pressPointer(*inicio);
-    // Full charge, with a frame's slack; the charge itself tells when it is full.
-    liberarEn_ = scene.time().time + generador.tiempoCrecimientoFlecha + 0.5;
+    cargadoEn_ = -1.0;
     fase_ = Fase::Apuntando;
+}
+
+void BotJugador::sigueTiro(engine::Input& input, engine::Scene& scene,
+                           GeneradorAtacantes& generador) {
+    if (generador.cloneAtacante != atacante_ || !generador.bolaPegadoCuerpo ||
+        !generador.haHechoClickPrimero) {
+        // The striker went, or the press was not taken: let go and wait for the next one.
+        input.releasePointer();
+        fase_ = Fase::Esperando;
+        return;
+    }
+    fase_ = Fase::Cargando;
+    const double ahora = scene.time().time;
+    const double dt = std::max(scene.time().deltaTime, 1e-3);
+    const float carga = generador.tiempoCrecimientoFlecha;
+    if (generador.tiempoDesdeCreacion >= carga) {
+        if (cargadoEn_ < 0.0)
+            cargadoEn_ = ahora;
+        // The aim of the last held frame is the one a release now shoots.
+        const float ahoraHolgura = holgura(scene, generador, giroActual(generador), dt);
+        if (ahoraHolgura >= kHolguraMinima || ahora - cargadoEn_ >= kEsperaMaxima) {
+            input.releasePointer();
+            ++disparos_;
+            fase_ = Fase::Esperando;
+            return;
+        }
+    }
+    // Aim for a release once the charge is full (at the earliest on the frame after next).
+    const double quedan = std::max(0.0, static_cast<double>(carga - generador.tiempoDesdeCreacion));
+    const Apunte apunte = mejorApunte(scene, generador, quedan + 2.0 * dt);
+    apuntaPuntero(input, scene, generador.posicionZclick + apunte.deslizamiento, false);
+}
+
+BotJugador::Apunte BotJugador::mejorApunte(engine::Scene& scene,
+                                           const GeneradorAtacantes& generador, double retraso) {
+    const engine::Vec3 s = generador.cloneAtacante->transform().position();
+    std::vector<Apunte> apuntes;
+    const float borde = Mesa::kMitadPorteria - Mesa::kRadioBola - kMargenPoste;
+    for (int i = 0; i < kApuntesPorteria; ++i) {
+        const float z = -borde + 2.0f * borde * static_cast<float>(i) / (kApuntesPorteria - 1);
+        const float theta = std::atan2(Mesa::kXPorteria - s.x, z - s.z) * engine::kRadToDeg;
+        Apunte apunte;
+        apunte.deslizamiento = (theta + 90.0f) / 90.0f * generador.diferenciaMaximaZRotacion;
+        const float zToque = generador.posicionZclick + apunte.deslizamiento;
+        if (zToque < generador.limiteZinferior || zToque > generador.limiteZsuperior)
+            continue;  // the touch would be clamped short of this aim
+        apunte.holgura = holgura(scene, generador, theta, retraso);
+        apuntes.push_back(apunte);
+    }
+    if (apuntes.empty())
+        return {};
+    float mejor = -1e9f;
+    for (const Apunte& a : apuntes)
+        mejor = std::max(mejor, a.holgura);
+    std::vector<const Apunte*> empatados;
+    for (const Apunte& a : apuntes)
+        if (a.holgura >= mejor - kEmpate)
+            empatados.push_back(&a);
+    return *empatados[siguienteAzar(estadoAzar_) % empatados.size()];
+}
+
+float BotJugador::holgura(engine::Scene& scene, const GeneradorAtacantes& generador, float theta,
+                          double retraso) const {
+    const Ball* bola = generador.cloneBall ? generador.cloneBall->getComponent<Ball>() : nullptr;
+    if (!bola)
+        return -1.0f;
+    const float r = theta * engine::kDegToRad;
+    const engine::Vec3 direccion{std::sin(r), 0.0f, std::cos(r)};
+    if (!(direccion.x < -0.05f))
+        return -1.0f;
+    const engine::Vec3 s = generador.cloneAtacante->transform().position();
+    const engine::Vec3 salida =
+        s + direccion * GeneradorAtacantes::kDistanciaDelante;  // where the held frame puts it
+    const float velocidad = bola->ballSpeed;
+    const float arrastre = bola->solidoRigido ? bola->solidoRigido->drag() : 0.0f;
+    const float radio = Mesa::kRadioBola;
+    const float pendiente = direccion.z / direccion.x;  // z per unit of x travelled
+
+    // It must reach the goal mouth and pass inside the posts.
+    const float zPorteria = salida.z + (Mesa::kXPorteria - salida.x) * pendiente;
+    if (std::fabs(zPorteria) > Mesa::kMitadPorteria - radio)
+        return -1.0f;
+    const float longitud = (salida.x - Mesa::kXPorteria) / -direccion.x;
+    if (!tiempoRecorrido(longitud, velocidad, arrastre))
+        return -1.0f;
+
+    float peor = kHolguraLibre;
+    for (Barra* barra : scene.findObjectsOfType<Barra>()) {
+        const auto figuras = barra->gameObject().getComponentsInChildren<engine::BoxCollider>();
+        if (figuras.empty())
+            continue;
+        float zMin = 1e9f, zMax = -1e9f;
+        for (const engine::BoxCollider* figura : figuras) {
+            zMin = std::min(zMin, figura->bounds().min().z);
+            zMax = std::max(zMax, figura->bounds().max().z);
+        }
+        const float velocidadBarra = barra->enabled() ? barra->velocidadBarra : 0.0f;
+        const float bajo = -Mesa::kMitadAncho - zMin;
+        const float alto = Mesa::kMitadAncho - zMax;
+        for (const engine::BoxCollider* figura : figuras) {
+            const engine::Bounds b = figura->bounds();
+            // The stretch of the shot during which the ball overlaps the figure's x.
+            const float xEntra = b.max().x + radio;
+            const float xSale = b.min().x - radio;
+            if (xSale >= salida.x)
+                continue;  // behind the ball
+            for (float x : {xEntra, (xEntra + xSale) / 2.0f, xSale}) {
+                x = std::min(x, salida.x);
+                const auto t = tiempoRecorrido((salida.x - x) / -direccion.x, velocidad, arrastre);
+                if (!t)
+                    return -1.0f;
+                const float zBola = salida.z + (x - salida.x) * pendiente;
+                const float u = desplazamientoBarra(velocidadBarra, retraso + *t, bajo, alto);
+                const float lejos = std::max(b.min().z + u - zBola, zBola - (b.max().z + u));
+                peor = std::min(peor, lejos - radio);
+            }
+        }
+    }
+    return peor;
+}
+
+bool BotJugador::apuntaPuntero(engine::Input& input, engine::Scene& scene, float z, bool pulsa) {
+    const engine::Camera* camara = engine::Camera::main(scene);
+    const GeneradorAtacantes* generador = scene.findObjectOfType<GeneradorAtacantes>();
+    if (!camara || !generador)
+        return false;
+    z = std::clamp(z, generador->limiteZinferior, generador->limiteZsuperior);
+    const engine::Vec2 pantalla{static_cast<float>(scene.screen().width),
+                                static_cast<float>(scene.screen().height)};
+    for (float x : kXToques) {
+        const engine::Vec3 p = camara->worldToScreenPoint({x, Mesa::kAlturaMesa, z}, pantalla);
+        if (p.z <= 0.0f || p.x < 0.0f || p.y < 0.0f || p.x > pantalla.x || p.y > pantalla.y)
+            continue;
+        const engine::Vec2 punto{p.x, p.y};
+        // Like a person, touch where the table itself shows, not a ball or a figure on it.
+        const auto impacto = engine::Physics::raycastFromScreen(scene, *camara, punto);
+        if (!impacto || std::fabs(impacto->point.z - z) > 1e-3f ||
+            std::fabs(impacto->point.y - Mesa::kAlturaMesa) > 1e-3f)
+            continue;
+        if (pulsa)
+            input.pressPointer(punto);
+        else
+            input.movePointer(punto);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace volandra

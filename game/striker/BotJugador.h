@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <set>
 
-#include "engine/core/Math.h"
 #include "engine/input/Input.h"
 
 namespace engine {
@@ -19,6 +18,7 @@ class Scene;
 
 namespace volandra {
 
+class Barra;
 class GeneradorAtacantes;
 
 class BotJugador : public engine::InputSource {
@@ -35,22 +35,45 @@ class BotJugador : public engine::InputSource {
     /// Shots it has released.
     int disparos() const { return disparos_; }
 
+    /// Room the chosen aim leaves between the ball and the nearest figure it passes, world
+    /// units, below which the bot keeps charging for a better moment.
+    static constexpr float kHolguraMinima = 0.012f;
+    /// Longest wait for such a moment once the shot is fully charged, seconds of game time.
+    static constexpr double kEsperaMaxima = 2.0;
+
   private:
     enum class Fase { Esperando, Apuntando, Cargando };
 
+    /// An aim: the sideways slide from the press point and what it leaves between the ball and
+    /// the figures (world units; larger is better).
+    struct Apunte {
+        float deslizamiento = 0.0f;
+        float holgura = -1.0f;
+    };
+
     void cuentaGoles(engine::Scene& scene);
     void empiezaTiro(engine::Input& input, engine::Scene& scene, GeneradorAtacantes& generador);
+    void sigueTiro(engine::Input& input, engine::Scene& scene, GeneradorAtacantes& generador);
+    /// The best aim at the goal for a shot released `retraso` seconds from now.
+    Apunte mejorApunte(engine::Scene& scene, const GeneradorAtacantes& generador, double retraso);
+    /// What the shot along the turn `theta` (degrees) released `retraso` seconds from now
+    /// leaves between the ball and the figures, world units (negative: it meets one).
+    float holgura(engine::Scene& scene, const GeneradorAtacantes& generador, float theta,
+                  double retraso) const;
+    /// Moves the pointer to the table point at `z`, on a spot of the player's end where the
+    /// ray from the camera meets the table top; false when none does.
+    bool apuntaPuntero(engine::Input& input, engine::Scene& scene, float z, bool pulsa);
 
     std::uint64_t escenaCargada_ = 0;
     Fase fase_ = Fase::Esperando;
     /// The striker being played (compared only, never dereferenced after its frame).
     const engine::GameObject* atacante_ = nullptr;
-    engine::Vec2 puntoFinal_{0.0f};
-    /// Game time at which the pointer is released, seconds.
-    double liberarEn_ = 0.0;
+    /// Game time at which the charge became full, seconds; negative while it is not.
+    double cargadoEn_ = -1.0;
     /// Fireworks of goals seen and still on the table.
     std::set<const engine::GameObject*> fuegosVistos_;
     std::uint64_t semilla_;
+    std::uint64_t estadoAzar_;
     int goles_ = 0;
     int disparos_ = 0;
 };
