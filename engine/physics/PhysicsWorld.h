@@ -51,12 +51,22 @@ struct PhysicsSettings {
     /// Distance at or below which two surfaces count as touching for notifications, world
     /// units.
     float contactDistance = 0.002f;
-    /// A dynamic body that moves more than this fraction of its smallest half-size in one step
-    /// is swept (continuous collision detection), dimensionless.
-    float ccdMotionFraction = 0.25f;
-    /// Radius of the swept sphere as a fraction of the body's smallest half-size, dimensionless.
+    /// Largest part of a body's smallest half-size that it may move in one internal step,
+    /// dimensionless: a fixed step in which a body would move further is split into as many
+    /// equal internal steps as that takes (up to maxSubsteps), so that contacts stay exact
+    /// and bounces keep their speed.
+    float maxMotionFraction = 0.5f;
+    /// Most internal steps one fixed step is split into.
+    int maxSubsteps = 16;
+    /// Beyond that, a body that moves more than its smallest half-size in one internal step is
+    /// swept (continuous collision detection) so that it cannot pass through thin colliders;
+    /// the swept sphere's radius is this fraction of that half-size, dimensionless.
     float ccdSweptFraction = 0.9f;
-    /// Speeds below which a body may fall asleep, world units per second and radians per second.
+    /// Approach speed below which contacts do not bounce, world units per second, so that a
+    /// body resting on a bouncy surface stays at rest (gravity alone gives 0.2 per step).
+    float bounceThreshold = 0.3f;
+    /// Speeds below which a body may fall asleep, world units per second and radians per
+    /// second.
     float sleepLinearSpeed = 0.005f;
     float sleepAngularSpeed = 0.02f;
 };

@@ -1,0 +1,20 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+std::optional<RaycastHit> Physics::raycast(Scene& scene, Vec3 origin, Vec3 direction,
+                                           float maxDistance, LayerMask mask,
+                                           TriggerHits triggers) {
+    return scene.system<PhysicsWorld>().raycast(origin, direction, maxDistance, mask, triggers);
+}
+
+std::optional<RaycastHit> Physics::raycastFromScreen(Scene& scene, const Camera& camera,
+                                                     Vec2 screenPoint, float maxDistance,
+                                                     LayerMask mask, TriggerHits triggers) {
+    return scene.system<PhysicsWorld>().raycastFromScreen(camera, screenPoint, maxDistance, mask,
+                                                          triggers);
+}
+
+}  // namespace engine
