@@ -5,6 +5,7 @@
 #include "server/ScoreServer.h"
 #include "server/ScoreStore.h"
 
+#include <libpq-fe.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -18,6 +19,22 @@ using namespace volandra::server;
 
 namespace {
 
+/// A password written into --db can be read by every user of the machine in the process list;
+/// libpq takes it from PGPASSWORD or ~/.pgpass just as well.
+void warnAboutVisiblePassword(const std::string& database) {
+    if (!database.starts_with("postgres")) {
+        return;
+    }
+    PQconninfoOption* options = PQconninfoParse(database.c_str(), nullptr);
+    for (PQconninfoOption* option = options; option && option->keyword; ++option) {
+        if (std::string_view(option->keyword) == "password" && option->val && *option->val) {
+            std::cerr << "volandra-scores: warning: the password in --db is visible to every "
+                         "user of this machine; give it in PGPASSWORD or ~/.pgpass instead\n";
+        }
+    }
+    PQconninfoFree(options);
+}
+
 int runAdmin(const Command& command) {
     // Checked before the database is opened, so that a refused command creates nothing.
     if (command.kind == Command::Kind::AdminRename) {
@@ -25,6 +42,7 @@ int runAdmin(const Command& command) {
             throw UsageError(*problem);
         }
     }
+    warnAboutVisiblePassword(command.settings.database);
     const auto store = openScoreStore(command.settings.database, 1);
     switch (command.kind) {
         case Command::Kind::AdminList:
@@ -75,6 +93,7 @@ int runServer(Command command) {
         std::cerr << "volandra-scores: " << line << '\n';
     };
 
+    warnAboutVisiblePassword(command.settings.database);
     const auto store =
         openScoreStore(command.settings.database, command.settings.databaseConnections);
     ScoreServer server(command.settings, *store, log);
