@@ -1,0 +1,81 @@
+// Whole bot matches in "Juego", headless, at the runner's default frame of 1/60 s: how many
+// seconds of game time one core simulates per second of real time, at each difficulty. Each
+// iteration is one match, from the load of "Juego" to the frame after "GameOver" has loaded,
+// with its own seed. Run pinned to one core: taskset -c 6 bench_match
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/common/GameProgram.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "game/core/ClaseEstatica.h"
+#include "game/striker/BotJugador.h"
+
+namespace {
+
+struct Partida {
+    double segundosJuego = 0.0;
+    int goles = 0;
+    int puntos = 0;
+};
+
+Partida juegaPartida(const std::filesystem::path& carpeta, std::uint64_t semilla, int dificultad) {
+    volandra::app::GameProgramOptions opciones;
+    opciones.seed = semilla;
+    opciones.prefsPath = (carpeta / ("prefs-" + std::to_string(semilla) + ".db")).string();
+    opciones.prefWrites = {"dificultad_actual=" + std::to_string(dificultad)};
+    opciones.echoLog = false;
+    volandra::app::GameProgram programa(opciones);
+    auto bot = std::make_shared<volandra::BotJugador>(semilla);
+    programa.scene().system<engine::Input>().setSource(bot);
+    programa.loadScene("Juego");
+    constexpr double kDt = 1.0 / 60.0;
+    constexpr int kMaximoFotogramas = 60 * 60 * 60;  // an hour of frames: a match never lasts it
+    bool gameOver = false;
+    for (int i = 0; i < kMaximoFotogramas; ++i) {
+        programa.runFrame(kDt);
+        if (gameOver)
+            break;
+        gameOver = programa.activeScene() == "GameOver";
+    }
+    Partida partida;
+    partida.segundosJuego = programa.scene().time().time;
+    partida.goles = bot->goles();
+    partida.puntos = volandra::ClaseEstatica::Puntuacion();
+    return partida;
+}
+
+void BM_PartidaConBot(benchmark::State& state) {
+    const int dificultad = static_cast<int>(state.range(0));
+    const std::filesystem::path carpeta = std::filesystem::temp_directory_path() /
+                                          ("volandra-bench-match-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(carpeta);
+    double segundosJuego = 0.0;
+    double goles = 0.0;
+    std::uint64_t semilla = 1;
+    for (auto _ : state) {
+        const Partida partida = juegaPartida(carpeta, semilla++, dificultad);
+        segundosJuego += partida.segundosJuego;
+        goles += partida.goles;
+        benchmark::DoNotOptimize(partida.puntos);
+    }
+    std::filesystem::remove_all(carpeta);
+    state.counters["game_s_per_real_s"] =
+        benchmark::Counter(segundosJuego, benchmark::Counter::kIsRate);
+    state.counters["game_s_per_match"] =
+        benchmark::Counter(segundosJuego, benchmark::Counter::kAvgIterations);
+    state.counters["goals_per_match"] =
+        benchmark::Counter(goles, benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(BM_PartidaConBot)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

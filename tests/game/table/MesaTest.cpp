@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
+#include "game/table/Ball.h"
+#include "game/table/Barra.h"
+#include "game/table/EscenaMesa.h"
+
+namespace volandra {
+namespace {
+
+using prueba::EscenaMesa;
+
+engine::Bounds limites(const engine::GameObject& objeto) {
+    return objeto.getComponent<engine::BoxCollider>()->bounds();
+}
+
+TEST(Mesa, ObjectsSitOnTheirLayersWithTheGoalAThirdOfTheWidth) {
+    EscenaMesa m;
+    const engine::Layers& capas = m.s().layers();
+    EXPECT_EQ(capas.name(m.mesa.tablero->layer()), "Mesa");
+    EXPECT_EQ(capas.name(m.mesa.porteria->layer()), "GolFavor");
+    EXPECT_EQ(m.mesa.porteria->name(), "GolFavor");
+    EXPECT_EQ(m.mesa.paredes.size(), 5u);
+    for (engine::GameObject* pared : m.mesa.paredes)
+        EXPECT_EQ(capas.name(pared->layer()), "ReboteMesa");
+    EXPECT_EQ(capas.name(m.mesa.bola->root().layer()), "Bola");
+    EXPECT_FLOAT_EQ(limites(*m.mesa.tablero).max().y, Mesa::kAlturaMesa);
+
+    const engine::Bounds gol = limites(*m.mesa.porteria);
+    EXPECT_NEAR(gol.size().z / (2.0f * Mesa::kMitadAncho), 1.0f / 3.0f, 0.02f);
+    EXPECT_LE(gol.max().x, Mesa::kXPorteria);
+    EXPECT_GE(gol.max().x, Mesa::kXPorteria - 0.005f);
+
+    ASSERT_GE(m.mesa.barras.size(), 3u);
+    ASSERT_LE(m.mesa.barras.size(), 4u);
+    EXPECT_FALSE(m.mesa.figurasDesaparecer.empty());
+    for (engine::GameObject* barra : m.mesa.barras) {
+        EXPECT_EQ(capas.name(barra->layer()), "Barras");
+        EXPECT_NE(barra->getComponent<Barra>(), nullptr);
+        EXPECT_NE(barra->getComponent<engine::Animator>(), nullptr);
+        EXPECT_TRUE(barra->getComponent<engine::Rigidbody>()->isKinematic());
+        const auto figuras = barra->getComponentsInChildren<engine::BoxCollider>();
+        EXPECT_FALSE(figuras.empty());
+        for (engine::BoxCollider* figura : figuras) {
+            EXPECT_EQ(capas.name(figura->gameObject().layer()), "Barras");
+            const engine::Bounds b = figura->bounds();
+            // Between the goal and the player's side, clear of the power-up strip.
+            EXPECT_GT(b.min().x, Mesa::kXPorteria);
+            EXPECT_LE(b.max().x, Mesa::kXBarraMasCercana + 1e-5f);
+            EXPECT_TRUE(b.max().x < Mesa::kXFranjaLibreMin || b.min().x > Mesa::kXFranjaLibreMax);
+            // Standing clear of the table top, low enough to stop a ball.
+            EXPECT_GT(b.min().y, Mesa::kAlturaMesa);
+            EXPECT_LT(b.min().y, 0.792f);
+        }
+    }
+    for (engine::GameObject* figura : m.mesa.figurasDesaparecer)
+        EXPECT_TRUE(figura->compareTag("atacantedesaparecer"));
+}
+
+TEST(Mesa, CameraFramesTheTableOnAPortraitScreenWithTheGoalUpTheScreen) {
+    EscenaMesa m;
+    const float ancho = static_cast<float>(m.s().screen().width);
+    const float alto = static_cast<float>(m.s().screen().height);
+    for (float x : {Mesa::kXPorteria, Mesa::kXFondo}) {
+        for (float z : {-Mesa::kMitadAncho, Mesa::kMitadAncho}) {
+            const engine::Vec2 p = m.pantalla(x, z);
+            EXPECT_GT(p.x, 0.0f);
+            EXPECT_LT(p.x, ancho);
+            EXPECT_GT(p.y, 0.0f);
+            EXPECT_LT(p.y, alto);
+        }
+    }
+    EXPECT_GT(m.pantalla(Mesa::kXPorteria, 0.0f).y, m.pantalla(0.39f, 0.0f).y + alto / 3.0f);
+    // +z is to the right on the screen.
+    EXPECT_GT(m.pantalla(0.0f, 0.2f).x, m.pantalla(0.0f, -0.2f).x);
+}
+
+TEST(Mesa, AFullShotFromThePlayersAreaRollsLevelIntoTheGoal) {
+    for (float x : {-0.1f, 0.39f}) {
+        EscenaMesa m;
+        m.quitaBarras();
+        m.mesa.objetoGenerador->setActive(false);
+        m.frames(1, 0.02);
+        Ball& bola =
+            *m.s()
+                 .instantiate(*m.mesa.bola, {x - 0.02f, 0.792f, 0.05f}, engine::identityRotation())
+                 .getComponent<Ball>();
+        const float yInicial = bola.transform().position().y;
+        bola.daleVelocidad({-1.0f, 0.0f, 0.0f});
+        float yMin = yInicial, yMax = yInicial;
+        for (int i = 0; i < 200 && m.e.llamados("FuegoArtificial").empty(); ++i) {
+            m.frames(1, 0.02);
+            if (!m.e.llamados("Bola").empty()) {
+                yMin = std::min(yMin, bola.transform().position().y);
+                yMax = std::max(yMax, bola.transform().position().y);
+            }
+        }
+        EXPECT_EQ(m.e.llamados("FuegoArtificial").size(), 1u) << x;
+        EXPECT_NEAR(yInicial, 0.792f, 1e-5f);
+        EXPECT_NEAR(yMin, 0.792f, 2e-3f);
+        EXPECT_NEAR(yMax, 0.792f, 2e-3f);
+        const auto sonidos = m.e.sonidos();
+        EXPECT_NE(std::find(sonidos.begin(), sonidos.end(), "gol"), sonidos.end()) << x;
+    }
+}
+
+TEST(Mesa, RodsStayBetweenTheSideWallsThroughAMatch) {
+    EscenaMesa m;
+    m.mesa.objetoGenerador->setActive(false);
+    float zMin = 0.0f, zMax = 0.0f;
+    for (int i = 0; i < 120 * 50; ++i) {  // two minutes: every rod at its top speed
+        m.frames(1, 0.02);
+        for (engine::GameObject* barra : m.mesa.barras) {
+            for (engine::BoxCollider* figura :
+                 barra->getComponentsInChildren<engine::BoxCollider>()) {
+                zMin = std::min(zMin, figura->bounds().min().z);
+                zMax = std::max(zMax, figura->bounds().max().z);
+            }
+        }
+    }
+    EXPECT_GT(zMin, -Mesa::kMitadAncho - 0.015f);
+    EXPECT_LT(zMax, Mesa::kMitadAncho + 0.015f);
+    EXPECT_LT(zMin, -Mesa::kMitadAncho + 0.01f);  // they do reach the walls
+    EXPECT_GT(zMax, Mesa::kMitadAncho - 0.01f);
+    for (engine::GameObject* barra : m.mesa.barras) {
+        const Barra& rod = *barra->getComponent<Barra>();
+        EXPECT_GT(std::fabs(rod.velocidadBarra), 2.5f * rod.velocidadInicialBarra);
+    }
+}
+
+}  // namespace
+}  // namespace volandra
