@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -69,6 +70,26 @@ std::string arrayLiteral(const std::vector<std::int64_t>& values) {
     return text + "}";
 }
 
+/// A PostgreSQL text-array literal: every element quoted, with its quotes and backslashes
+/// escaped, so that any name (commas, braces, quotes, "NULL") arrives as written.
+std::string textArrayLiteral(const std::vector<const std::string*>& values) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) {
+            text.push_back(',');
+        }
+        text.push_back('"');
+        for (const char c : *values[i]) {
+            if (c == '"' || c == '\\') {
+                text.push_back('\\');
+            }
+            text.push_back(c);
+        }
+        text.push_back('"');
+    }
+    return text + "}";
+}
+
 /// Count-tree deltas of one transaction, ordered so that every transaction locks rows in the
 /// same order (no deadlock between servers).
 using TreeDeltas = std::map<std::pair<int, std::int64_t>, std::int64_t>;
@@ -93,8 +114,12 @@ void applyTree(PGconn* connection, const TreeDeltas& deltas) {
 }
 
 void prepareStatements(PGconn* connection) {
-    prepare(connection, "insert_score",
-            "INSERT INTO scores (difficulty, name, score) VALUES ($1, $2, $3) RETURNING id");
+    // One statement stores a whole group of adds, in the order given, so their ids increase
+    // in that order.
+    prepare(connection, "insert_scores",
+            "INSERT INTO scores (difficulty, name, score)"
+            " SELECT d, n, s FROM unnest($1::smallint[], $2::text[], $3::integer[])"
+            "  WITH ORDINALITY AS t(d, n, s, i) ORDER BY i RETURNING id");
     prepare(connection, "count_tree_add",
             "INSERT INTO score_count_tree (difficulty, node, n)"
             " SELECT $1::smallint, node, n FROM unnest($2::bigint[], $3::bigint[]) AS t(node, n)"
@@ -258,12 +283,29 @@ void PostgresScoreStore::commit(std::vector<GroupCommitQueue::PendingAdd>& batch
         execute(writer_, "BEGIN");
         try {
             TreeDeltas deltas;
-            for (auto& add : batch) {
-                const auto inserted = run(writer_, "insert_score",
-                                          {std::to_string(add.entry.difficulty), add.entry.name,
-                                           std::to_string(add.entry.score)});
-                add.entry.id = std::stoll(PQgetvalue(inserted.get(), 0, 0));
+            std::vector<std::int64_t> difficulties;
+            std::vector<const std::string*> names;
+            std::vector<std::int64_t> scores;
+            for (const auto& add : batch) {
+                difficulties.push_back(add.entry.difficulty);
+                names.push_back(&add.entry.name);
+                scores.push_back(add.entry.score);
                 addToTree(deltas, add.entry.difficulty, add.entry.score, 1);
+            }
+            const auto inserted =
+                run(writer_, "insert_scores",
+                    {arrayLiteral(difficulties), textArrayLiteral(names), arrayLiteral(scores)});
+            if (PQntuples(inserted.get()) != static_cast<int>(batch.size())) {
+                throw std::runtime_error("PostgreSQL stored a different number of scores");
+            }
+            // RETURNING gives no order; the ids were drawn in insertion order, which is ours.
+            std::vector<std::int64_t> ids;
+            for (int row = 0; row < PQntuples(inserted.get()); ++row) {
+                ids.push_back(std::stoll(PQgetvalue(inserted.get(), row, 0)));
+            }
+            std::sort(ids.begin(), ids.end());
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                batch[i].entry.id = ids[i];
             }
             applyTree(writer_, deltas);
             execute(writer_, "COMMIT");

@@ -101,15 +101,17 @@ TEST_P(ScoreServerTest, TheThreeTablesAreKeptApartAndCutAtTheTableLength) {
 }
 
 TEST_P(ScoreServerTest, NamesAreStoredAndShownExactlyAsTyped) {
-    const std::string names[] = {"a b&\xc3\xb1", "", "tab\tinside", "100%+?=/#;",
-                                 "\xe2\x82\xac\xf0\x9f\x98\x80"};
+    // Quotes, backslashes, commas, braces and NULL also travel through database array literals.
+    const std::string names[] = {
+        "a b&\xc3\xb1",  "", "tab\tinside", "100%+?=/#;", "\xe2\x82\xac\xf0\x9f\x98\x80",
+        "q\"u\\o,{NULL}"};
     int score = 10;
     for (const auto& name : names) {
         ASSERT_EQ(get(addTarget(name, score--, 2)), "200 ") << name;
     }
     EXPECT_EQ(get(tablePath(2)),
               "200 a b&\xc3\xb1\t10\n\t9\ntab\tinside\t8\n100%+?=/#;\t7\n"
-              "\xe2\x82\xac\xf0\x9f\x98\x80\t6\n");
+              "\xe2\x82\xac\xf0\x9f\x98\x80\t6\nq\"u\\o,{NULL}\t5\n");
 }
 
 TEST_P(ScoreServerTest, BadRequestsAreRefusedWithAReasonAndStoreNothing) {
