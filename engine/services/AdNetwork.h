@@ -22,7 +22,6 @@
 //   ads->setScene(&scene);  video->setScene(&scene);
 //   ...run frames...;  ads->setScene(nullptr);  video->setScene(nullptr);  // before ~Scene
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>

@@ -35,10 +35,6 @@ std::string trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-float srgbToLinear(float c) {
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
 /// Only web addresses leave the game: a catalogue edited by hand must not open files or apps.
 bool isWebAddress(const std::string& url) {
     const bool scheme = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
@@ -127,7 +123,7 @@ std::optional<Vec4> parseHexColour(const std::string& text) {
         if (!std::isxdigit(static_cast<unsigned char>(pair[0])) ||
             !std::isxdigit(static_cast<unsigned char>(pair[1])))
             return std::nullopt;
-        channels[i] = srgbToLinear(static_cast<float>(std::stoi(pair, nullptr, 16)) / 255.0f);
+        channels[i] = static_cast<float>(std::stoi(pair, nullptr, 16)) / 255.0f;
     }
     return Vec4(channels[0], channels[1], channels[2], 1.0f);
 }
@@ -254,14 +250,17 @@ void HouseAdContext::record(const std::string& event, nlohmann::json fields) con
 
 // --- Background load ---------------------------------------------------------------------------
 
-void HouseAdLoad::start(const HouseAdContext& context, bool nonPersonalisedOnly) {
+void HouseAdLoad::start(HouseAdContext& context, bool nonPersonalisedOnly) {
     cancel();
     pending_ = Pending<HouseAdLoadResult>();
     started_ = true;
     problemReported_ = false;
+    // The turn is taken here, in request order, so that which advert a request gets does not
+    // depend on which background load happens to finish first.
+    const std::uint64_t turn = context.nextTurn++;
     thread_ = std::jthread([pending = pending_, text = context.options.catalogueText,
                             path = context.options.cataloguePath,
-                            delay = context.options.loadDelaySeconds, turn = context.turn,
+                            delay = context.options.loadDelaySeconds, turn,
                             nonPersonalisedOnly](std::stop_token stop) {
         // The network's latency; a cancel wakes the wait at once.
         std::mutex mutex;
@@ -286,7 +285,7 @@ void HouseAdLoad::start(const HouseAdContext& context, bool nonPersonalisedOnly)
         }
         auto parsed = HouseAdCatalogue::parse(source);
         result.problems = std::move(parsed.problems);
-        result.ad = parsed.catalogue.pick(nonPersonalisedOnly, turn->fetch_add(1));
+        result.ad = parsed.catalogue.pick(nonPersonalisedOnly, turn);
         if (!result.ad) {
             result.problems.push_back(nonPersonalisedOnly
                                           ? "house ads: no non-personalised advert to serve"

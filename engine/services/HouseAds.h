@@ -4,10 +4,9 @@
 //
 // Catalogue text: blocks that start with a line "[ad]", then "key = value" lines; lines whose
 // first non-blank character is '#' are comments. Keys: title, text, background and foreground
-// ("#RRGGBB", sRGB), url (http or https only), non_personalised (1/0, true/false). An entry
+// ("#RRGGBB"), url (http or https only), non_personalised (1/0, true/false). An entry
 // without a title or a url, or with a bad value, is left out with a message naming its line.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,7 +35,7 @@ class Trace;
 struct HouseAd {
     std::string title;
     std::string text;
-    /// Card and banner colours, linear RGBA 0..1.
+    /// Card and banner colours, RGBA 0..1 as drawn (the ui's colour convention, as in rich text).
     Vec4 background{0.08f, 0.10f, 0.16f, 1.0f};
     Vec4 foreground{1.0f, 1.0f, 1.0f, 1.0f};
     /// Opened when the advert is tapped (http or https).
@@ -89,16 +88,15 @@ struct HouseAdOptions {
 };
 
 /// What a house-ads backend shares with its handles: the scene to draw in and the services to
-/// report through. Main thread only, except `turn`, which load threads advance.
+/// report through. Main thread only.
 struct HouseAdContext {
     HouseAdOptions options;
     Log* log = nullptr;
     OperatingSystem* os = nullptr;
     Trace* trace = nullptr;
     Scene* scene = nullptr;
-    /// Shared by every load, so that successive adverts go round the catalogue.
-    std::shared_ptr<std::atomic<std::uint64_t>> turn =
-        std::make_shared<std::atomic<std::uint64_t>>(0);
+    /// The turn of the next load: successive requests go round the catalogue.
+    std::uint64_t nextTurn = 0;
 
     /// Writes a trace event of kind "ad" with `event` and `fields` added, when tracing.
     void record(const std::string& event, nlohmann::json fields = nlohmann::json::object()) const;
@@ -122,7 +120,7 @@ class HouseAdLoad {
     ~HouseAdLoad() { cancel(); }
 
     /// Cancels any load under way and starts a new one.
-    void start(const HouseAdContext& context, bool nonPersonalisedOnly);
+    void start(HouseAdContext& context, bool nonPersonalisedOnly);
     /// Stops the load under way, if any; its result never arrives.
     void cancel();
     bool started() const { return started_; }
@@ -222,7 +220,7 @@ class HouseAdCard : public Component {
     Button* close_ = nullptr;
 };
 
-/// sRGB "#RRGGBB" as linear RGBA, or nothing when malformed.
+/// "#RRGGBB" as RGBA 0..1 (each channel over 255, opaque), or nothing when malformed.
 std::optional<Vec4> parseHexColour(const std::string& text);
 
 }  // namespace engine

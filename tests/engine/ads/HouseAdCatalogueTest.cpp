@@ -158,15 +158,16 @@ non_personalised = 1
     EXPECT_TRUE(personalisedOnly.catalogue.pick(false, 0));
 }
 
-TEST(HouseAdColours, HexColoursAreReadAsLinear) {
+TEST(HouseAdColours, HexColoursAreReadChannelByChannel) {
     EXPECT_FALSE(engine::parseHexColour("#12345"));
     EXPECT_FALSE(engine::parseHexColour("123456"));
     EXPECT_FALSE(engine::parseHexColour("#GG0000"));
-    const auto grey = engine::parseHexColour("#808080");
-    ASSERT_TRUE(grey);
-    // sRGB 128 is about 0.216 in linear light.
-    EXPECT_NEAR(grey->r, 0.2158f, 1e-3f);
-    EXPECT_FLOAT_EQ(grey->a, 1.0f);
+    const auto colour = engine::parseHexColour("#80FF0a");
+    ASSERT_TRUE(colour);
+    EXPECT_FLOAT_EQ(colour->r, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(colour->g, 1.0f);
+    EXPECT_FLOAT_EQ(colour->b, 10.0f / 255.0f);
+    EXPECT_FLOAT_EQ(colour->a, 1.0f);
 }
 
 }  // namespace
