@@ -91,7 +91,7 @@ class WhiteNoise {
 Synth::Synth(double seconds, bool wrap)
     : samples_(static_cast<std::size_t>(std::max(0.0, seconds) * kRate), 0.0), wrap_(wrap) {}
 
-void Synth::add(std::size_t index, double value) {
+inline void Synth::add(std::size_t index, double value) {
     if (samples_.empty())
         return;
     while (wrap_ && index >= samples_.size())
