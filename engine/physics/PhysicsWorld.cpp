@@ -158,6 +158,13 @@ PhysicsWorld::Impl::Impl(Scene& owner)
     world.setForceUpdateAllAabbs(false);
     world.getSolverInfo().m_restitutionVelocityThreshold = settings.bounceThreshold;
     world.getDispatchInfo().m_useContinuous = true;
+    // Bullet's default keeps contact points only within a fiftieth of each shape's size: for a
+    // 0.02 ball that is 0.0004, so a touch would break at every small hop. Points are kept up
+    // to Bullet's fixed breaking distance instead, and counted as touching within
+    // contactDistance.
+    dispatcher.setDispatcherFlags(
+        dispatcher.getDispatcherFlags() &
+        ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD);
     installMaterialCallback();
 }
 
