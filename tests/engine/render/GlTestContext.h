@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/GlRenderer.h"
@@ -42,6 +46,13 @@ struct GlTestContext {
         options.hidden = true;
         options.vsync = false;
         options.preferGles = gles;
+        // Mesa's llvmpipe keeps allocations of its own past the context's end (the plain SDL
+        // program in bench/window leaks the same way), made from code it compiles at run time,
+        // which no suppression can name: while a context lives, the leak check looks away.
+        // Address and undefined-behaviour checks stay on.
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();
+#endif
         window = engine::GlWindow::open(options, error);
         if (!window)
             return;
@@ -55,9 +66,14 @@ struct GlTestContext {
         // Scene objects first, then the GL objects, then the context.
         renderer.reset();
         window.reset();
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
     }
 
-    bool ready() const { return window && renderer; }
+    bool ready() const {
+        return window && renderer;
+    }
 
     /// Writes the last frame to $VOLANDRA_FRAME_DIR/<name>.png when that variable is set, so
     /// that a person can look at what a case drew.
