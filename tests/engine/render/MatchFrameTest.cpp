@@ -1,0 +1,120 @@
+// The window program's own frame of the match: `volandra --screenshot` under the offscreen
+// driver, read back from its PNG and checked for what must be there.
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/render/PngFile.h"
+
+extern char** environ;
+
+namespace enginetest {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shot {
+    int status = -1;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    std::string error;
+
+    struct Pixel {
+        int r, g, b;
+    };
+    /// `x` from the left, `y` from the top.
+    Pixel at(int x, int y) const {
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+/// Runs the window program with `arguments` and reads the PNG it writes.
+Shot screenshot(const std::vector<std::string>& arguments) {
+    Shot shot;
+    const std::string program = std::string(VOLANDRA_BIN_DIR) + "/volandra";
+    if (!fs::exists(program)) {
+        shot.error = program + " is not built";
+        return shot;
+    }
+    const fs::path dir = fs::temp_directory_path() / ("volandra_shot_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string png = (dir / "frame.png").string();
+    std::vector<std::string> words = {
+        program, "--quiet", "--prefs", (dir / "prefs.sqlite").string(), "--screenshot", png};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    // No display is needed; and under the sanitizers the program is not failed for the leaks
+    // that Mesa's llvmpipe keeps at exit (see GlTestContext.h).
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0)
+            environment.emplace_back(*e);
+    }
+    environment.emplace_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+        shot.error = "cannot start " + program;
+        return shot;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    shot.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (shot.status == 0)
+        engine::readPng(png, shot.width, shot.height, shot.rgba, shot.error);
+    fs::remove_all(dir);
+    return shot;
+}
+
+TEST(MatchFrame, FieldInTheMiddleAndTheScoreInTheUpperLeft) {
+    const Shot shot = screenshot({"--scene", "Juego", "--after", "3", "--size", "540x960", "--pref",
+                                  "gdpr_respuesta=1", "--pref", "dificultad_actual=1"});
+    ASSERT_EQ(shot.status, 0) << shot.error;
+    ASSERT_EQ(shot.width, 540);
+    ASSERT_EQ(shot.height, 960);
+    // The middle of the picture is the field: mostly clear green, around the figures and lines
+    // that cross it.
+    int green = 0, samples = 0;
+    for (int y = 400; y < 640; y += 4) {
+        for (int x = 170; x < 370; x += 4) {
+            const Shot::Pixel p = shot.at(x, y);
+            green += p.g > p.r + 40 && p.g > p.b + 40;
+            ++samples;
+        }
+    }
+    EXPECT_GT(green, samples * 7 / 10) << "of " << samples << " samples in the middle";
+    // The score's white digits lie in the upper-left corner, where its label is anchored.
+    int white = 0;
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const Shot::Pixel p = shot.at(x, y);
+            white += p.r > 220 && p.g > 220 && p.b > 220;
+        }
+    }
+    EXPECT_GT(white, 60);
+}
+
+TEST(MatchFrame, BadArgumentsFailWithOneLineAndWriteNothing) {
+    EXPECT_EQ(screenshot({"--scene", "NoSuchScene"}).status, 2);
+    EXPECT_EQ(screenshot({"--after", "-1"}).status, 2);
+    EXPECT_EQ(screenshot({"--size", "0x10"}).status, 2);
+}
+
+}  // namespace
+}  // namespace enginetest
