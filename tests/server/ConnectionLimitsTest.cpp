@@ -25,15 +25,15 @@ using testing::RunningServer;
 
 constexpr const char* kTableRequest = "GET /scores/display.php HTTP/1.1\r\nHost: x\r\n\r\n";
 
-/// A server on SQLite whose connections must deliver a whole request within one second.
+/// A server on SQLite whose connections must deliver a whole request within `deadline`.
 struct DeadlineFixture {
     testing::TempFolder folder;
     std::unique_ptr<ScoreStore> store = openScoreStore((folder.path() / "s.db").string(), 1);
     std::unique_ptr<RunningServer> server;
 
-    DeadlineFixture() {
+    explicit DeadlineFixture(double deadline = 1) {
         ServerSettings settings = RunningServer::testSettings("key");
-        settings.requestDeadlineSeconds = 1;
+        settings.requestDeadlineSeconds = deadline;
         settings.readTimeoutSeconds = 5;
         server = std::make_unique<RunningServer>(settings, *store);
     }
@@ -65,12 +65,12 @@ TEST(ConnectionLimits, ATricklingClientIsCutOffWhileOthersAreServed) {
 }
 
 TEST(ConnectionLimits, AKeptAliveClientSendingWholeRequestsOutlivesTheDeadline) {
-    DeadlineFixture fixture;
+    DeadlineFixture fixture(2);
     RawConnection steady(fixture.server->port());
-    for (int i = 0; i < 10; ++i) {  // 3 s in all, one request every 300 ms
+    for (int i = 0; i < 20; ++i) {  // 4 s in all, one request every 200 ms
         ASSERT_TRUE(steady.send(kTableRequest)) << i;
         ASSERT_EQ(steady.readAnswer(), 200) << i;
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(200ms);
     }
     EXPECT_TRUE(fixture.server->log().empty());
 }

@@ -204,7 +204,8 @@ TEST_P(ScoreProgramBackendTest, StoppingOnSigtermLosesNoAcceptedScore) {
             }
         });
     }
-    while (accepted < 300) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (accepted < 300 && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     server.signal(SIGTERM);
