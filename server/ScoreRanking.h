@@ -5,6 +5,8 @@
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 
+#include <pthread.h>
+
 #include <array>
 #include <cstdint>
 #include <shared_mutex>
@@ -12,6 +14,31 @@
 #include <vector>
 
 namespace volandra::server {
+
+/// A reader-writer lock that lets a waiting writer in before new readers: reads come by the
+/// ten thousand a second and would otherwise keep an add's ranking update (which its answer
+/// waits for) out indefinitely. Meets the SharedMutex requirements of std::shared_lock.
+class WriterFirstSharedMutex {
+  public:
+    WriterFirstSharedMutex() {
+        pthread_rwlockattr_t attributes;
+        pthread_rwlockattr_init(&attributes);
+        pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+        pthread_rwlock_init(&lock_, &attributes);
+        pthread_rwlockattr_destroy(&attributes);
+    }
+    ~WriterFirstSharedMutex() { pthread_rwlock_destroy(&lock_); }
+    WriterFirstSharedMutex(const WriterFirstSharedMutex&) = delete;
+    WriterFirstSharedMutex& operator=(const WriterFirstSharedMutex&) = delete;
+
+    void lock() { pthread_rwlock_wrlock(&lock_); }
+    void unlock() { pthread_rwlock_unlock(&lock_); }
+    void lock_shared() { pthread_rwlock_rdlock(&lock_); }
+    void unlock_shared() { pthread_rwlock_unlock(&lock_); }
+
+  private:
+    pthread_rwlock_t lock_;
+};
 
 /// An in-memory order-statistic index of the stored scores, one per difficulty: a table read
 /// walks the first entries and a position is one O(log N) rank query. Thread-safe; the owner
@@ -38,7 +65,7 @@ class ScoreRanking {
 
     static void insertInto(std::array<Tree, 3>& trees, const ScoreEntry& entry);
 
-    mutable std::shared_mutex mutex_;
+    mutable WriterFirstSharedMutex mutex_;
     std::array<Tree, 3> trees_;
 };
 
