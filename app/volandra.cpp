@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/common/CommandLine.h"
@@ -17,11 +19,13 @@
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/render/FrameLimiter.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlWindow.h"
 #include "engine/render/PngFile.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "game/scenes/GameScenes.h"
 
@@ -42,6 +46,8 @@ const char* kUsage =
     "  --no-vsync          do not wait for the display; frames are limited to --fps instead\n"
     "  --fps N             frame limit when vertical sync is off (default 60; 0 for none)\n"
     "  --frames N          quit after N frames\n"
+    "  --input FILE        play an input script instead of the mouse (the lines of\n"
+    "                      volandra-headless --input)\n"
     "  --screenshot FILE   run frames of exactly 1/60 s without showing the window, write the\n"
     "                      frame reached after --after seconds to FILE as a PNG, and quit\n"
     "  --after SECONDS     game start to the screenshot's frame (default 0: the first frame)\n"
@@ -58,6 +64,7 @@ struct Options {
     double fps = 60.0;
     long long frames = -1;
     std::string screenshot;
+    std::string inputPath;
     double after = 0.0;
     bool afterGiven = false;
 };
@@ -99,6 +106,8 @@ Options parse(int argc, char** argv) {
             options.screenshot = line.value(flag);
             if (options.screenshot.empty())
                 throw CommandLineError("--screenshot needs a file name");
+        } else if (flag == "--input") {
+            options.inputPath = line.value(flag);
         } else if (flag == "--after") {
             options.after = line.number(flag, 0.0, 36000.0);
             options.afterGiven = true;
@@ -131,7 +140,10 @@ class WindowGame {
           input_(std::make_shared<engine::SdlInputSource>()),
           limiter_(window.vsyncActive() ? 0.0 : options.fps) {
         engine::Scene& scene = program_.scene();
-        scene.system<engine::Input>().setSource(input_);
+        if (options.inputPath.empty())
+            scene.system<engine::Input>().setSource(input_);
+        else
+            scene.system<engine::Input>().setSource(scriptedInput(options.inputPath, scene));
         // Made right after Input, so it reads the frame's pointer at the input stage.
         scene.system<engine::UiSystem>();
         program_.log().info("volandra: " + window.description() +
@@ -175,6 +187,29 @@ class WindowGame {
     }
 
   private:
+    /// The script at `path`, its clicks working the active button of that name.
+    static std::shared_ptr<engine::ScriptedInputSource> scriptedInput(const std::string& path,
+                                                                      engine::Scene& scene) {
+        std::ifstream in(path);
+        if (!in)
+            throw std::runtime_error("cannot read the input script " + path);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto source = std::make_shared<engine::ScriptedInputSource>(
+            engine::ScriptedInputSource::parse(text.str()));
+        source->onClick = [&scene](const std::string& name) {
+            for (engine::Button* button : scene.findObjectsOfType<engine::Button>()) {
+                if (button->gameObject().name() == name) {
+                    button->click();
+                    return true;
+                }
+            }
+            scene.log().error("click: no active button called \"" + name + "\"");
+            return true;
+        };
+        return source;
+    }
+
     void pumpEvents(engine::Scene& scene) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
