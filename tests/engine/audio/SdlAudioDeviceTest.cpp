@@ -88,18 +88,22 @@ TEST(SdlAudioDevice, OneShotsAndVoicesAreHeardAtTheirVolumeAndStop) {
     EXPECT_NE(voice, 0u);
     audio.run(300);
     EXPECT_TRUE(device.voicePlaying(voice));
-    audio.reset();
+    // The mixer runs on its own thread and may lag behind a loaded machine (the sanitizer build
+    // under a parallel test run), so each check waits for a whole listening window that shows it.
+    const auto heardWithin = [&](int low, int high) {
+        return audio.waitFor([&] {
+            audio.reset();
+            audio.run(60);
+            return audio.loudest >= low && audio.loudest <= high;
+        });
+    };
     device.setVoiceVolume(voice, 0.25f);
-    audio.run(100);
-    audio.reset();
-    audio.run(100);
-    EXPECT_NEAR(audio.loudest, 0.125 * 32767, 1500) << "the voice's volume changes as it plays";
+    EXPECT_TRUE(
+        heardWithin(static_cast<int>(0.125 * 32767) - 1500, static_cast<int>(0.125 * 32767) + 1500))
+        << "the voice's volume changes as it plays; last heard " << audio.loudest;
     device.stopVoice(voice);
     EXPECT_FALSE(device.voicePlaying(voice));
-    audio.run(100);
-    audio.reset();
-    audio.run(100);
-    EXPECT_EQ(audio.loudest, 0);
+    EXPECT_TRUE(heardWithin(0, 0)) << "the mix falls silent; last heard " << audio.loudest;
     EXPECT_EQ(device.cachedClipCount(), 2u) << "each clip is converted once";
 
     // A voice that does not loop ends by itself, and its id stays ended once its channel plays
