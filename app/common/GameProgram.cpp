@@ -1,7 +1,6 @@
 #include "app/common/GameProgram.h"
 
 #include <filesystem>
-#include <regex>
 #include <stdexcept>
 
 #include "engine/input/Input.h"
@@ -40,6 +39,47 @@ class TracedFileAnalytics : public engine::Analytics {
     engine::RecordingAnalytics traced_;
 };
 
+/// Optional sign, then one or more digits.
+std::size_t digitsAt(const std::string& text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    return end - at;
+}
+
+std::size_t afterSign(const std::string& text, std::size_t at) {
+    return at < text.size() && (text[at] == '+' || text[at] == '-') ? at + 1 : at;
+}
+
+/// [+-]?[0-9]+
+bool looksLikeInteger(const std::string& text) {
+    const std::size_t start = afterSign(text, 0);
+    const std::size_t digits = digitsAt(text, start);
+    return digits > 0 && start + digits == text.size();
+}
+
+/// [+-]?([0-9]+.[0-9]* | .[0-9]+)([eE][+-]?[0-9]+)?  — a decimal point is what makes a float.
+bool looksLikeDecimal(const std::string& text) {
+    std::size_t at = afterSign(text, 0);
+    const std::size_t whole = digitsAt(text, at);
+    at += whole;
+    if (at >= text.size() || text[at] != '.')
+        return false;
+    ++at;
+    const std::size_t fraction = digitsAt(text, at);
+    at += fraction;
+    if (whole == 0 && fraction == 0)
+        return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        at = afterSign(text, at + 1);
+        const std::size_t exponent = digitsAt(text, at);
+        if (exponent == 0)
+            return false;
+        at += exponent;
+    }
+    return at == text.size();
+}
+
 }  // namespace
 
 void writePreference(engine::PrefsStore& store, const std::string& assignment) {
@@ -49,9 +89,7 @@ void writePreference(engine::PrefsStore& store, const std::string& assignment) {
     }
     const std::string key = assignment.substr(0, equals);
     const std::string value = assignment.substr(equals + 1);
-    static const std::regex integer(R"([+-]?[0-9]+)");
-    static const std::regex decimal(R"([+-]?([0-9]+\.[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
-    if (std::regex_match(value, integer)) {
+    if (looksLikeInteger(value)) {
         try {
             const long long parsed = std::stoll(value);
             if (parsed >= INT32_MIN && parsed <= INT32_MAX) {
@@ -63,7 +101,7 @@ void writePreference(engine::PrefsStore& store, const std::string& assignment) {
         throw std::invalid_argument("--pref " + key + ": " + value +
                                     " does not fit a 32-bit integer");
     }
-    if (std::regex_match(value, decimal)) {
+    if (looksLikeDecimal(value)) {
         float parsed = 0.0f;
         try {
             parsed = std::stof(value);
