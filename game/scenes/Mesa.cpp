@@ -65,10 +65,10 @@ struct DefinicionBarra {
 /// and of a ball at the feet of a striker at the front of the player's area.
 const std::vector<DefinicionBarra>& definicionesBarras() {
     static const std::vector<DefinicionBarra> barras = {
-        {"Portero", -0.66f, 0.16f, {0.0f}, {false}},
-        {"Defensa", -0.52f, -0.2f, {-0.13f, 0.13f}, {false, true}},
-        {"Medios", -0.37f, 0.22f, {-0.2f, 0.0f, 0.2f}, {false, true, false}},
-        {"Delanteros", -0.205f, -0.18f, {-0.2f, 0.0f, 0.2f}, {true, false, true}},
+        {"Portero", -0.66f, 0.2f, {0.0f}, {false}},
+        {"Defensa", -0.52f, -0.2f, {-0.12f, 0.12f}, {false, false}},
+        {"Medios", -0.37f, 0.2f, {-0.2f, 0.0f, 0.2f}, {false, true, false}},
+        {"Delanteros", -0.205f, -0.2f, {-0.2f, 0.0f, 0.2f}, {false, false, false}},
     };
     return barras;
 }

@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "game/core/MotorJuegos.h"
 #include "game/scenes/Mesa.h"
 #include "game/striker/GeneradorAtacantes.h"
 #include "game/table/Ball.h"
@@ -69,12 +70,6 @@ std::optional<double> tiempoRecorrido(float distancia, float velocidad, float ar
     return -std::log(resto) / arrastre;
 }
 
-/// The turn (degrees) whose shot leaves the current aim, from the spawner's stored aim.
-float giroActual(const GeneradorAtacantes& generador) {
-    const engine::Vec3 d = -generador.posicionDisparo;
-    return std::atan2(d.x, d.z) * engine::kRadToDeg;
-}
-
 }  // namespace
 
 BotJugador::BotJugador(std::uint64_t semilla) : semilla_(semilla), estadoAzar_(semilla) {}
@@ -86,6 +81,7 @@ void BotJugador::poll(engine::Input& input, engine::Scene& scene) {
         escenaCargada_ = cargas;
         fase_ = Fase::Esperando;
         atacante_ = nullptr;
+        listoDesde_ = -1.0;
         fuegosVistos_.clear();
         input.releasePointer();
     }
@@ -102,9 +98,15 @@ void BotJugador::poll(engine::Input& input, engine::Scene& scene) {
     switch (fase_) {
         case Fase::Esperando:
             if (generador->nivelComenzado && generador->puedesHacerClick &&
-                generador->bolaPegadoCuerpo && generador->cloneAtacante &&
-                generador->cloneAtacante != atacante_)
-                empiezaTiro(input, scene, *generador);
+                generador->bolaPegadoCuerpo && generador->cloneAtacante) {
+                // Like a person, it takes a moment to see the new striker before touching.
+                if (listoDesde_ < 0.0)
+                    listoDesde_ = scene.time().time;
+                if (scene.time().time - listoDesde_ >= kReaccion)
+                    empiezaTiro(input, scene, *generador);
+            } else {
+                listoDesde_ = -1.0;
+            }
             break;
         case Fase::Apuntando:
         case Fase::Cargando:
@@ -122,12 +124,15 @@ void BotJugador::cuentaGoles(engine::Scene& scene) {
     if (!plantillaBola || !plantillaBola->fuegoArtificial)
         return;
     const std::string& nombre = plantillaBola->fuegoArtificial->root().name();
+    // A ball still rolling when the time is up may score, but that goal no longer counts.
+    const MotorJuegos* motor = scene.findObjectOfType<MotorJuegos>();
+    const bool cuenta = !motor || !motor->nivelAcabado;
     std::set<const engine::GameObject*> presentes;
     for (engine::GameObject* objeto : scene.objects()) {
         if (objeto->name() != nombre || objeto->inTemplate())
             continue;
         presentes.insert(objeto);
-        if (!fuegosVistos_.count(objeto))
+        if (cuenta && !fuegosVistos_.count(objeto))
             ++goles_;
     }
     fuegosVistos_ = std::move(presentes);
@@ -140,6 +145,15 @@ void BotJugador::empiezaTiro(engine::Input& input, engine::Scene& scene,
         return;
     atacante_ = generador.cloneAtacante;
     cargadoEn_ = -1.0;
+    listoDesde_ = -1.0;
+    giroPensado_ = -90.0f;
+    // A finger lands a little off where it means to, a new amount each shot (Box-Muller).
+    const double u1 = (static_cast<double>(siguienteAzar(estadoAzar_) >> 11) + 0.5) * 0x1.0p-53;
+    const double u2 = static_cast<double>(siguienteAzar(estadoAzar_) >> 11) * 0x1.0p-53;
+    const double radio = std::sqrt(-2.0 * std::log(u1));
+    errorToque_ = kErrorToque * static_cast<float>(radio * std::cos(2.0 * M_PI * u2));
+    // Its sense of when the ball will meet the rods is off too, by one amount for the shot.
+    errorTiempo_ = kErrorTiempo * radio * std::sin(2.0 * M_PI * u2);
     fase_ = Fase::Apuntando;
 }
 
@@ -159,19 +173,25 @@ void BotJugador::sigueTiro(engine::Input& input, engine::Scene& scene,
     if (generador.tiempoDesdeCreacion >= carga) {
         if (cargadoEn_ < 0.0)
             cargadoEn_ = ahora;
-        // The aim of the last held frame is the one a release now shoots.
-        const float ahoraHolgura = holgura(scene, generador, giroActual(generador), dt);
+        // The aim it meant on the last held frame is the one a release now shoots (its hand's
+        // error aside, which it cannot see).
+        const float ahoraHolgura = holgura(scene, generador, giroPensado_, dt + errorTiempo_);
         if (ahoraHolgura >= kHolguraMinima || ahora - cargadoEn_ >= kEsperaMaxima) {
             input.releasePointer();
             ++disparos_;
+            // The spawner takes no touch until its next striker stands, which may reuse the
+            // memory of this one: forget it rather than compare it.
+            atacante_ = nullptr;
             fase_ = Fase::Esperando;
             return;
         }
     }
     // Aim for a release once the charge is full (at the earliest on the frame after next).
     const double quedan = std::max(0.0, static_cast<double>(carga - generador.tiempoDesdeCreacion));
-    const Apunte apunte = mejorApunte(scene, generador, quedan + 2.0 * dt);
-    apuntaPuntero(input, scene, generador.posicionZclick + apunte.deslizamiento, false);
+    const Apunte apunte = mejorApunte(scene, generador, quedan + 2.0 * dt + errorTiempo_);
+    if (apuntaPuntero(input, scene, generador.posicionZclick + apunte.deslizamiento + errorToque_,
+                      false))
+        giroPensado_ = apunte.deslizamiento / generador.diferenciaMaximaZRotacion * 90.0f - 90.0f;
 }
 
 BotJugador::Apunte BotJugador::mejorApunte(engine::Scene& scene,

@@ -30,7 +30,8 @@ class BotJugador : public engine::InputSource {
     /// Plays one frame of input for `scene`.
     void poll(engine::Input& input, engine::Scene& scene) override;
 
-    /// Goals it saw scored since it was made (over every scene it played).
+    /// Goals it saw scored while a match was on, since it was made (over every scene it
+    /// played).
     int goles() const { return goles_; }
     /// Shots it has released.
     int disparos() const { return disparos_; }
@@ -38,6 +39,14 @@ class BotJugador : public engine::InputSource {
     /// Room the chosen aim leaves between the ball and the nearest figure it passes, world
     /// units, below which the bot keeps charging for a better moment.
     static constexpr float kHolguraMinima = 0.012f;
+    /// Game time it takes to see a new striker before it touches, seconds.
+    static constexpr double kReaccion = 0.4;
+    /// Spread of where its finger lands about where it means to, along the table's z, world
+    /// units (one standard deviation, drawn afresh for each shot).
+    static constexpr float kErrorToque = 0.01f;
+    /// Spread of its error in timing the rods: it sees them where they will be this many
+    /// seconds later or earlier (one standard deviation, drawn afresh for each shot).
+    static constexpr double kErrorTiempo = 0.25;
     /// Longest wait for such a moment once the shot is fully charged, seconds of game time.
     static constexpr double kEsperaMaxima = 2.0;
 
@@ -68,8 +77,14 @@ class BotJugador : public engine::InputSource {
     Fase fase_ = Fase::Esperando;
     /// The striker being played (compared only, never dereferenced after its frame).
     const engine::GameObject* atacante_ = nullptr;
+    /// Game time from which a striker has stood ready, seconds; negative while none does.
+    double listoDesde_ = -1.0;
     /// Game time at which the charge became full, seconds; negative while it is not.
     double cargadoEn_ = -1.0;
+    /// The turn it means to shoot with (degrees), and its finger's error on this shot.
+    float giroPensado_ = -90.0f;
+    float errorToque_ = 0.0f;
+    double errorTiempo_ = 0.0;
     /// Fireworks of goals seen and still on the table.
     std::set<const engine::GameObject*> fuegosVistos_;
     std::uint64_t semilla_;

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/SceneManager.h"
+#include "game/core/EscenaPrueba.h"
+#include "game/scenes/Mesa.h"
+#include "game/striker/BotJugador.h"
+#include "game/striker/GeneradorAtacantes.h"
+#include "game/table/EscenaMesa.h"
+
+namespace volandra {
+namespace {
+
+using prueba::EscenaMesa;
+
+/// Goal sounds in the trace: one for each goal scored.
+int golesEnTraza(const EscenaMesa& m) {
+    int goles = 0;
+    for (const std::string& clip : m.e.sonidos())
+        goles += clip == "gol";
+    return goles;
+}
+
+/// Records the pointer the bot leaves in the input after each of its polls.
+class Espia : public engine::InputSource {
+  public:
+    explicit Espia(std::shared_ptr<BotJugador> bot) : bot_(std::move(bot)) {}
+    void poll(engine::Input& input, engine::Scene& scene) override {
+        bot_->poll(input, scene);
+        pulsado = pulsado || input.getMouseButton(0);
+    }
+    bool pulsado = false;
+
+  private:
+    std::shared_ptr<BotJugador> bot_;
+};
+
+TEST(BotJugador, WaitsForTheWhistleThenShootsEveryStrikerThroughThePointer) {
+    EscenaMesa m;
+    m.quitaBarras();
+    auto bot = std::make_shared<BotJugador>(3);
+    auto espia = std::make_shared<Espia>(bot);
+    m.s().system<engine::Input>().setSource(espia);
+    m.frames(120, 1.0 / 60.0);
+    EXPECT_FALSE(espia->pulsado);
+    EXPECT_EQ(bot->disparos(), 0);
+
+    m.mesa.generadorAtacantes->IniciaJuego();
+    m.frames(20 * 60, 1.0 / 60.0);
+    // Each shot takes the reaction, the full charge and the second to the next striker.
+    EXPECT_GE(bot->disparos(), 7);
+    EXPECT_LE(bot->disparos(), 10);
+    // With no figures in the way most full-strength shots go in, and the bot counts each.
+    EXPECT_GE(bot->goles(), bot->disparos() / 2);
+    EXPECT_EQ(bot->goles(), golesEnTraza(m));
+}
+
+TEST(BotJugador, FindsGapsBetweenMovingRods) {
+    EscenaMesa m;  // hard: every figure, full speed
+    auto bot = std::make_shared<BotJugador>(1);
+    m.s().system<engine::Input>().setSource(bot);
+    m.mesa.generadorAtacantes->IniciaJuego();
+    m.frames(90 * 60, 1.0 / 60.0);
+    EXPECT_GE(bot->disparos(), 20);
+    EXPECT_GE(bot->goles(), 3);
+    EXPECT_EQ(bot->goles(), golesEnTraza(m));
+}
+
+TEST(BotJugador, StartsOverOnEverySceneLoadAndKeepsCounting) {
+    EscenaMesa m;
+    auto bot = std::make_shared<BotJugador>(2);
+    m.s().sceneManager().registerScene("Mesa", [](engine::Scene& s) {
+        const Mesa mesa = construyeMesa(s);
+        for (engine::GameObject* barra : mesa.barras)
+            barra->setActive(false);
+        engine::GameObject& camara = s.createObject("Main Camera");
+        camara.setTag("MainCamera");
+        camara.transform().setPosition(mesa.posicionCamara);
+        camara.transform().lookAt(mesa.puntoMiraCamara);
+        camara.addComponent<engine::Camera>().fieldOfView = mesa.campoVisionCamara;
+    });
+    m.s().system<engine::Input>().setSource(bot);
+    int golesAntes = 0;
+    for (int carga = 0; carga < 3; ++carga) {
+        m.s().sceneManager().loadScene("Mesa");
+        m.frames(1, 1.0 / 60.0);
+        m.s().findObjectOfType<GeneradorAtacantes>()->IniciaJuego();
+        // Loads land in the middle of a charge or a shot.
+        m.frames(7 * 60 + 17 * carga, 1.0 / 60.0);
+        EXPECT_GT(bot->goles(), golesAntes) << carga;
+        golesAntes = bot->goles();
+    }
+    EXPECT_EQ(bot->goles(), golesEnTraza(m));
+}
+
+}  // namespace
+}  // namespace volandra
