@@ -1,8 +1,10 @@
-// CPU time of the match's frames in the window: the game's frame (Scene::runFrame) and the GL
-// renderer's frame (render: walking the scene and issuing draws), timed on the main thread's CPU
-// clock. Mesa's llvmpipe rasterises on threads of its own, so this clock leaves the rasterising
-// out; the driver's command checking on the main thread stays in. The built-in bot plays, and
-// the clock is topped up so the match never ends (a scene load is not a match frame).
+// CPU time of the match's frames in the window, on the main thread's CPU clock: the game's frame
+// (Scene::runFrame) and the GL renderer's frame (render: walking the scene, laying out and
+// rasterising text, batching and issuing draws). Mesa's llvmpipe rasterises on threads of its own
+// but shades vertices in the draw calls on this thread: the renderer times its draw, clear and
+// upload calls (FrameStats::driverSeconds), and "outside the driver" is the frame less that.
+// The built-in bot plays, and the clock is topped up so the match never ends (a scene load is
+// not a match frame).
 
 #include <benchmark/benchmark.h>
 
@@ -67,7 +69,7 @@ void BM_MatchFrameCpu(benchmark::State& state) {
         scene.system<engine::UiSystem>();
         engine::GlRenderer renderer(window->gles());
         program.loadScene("Juego");
-        std::vector<double> game, draw, total;
+        std::vector<double> game, draw, total, outside;
         game.reserve(state.max_iterations);
         draw.reserve(state.max_iterations);
         total.reserve(state.max_iterations);
@@ -85,6 +87,7 @@ void BM_MatchFrameCpu(benchmark::State& state) {
                 game.push_back(t1 - t0);
                 draw.push_back(t2 - t1);
                 total.push_back(t2 - t0);
+                outside.push_back(t2 - t0 - renderer.lastFrame().driverSeconds);
                 drawCalls += renderer.lastFrame().drawCalls;
             }
         };
@@ -96,9 +99,12 @@ void BM_MatchFrameCpu(benchmark::State& state) {
         if (scene_name != "Juego")
             state.SkipWithError(("the match left for " + scene_name).c_str());
         const double n = static_cast<double>(total.size());
+        state.counters["outside_driver_median_us"] = quantile(outside, 0.5) * 1e6;
+        state.counters["outside_driver_p99_us"] = quantile(outside, 0.99) * 1e6;
+        state.counters["outside_p99_over_median"] =
+            quantile(outside, 0.99) / quantile(outside, 0.5);
         state.counters["frame_cpu_median_us"] = quantile(total, 0.5) * 1e6;
         state.counters["frame_cpu_p99_us"] = quantile(total, 0.99) * 1e6;
-        state.counters["p99_over_median"] = quantile(total, 0.99) / quantile(total, 0.5);
         state.counters["game_median_us"] = quantile(game, 0.5) * 1e6;
         state.counters["render_median_us"] = quantile(draw, 0.5) * 1e6;
         state.counters["render_p99_us"] = quantile(draw, 0.99) * 1e6;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/DriverClock.h"
 
 namespace engine {
 
@@ -56,7 +57,12 @@ class FlatBatch {
     void flush();
     /// Draw calls issued since the last resetStats().
     int drawCalls() const { return drawCalls_; }
-    void resetStats() { drawCalls_ = 0; }
+    /// CPU time spent in the driver's draw and upload calls since the last resetStats().
+    double driverSeconds() const { return driver_.seconds(); }
+    void resetStats() {
+        drawCalls_ = 0;
+        driver_.reset();
+    }
 
   private:
     std::unique_ptr<ShaderProgram> program_;
@@ -66,6 +72,7 @@ class FlatBatch {
     std::uint32_t vertexArray_ = 0, vertexBuffer_ = 0;
     std::size_t capacity_ = 0;
     int drawCalls_ = 0;
+    DriverClock driver_;
 };
 
 }  // namespace engine

@@ -106,6 +106,7 @@ GpuMesh& GlRenderer::meshFor(const MeshRenderer& renderer) {
 void GlRenderer::render(Scene& scene) {
     stats_ = FrameStats{};
     batch_->resetStats();
+    driver_.reset();
     const Vec2 screen(static_cast<float>(std::max(1, scene.screen().width)),
                       static_cast<float>(std::max(1, scene.screen().height)));
     glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
@@ -113,7 +114,7 @@ void GlRenderer::render(Scene& scene) {
     const Vec4 background = camera ? camera->background : kNoCameraBackground;
     glDepthMask(GL_TRUE);
     glClearColor(background.r, background.g, background.b, background.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    driver_.time([] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // Shapes are drawn from both sides: some objects are mirrored by negative scales, and the
     // camera's view matrix flips the winding anyway.
@@ -135,6 +136,9 @@ void GlRenderer::render(Scene& scene) {
     stats_.controls = overlay_->draw(scene, screen);
     layouts_.endFrame(&LabelTextures::release);
     stats_.drawCalls += batch_->drawCalls();
+    stats_.driverSeconds =
+        driver_.seconds() + batch_->driverSeconds() + textures_.uploadClock().seconds();
+    textures_.uploadClock().reset();
     glBindVertexArray(0);
 }
 
@@ -147,7 +151,8 @@ void GlRenderer::drawMesh(const MeshRenderer& renderer) {
     lit_->set("uPattern", static_cast<int>(renderer.pattern));
     lit_->set("uObjectSize", glm::abs(renderer.transform().lossyScale() * renderer.meshScale));
     lit_->set("uPatternInset", renderer.patternInset);
-    meshFor(renderer).draw();
+    GpuMesh& mesh = meshFor(renderer);
+    driver_.time([&] { mesh.draw(); });
     ++stats_.meshes;
     ++stats_.drawCalls;
 }

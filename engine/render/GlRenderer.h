@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/DriverClock.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/LabelLayouts.h"
 #include "engine/render/LabelTextures.h"
@@ -37,6 +38,8 @@ class GlRenderer : public Renderer {
         int worldTexts = 0;
         int controls = 0;
         int drawCalls = 0;
+        /// CPU seconds this frame spent inside the driver's draw and upload calls.
+        double driverSeconds = 0.0;
     };
 
     /// Builds the shaders for an OpenGL (`gles` false) or OpenGL ES context; throws
@@ -74,6 +77,7 @@ class GlRenderer : public Renderer {
     std::vector<const MeshRenderer*> seeThrough_;
     std::vector<Particle> particles_;
     FrameStats stats_;
+    DriverClock driver_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/render/DriverClock.h"
 #include "engine/render/LabelLayouts.h"
 
 namespace engine {
@@ -20,10 +21,13 @@ class LabelTextures {
     static void release(std::uint32_t texture);
     /// Textures made since the start, for the frame statistics.
     std::uint64_t uploads() const { return uploads_; }
+    /// CPU time spent in the driver's texture uploads.
+    DriverClock& uploadClock() { return upload_; }
 
   private:
     FontLibrary* fonts_;
     std::uint64_t uploads_ = 0;
+    DriverClock upload_;
 };
 
 }  // namespace engine
