@@ -48,7 +48,6 @@ const PhysicsSettings& PhysicsWorld::settings() const {
 void PhysicsWorld::setSettings(const PhysicsSettings& settings) {
     impl_->settings = settings;
     impl_->settings.maxSubsteps = std::max(1, settings.maxSubsteps);
-    impl_->solver.reset();
     impl_->world.getSolverInfo().m_restitutionVelocityThreshold = settings.bounceThreshold;
     // Every shape and body is rebuilt with the new margins and thresholds at the next sync.
     for (auto& record : impl_->colliders)

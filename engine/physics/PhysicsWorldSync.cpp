@@ -100,6 +100,11 @@ void PhysicsWorld::Impl::syncCollider(ColliderRecord& record) {
     const ColliderMode want = collider.isTrigger() ? ColliderMode::Trigger
                               : owner              ? ColliderMode::BodyShape
                                                    : ColliderMode::Static;
+    // The layer first: Bullet pairs a new object with its neighbours as soon as it is added,
+    // and asks the filter, which reads the layer, then.
+    const int layer = object.layer();
+    const bool relayered = layer != record.layer;
+    record.layer = layer;
     const Vec3 scale = collider.transform().lossyScale();
     const bool rebuilt = record.revision != collider.revision() || scale != record.scale;
     if (rebuilt) {
@@ -113,22 +118,17 @@ void PhysicsWorld::Impl::syncCollider(ColliderRecord& record) {
         setMode(record, want, owner);
         if (!sameOwner)
             contacts.forget(record.serial);
-    } else if (rebuilt && record.object) {
-        // Bullet keeps per-pair state for an object's shape: a new shape needs a fresh entry.
+    } else if ((rebuilt || relayered) && record.object) {
+        // Bullet keeps per-pair state for an object's shape, and asks the filter only when a
+        // pair is made: a new shape or layer needs a fresh entry.
         world.removeCollisionObject(record.object.get());
         record.object->setCollisionShape(record.shape.get());
+        record.object->setContactProcessingThreshold(settings.contactDistance);
         world.addCollisionObject(record.object.get(), -1, -1);
         record.stamp = 0;
     }
-    const int layer = object.layer();
-    const bool relayered = layer != record.layer;
-    record.layer = layer;
     switch (record.mode) {
         case ColliderMode::Static: {
-            if (relayered) {
-                world.removeCollisionObject(record.object.get());
-                world.addCollisionObject(record.object.get(), -1, -1);
-            }
             const std::uint64_t stamp = placementStamp(collider.transform(), nullptr);
             if (stamp != record.stamp) {
                 record.stamp = stamp;
@@ -137,10 +137,6 @@ void PhysicsWorld::Impl::syncCollider(ColliderRecord& record) {
             break;
         }
         case ColliderMode::Trigger: {
-            if (relayered) {
-                world.removeCollisionObject(record.object.get());
-                world.addCollisionObject(record.object.get(), -1, -1);
-            }
             if (record.body) {
                 record.body->triggers.push_back(&record);
                 const Transform& bodyTransform = record.body->rigidbody->transform();

@@ -1,5 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -13,7 +15,24 @@ constexpr float kTinyMass = 1e-6f;
 btRigidBody* bulletBody(BodyRecord* record) {
     return record ? record->body.get() : nullptr;
 }
+
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool finite(Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
+           glm::dot(q, q) > 1e-12f;
+}
 }  // namespace
+
+// A non-finite number would spread through the whole simulation: it is refused and said.
+bool Rigidbody::refuse(bool good, const char* what) const {
+    if (!good)
+        log().error("physics: '" + gameObject().name() + "' was given a non-finite " + what +
+                    "; ignored");
+    return !good;
+}
 
 Rigidbody::Rigidbody(const Rigidbody& other)
     : Component(other),
@@ -70,6 +89,8 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::setVelocity(Vec3 unitsPerSecond) {
+    if (refuse(finite(unitsPerSecond), "velocity"))
+        return;
     if (btRigidBody* body = bulletBody(record_)) {
         if (!body->isStaticOrKinematicObject()) {
             body->setLinearVelocity(toBt(unitsPerSecond));
@@ -88,6 +109,8 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(Vec3 radiansPerSecond) {
+    if (refuse(finite(radiansPerSecond), "angular velocity"))
+        return;
     if (btRigidBody* body = bulletBody(record_)) {
         if (!body->isStaticOrKinematicObject()) {
             body->setAngularVelocity(toBt(radiansPerSecond));
@@ -106,6 +129,8 @@ Vec3 Rigidbody::position() const {
 }
 
 void Rigidbody::setPosition(Vec3 position) {
+    if (refuse(finite(position), "position"))
+        return;
     transform().setPosition(position);
 }
 
@@ -114,10 +139,14 @@ Quat Rigidbody::rotation() const {
 }
 
 void Rigidbody::setRotation(Quat rotation) {
+    if (refuse(finite(rotation), "rotation"))
+        return;
     transform().setRotation(rotation);
 }
 
 void Rigidbody::moveRotation(Quat rotation) {
+    if (refuse(finite(rotation), "rotation"))
+        return;
     if (record_)
         record_->moveRotation = glm::normalize(rotation);
     else
@@ -125,6 +154,8 @@ void Rigidbody::moveRotation(Quat rotation) {
 }
 
 void Rigidbody::movePosition(Vec3 position) {
+    if (refuse(finite(position), "position"))
+        return;
     if (record_)
         record_->movePosition = position;
     else
@@ -132,7 +163,7 @@ void Rigidbody::movePosition(Vec3 position) {
 }
 
 void Rigidbody::addForce(Vec3 force, ForceMode mode) {
-    if (kinematic_)
+    if (refuse(finite(force), "force") || kinematic_)
         return;
     Vec3 deltaV(0.0f);
     const float step = static_cast<float>(Time::kFixedStep);

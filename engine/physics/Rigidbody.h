@@ -83,6 +83,8 @@ class Rigidbody : public Component {
 
   private:
     friend class PhysicsWorld;
+    /// Logs and returns true when `good` is false.
+    bool refuse(bool good, const char* what) const;
     float mass_ = 1.0f;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;

@@ -196,3 +196,21 @@ TEST(Body, TriggerEnterSentByHandReachesEveryReceiverOrSaysThereIsNone) {
     engine::Physics::sendTriggerEnter(deaf, collider);
     EXPECT_EQ(c.log.count("SendMessage OnTriggerEnter has no receiver!"), 1);
 }
+
+TEST(Body, NonFiniteMotionIsRefusedAndSaid) {
+    PhysicsTestContext c;
+    engine::GameObject& ball = c.ball("Bola", {0.0f, 1.0f, 0.0f}, 0.02f, {1.0f, 0.0f, 0.0f}, false);
+    c.frames(1);
+    const float nan = std::nanf("");
+    bodyOf(ball).setVelocity({nan, 0.0f, 0.0f});
+    bodyOf(ball).addForce({0.0f, INFINITY, 0.0f});
+    bodyOf(ball).movePosition({nan, nan, nan});
+    bodyOf(ball).moveRotation(Quat(nan, 0.0f, 0.0f, 0.0f));
+    c.frames(5);
+    EXPECT_NEAR(ball.transform().position().x, 0.12f, 1e-5f);
+    EXPECT_EQ(bodyOf(ball).velocity(), Vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(c.log.saw("physics: 'Bola' was given a non-finite velocity; ignored"));
+    EXPECT_TRUE(c.log.saw("physics: 'Bola' was given a non-finite force; ignored"));
+    EXPECT_EQ(c.log.count("physics: 'Bola' was given a non-finite position; ignored"), 1);
+    EXPECT_EQ(c.log.count("physics: 'Bola' was given a non-finite rotation; ignored"), 1);
+}

@@ -181,3 +181,22 @@ TEST(Contact, ObjectsLeavingTheWorldGetNoFurtherNotifications) {
     EXPECT_EQ(c.count("Apagada", "enter", "Mesa"), 1);
     EXPECT_NEAR(off.transform().position().y, 0.02f, 0.002f);
 }
+
+TEST(Contact, CollidersAddedOrRelayeredLaterMeetBallsAtRest) {
+    PhysicsTestContext c;
+    c.box("Mesa", kTable, {0.0f, -0.025f, 0.0f}, {1.0f, 0.05f, 1.0f});
+    engine::GameObject& ball = c.ball("Bola", {0.0f, 0.02f, 0.0f}, 0.02f);
+    c.frames(200);
+    ASSERT_TRUE(ball.getComponent<engine::Rigidbody>()->isSleeping());
+    // A box made against a sleeping ball is touched at once.
+    c.box("Caja", kWall, {0.03f, 0.05f, 0.0f}, {0.02f, 0.1f, 0.1f});
+    c.frames(2);
+    EXPECT_EQ(c.count("Bola", "enter", "Caja"), 1);
+    // Moved to a layer that does not collide with balls, it lets the ball through.
+    c.world().setLayerCollision(kGhost, kBall, false);
+    c.scene.find("Caja")->setLayer(kGhost);
+    ball.getComponent<engine::Rigidbody>()->setVelocity({1.0f, 0.0f, 0.0f});
+    c.frames(10);
+    EXPECT_GT(ball.transform().position().x, 0.1f);
+    EXPECT_EQ(c.count("Bola", "exit", "Caja"), 1) << "the touch that began ends once";
+}
