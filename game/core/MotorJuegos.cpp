@@ -131,6 +131,9 @@ void MotorJuegos::FinPartida() {
     else
         log().warning("end of match: the scene has no overlay tagged gameover");
     nivelAcabado = true;
+    // The clock removes its own object as the time runs out: from here on it is looked up,
+    // so that a ball still rolling into the goal finds no clock rather than a freed one.
+    contador = nullptr;
     if (auto* musica = scene().findObjectOfType<MusicPlayer>(); musica && musica->audioSource)
         musica->audioSource->stop();
     Puntuacion* marca = marcador();
