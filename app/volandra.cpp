@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/common/CommandLine.h"
 #include "app/common/GameProgram.h"
@@ -27,7 +28,9 @@
 #include "engine/render/PngFile.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
+#include "game/assets/SoundBank.h"
 #include "game/scenes/GameScenes.h"
+#include "game/striker/BotJugador.h"
 
 namespace {
 
@@ -48,6 +51,7 @@ const char* kUsage =
     "  --frames N          quit after N frames\n"
     "  --input FILE        play an input script instead of the mouse (the lines of\n"
     "                      volandra-headless --input)\n"
+    "  --bot               the built-in player plays (watch it, or take its screenshots)\n"
     "  --screenshot FILE   run frames of exactly 1/60 s without showing the window, write the\n"
     "                      frame reached after --after seconds to FILE as a PNG, and quit\n"
     "  --after SECONDS     game start to the screenshot's frame (default 0: the first frame)\n"
@@ -65,6 +69,7 @@ struct Options {
     long long frames = -1;
     std::string screenshot;
     std::string inputPath;
+    bool bot = false;
     double after = 0.0;
     bool afterGiven = false;
 };
@@ -108,6 +113,8 @@ Options parse(int argc, char** argv) {
                 throw CommandLineError("--screenshot needs a file name");
         } else if (flag == "--input") {
             options.inputPath = line.value(flag);
+        } else if (flag == "--bot") {
+            options.bot = true;
         } else if (flag == "--after") {
             options.after = line.number(flag, 0.0, 36000.0);
             options.afterGiven = true;
@@ -119,6 +126,8 @@ Options parse(int argc, char** argv) {
     }
     if (options.afterGiven && options.screenshot.empty())
         throw CommandLineError("--after goes with --screenshot");
+    if (options.bot && !options.inputPath.empty())
+        throw CommandLineError("give --bot or --input, not both");
     if (!options.screenshot.empty() && options.frames >= 0)
         throw CommandLineError("give --screenshot or --frames, not both");
     return options;
@@ -132,15 +141,19 @@ long long framesUntil(double seconds) {
 class WindowGame {
   public:
     WindowGame(const Options& options, engine::GlWindow& window,
+               std::unique_ptr<engine::GlRenderer> renderer,
                std::unique_ptr<engine::AudioDevice> audio)
         : options_(options),
           window_(window),
+          renderer_(std::move(renderer)),
           program_(options.program, std::move(audio)),
-          renderer_(window.gles()),
           input_(std::make_shared<engine::SdlInputSource>()),
           limiter_(window.vsyncActive() ? 0.0 : options.fps) {
         engine::Scene& scene = program_.scene();
-        if (options.inputPath.empty())
+        if (options.bot)
+            scene.system<engine::Input>().setSource(
+                std::make_shared<volandra::BotJugador>(options.program.seed));
+        else if (options.inputPath.empty())
             scene.system<engine::Input>().setSource(input_);
         else
             scene.system<engine::Input>().setSource(scriptedInput(options.inputPath, scene));
@@ -176,7 +189,7 @@ class WindowGame {
                                   ? 1.0 / 60.0
                                   : (frame == 1 ? 1.0 / 60.0 : engine::Scene::capRealFrame(real));
             program_.runFrame(dt);
-            renderer_.render(scene);
+            renderer_->render(scene);
             if (capture && frame >= lastFrame)
                 return writeScreenshot(scene);
             window_.swap();
@@ -237,7 +250,7 @@ class WindowGame {
         const int width = scene.screen().width, height = scene.screen().height;
         std::string error;
         if (!engine::writePng(options_.screenshot, width, height,
-                              renderer_.readPixels(width, height), error)) {
+                              renderer_->readPixels(width, height), error)) {
             std::fprintf(stderr, "volandra: %s\n", error.c_str());
             return 1;
         }
@@ -246,8 +259,8 @@ class WindowGame {
 
     const Options& options_;
     engine::GlWindow& window_;
+    std::unique_ptr<engine::GlRenderer> renderer_;
     volandra::app::GameProgram program_;
-    engine::GlRenderer renderer_;
     std::shared_ptr<engine::SdlInputSource> input_;
     engine::FrameLimiter limiter_;
 };
@@ -284,9 +297,29 @@ int main(int argc, char** argv) {
         if (options.program.echoLog)
             audioLog.attach(engine::Log::consoleSink());
         std::unique_ptr<engine::AudioDevice> audio;
-        if (!capture)
-            audio = engine::SdlAudioDevice::open(audioLog);
-        WindowGame game(options, *window, std::move(audio));
+        // Start-up overlaps what does not need the window's thread with what does: the sound
+        // output opens and the game's sounds are synthesized while the shaders compile and the
+        // fonts open. Only the audio thread starts an SDL subsystem meanwhile (video is already
+        // up), and both threads are joined before the game is made, which then owns it all.
+        std::thread audioThread([&] {
+            if (!capture)
+                audio = engine::SdlAudioDevice::open(audioLog);
+        });
+        std::thread soundThread([] {
+            for (int i = 0; i < volandra::assets::kNumeroSonidos; ++i)
+                volandra::assets::clip(static_cast<volandra::assets::Sonido>(i));
+        });
+        std::unique_ptr<engine::GlRenderer> renderer;
+        try {
+            renderer = std::make_unique<engine::GlRenderer>(window->gles());
+        } catch (...) {
+            audioThread.join();
+            soundThread.join();
+            throw;
+        }
+        audioThread.join();
+        soundThread.join();
+        WindowGame game(options, *window, std::move(renderer), std::move(audio));
         return game.run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "volandra: %s\n", e.what());

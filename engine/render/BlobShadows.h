@@ -2,7 +2,8 @@
 // Soft round shadows under the objects whose MeshRenderer casts one. The light comes from high
 // above, so a shadow is a dark disc on the highest flat surface below the caster (the top of a
 // box or quad MeshRenderer under it), nudged away from the light, and fainter and wider the
-// higher the caster floats over it. Casters with nothing under them cast nothing.
+// higher the caster floats over it, and fading with the caster's own alpha. Casters with nothing
+// under them cast nothing.
 
 #include <vector>
 
