@@ -177,6 +177,8 @@ struct PhysicsWorld::Impl {
     void placeFollowers(double fraction);
     void collectContacts();
     void readdEverything();
+    /// Wakes the bodies whose bounds meet `object`'s: something they may rest on moved or went.
+    void wakeAround(const btCollisionObject& object);
     /// Points Bullet's material hook at this layer's combine rules (process-wide, stateless).
     static void installMaterialCallback();
     ColliderRecord* find(std::uint64_t serial) const;

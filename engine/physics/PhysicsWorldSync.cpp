@@ -170,8 +170,29 @@ void PhysicsWorld::Impl::syncCollider(ColliderRecord& record) {
     }
 }
 
+void PhysicsWorld::Impl::wakeAround(const btCollisionObject& object) {
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy)
+        return;
+    struct Waker : btBroadphaseAabbCallback {
+        const btCollisionObject* self = nullptr;
+        bool process(const btBroadphaseProxy* other) override {
+            auto* found = static_cast<btCollisionObject*>(other->m_clientObject);
+            const auto* info = static_cast<const ProxyInfo*>(found->getUserPointer());
+            if (found != self && info && info->body && !info->collider && info->body->body &&
+                !info->body->rigidbody->isKinematic())
+                info->body->body->activate(true);
+            return true;
+        }
+    } waker;
+    waker.self = &object;
+    broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, waker);
+}
+
 void PhysicsWorld::Impl::setMode(ColliderRecord& record, ColliderMode mode, BodyRecord* body) {
     if (record.object) {
+        if (record.object->hasContactResponse())
+            wakeAround(*record.object);
         world.removeCollisionObject(record.object.get());
         record.object.reset();
     }
@@ -233,9 +254,14 @@ btTransform PhysicsWorld::Impl::shapeWorldPose(const ColliderRecord& record) con
 void PhysicsWorld::Impl::placeSolo(ColliderRecord& record) {
     if (!record.object)
         return;
+    // Bodies resting against it where it was, and where it is now, must feel the move.
+    if (record.object->hasContactResponse())
+        wakeAround(*record.object);
     record.object->setWorldTransform(shapeWorldPose(record));
     record.object->setInterpolationWorldTransform(record.object->getWorldTransform());
     world.updateSingleAabb(record.object.get());
+    if (record.object->hasContactResponse())
+        wakeAround(*record.object);
 }
 
 void PhysicsWorld::Impl::placeFollowers(double fraction) {
@@ -439,6 +465,8 @@ void PhysicsWorld::Impl::addToWorld(BodyRecord& record) {
 void PhysicsWorld::Impl::removeFromWorld(BodyRecord& record) {
     if (!record.inWorld)
         return;
+    if (!record.hollow)
+        wakeAround(*record.body);
     world.removeRigidBody(record.body.get());
     record.inWorld = false;
     record.stamp = 0;

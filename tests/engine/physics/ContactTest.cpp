@@ -200,3 +200,19 @@ TEST(Contact, CollidersAddedOrRelayeredLaterMeetBallsAtRest) {
     EXPECT_GT(ball.transform().position().x, 0.1f);
     EXPECT_EQ(c.count("Bola", "exit", "Caja"), 1) << "the touch that began ends once";
 }
+
+TEST(Contact, BallsAtRestFeelWhatTheyRestOnMoveOrGo) {
+    PhysicsTestContext c;
+    engine::GameObject& table = c.box("Mesa", kTable, {0.0f, -0.025f, 0.0f}, {1.0f, 0.05f, 1.0f});
+    engine::GameObject& shelf = c.box("Repisa", kWall, {0.3f, 0.2f, 0.0f}, {0.1f, 0.02f, 0.1f});
+    engine::GameObject& high = c.ball("Alta", {0.3f, 0.23f, 0.0f}, 0.02f);
+    engine::GameObject& low = c.ball("Baja", {-0.3f, 0.02f, 0.0f}, 0.02f);
+    c.frames(200);
+    ASSERT_TRUE(high.getComponent<engine::Rigidbody>()->isSleeping());
+    ASSERT_TRUE(low.getComponent<engine::Rigidbody>()->isSleeping());
+    c.scene.destroy(shelf);
+    table.transform().translate({0.0f, -0.1f, 0.0f});
+    c.frames(40);
+    EXPECT_NEAR(high.transform().position().y, -0.08f, 0.003f) << "fell to the lowered table";
+    EXPECT_NEAR(low.transform().position().y, -0.08f, 0.003f);
+}
