@@ -69,7 +69,7 @@ void BM_MatchFrameCpu(benchmark::State& state) {
         scene.system<engine::UiSystem>();
         engine::GlRenderer renderer(window->gles());
         program.loadScene("Juego");
-        std::vector<double> game, draw, total, outside;
+        std::vector<double> game, draw, total, outside, drawOutside;
         game.reserve(state.max_iterations);
         draw.reserve(state.max_iterations);
         total.reserve(state.max_iterations);
@@ -88,6 +88,7 @@ void BM_MatchFrameCpu(benchmark::State& state) {
                 draw.push_back(t2 - t1);
                 total.push_back(t2 - t0);
                 outside.push_back(t2 - t0 - renderer.lastFrame().driverSeconds);
+                drawOutside.push_back(t2 - t1 - renderer.lastFrame().driverSeconds);
                 drawCalls += renderer.lastFrame().drawCalls;
             }
         };
@@ -106,6 +107,9 @@ void BM_MatchFrameCpu(benchmark::State& state) {
         state.counters["frame_cpu_median_us"] = quantile(total, 0.5) * 1e6;
         state.counters["frame_cpu_p99_us"] = quantile(total, 0.99) * 1e6;
         state.counters["game_median_us"] = quantile(game, 0.5) * 1e6;
+        state.counters["game_p99_us"] = quantile(game, 0.99) * 1e6;
+        state.counters["render_outside_median_us"] = quantile(drawOutside, 0.5) * 1e6;
+        state.counters["render_outside_p99_us"] = quantile(drawOutside, 0.99) * 1e6;
         state.counters["render_median_us"] = quantile(draw, 0.5) * 1e6;
         state.counters["render_p99_us"] = quantile(draw, 0.99) * 1e6;
         state.counters["draw_calls_per_frame"] = n > 0 ? static_cast<double>(drawCalls) / n : 0;
