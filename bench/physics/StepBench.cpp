@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -112,7 +113,19 @@ struct EngineTable {
             sphere.setMaterial(material);
         }
     }
-    void step() { world.physicsStep(engine::Time::kFixedStep); }
+    void step() {
+        world.physicsStep(engine::Time::kFixedStep);
+        const engine::PhysicsProfile& p = world.profile();
+        stages.syncIn += p.syncIn;
+        stages.simulate += p.simulate;
+        stages.syncOut += p.syncOut;
+        stages.notify += p.notify;
+        stages.substeps += p.substeps;
+        ++steps;
+    }
+    /// Sums of the stages of every step so far.
+    engine::PhysicsProfile stages;
+    int steps = 0;
 };
 
 // --- Bullet directly ------------------------------------------------------------------------
@@ -209,6 +222,8 @@ struct BulletTable {
 template <typename Table>
 void measure(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
+    engine::PhysicsProfile stages;
+    double steps = 0.0;
     for (auto _ : state) {
         Table table(count);
         for (int i = 0; i < kSettleSteps; ++i)
@@ -218,8 +233,24 @@ void measure(benchmark::State& state) {
             table.step();
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count() / kMeasuredSteps);
+        if constexpr (std::is_same_v<Table, EngineTable>) {
+            stages.syncIn += table.stages.syncIn;
+            stages.simulate += table.stages.simulate;
+            stages.syncOut += table.stages.syncOut;
+            stages.notify += table.stages.notify;
+            stages.substeps += table.stages.substeps;
+            steps += table.steps;
+        }
     }
     state.counters["balls"] = count;
+    if (steps > 0.0) {
+        // Per step, microseconds: where the engine's step goes.
+        state.counters["sync_in_us"] = stages.syncIn / steps;
+        state.counters["simulate_us"] = stages.simulate / steps;
+        state.counters["sync_out_us"] = stages.syncOut / steps;
+        state.counters["notify_us"] = stages.notify / steps;
+        state.counters["substeps"] = stages.substeps / steps;
+    }
 }
 
 void BM_StepThroughEngine(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -21,10 +22,28 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::physicsStep(double step) {
     if (!(step > 0.0))
         return;
+    using Clock = std::chrono::steady_clock;
+    auto micros = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double, std::micro>(to - from).count();
+    };
+    PhysicsProfile& profile = impl_->profile;
+    const Clock::time_point begin = Clock::now();
     impl_->syncIn(step);
+    const Clock::time_point synced = Clock::now();
     impl_->simulate(step);
+    const Clock::time_point simulated = Clock::now();
     impl_->syncOut();
+    const Clock::time_point written = Clock::now();
     impl_->notify();
+    const Clock::time_point told = Clock::now();
+    profile.syncIn = micros(begin, synced);
+    profile.simulate = micros(synced, simulated);
+    profile.syncOut = micros(simulated, written);
+    profile.notify = micros(written, told);
+}
+
+const PhysicsProfile& PhysicsWorld::profile() const {
+    return impl_->profile;
 }
 
 Vec3 PhysicsWorld::gravity() const {

@@ -71,6 +71,18 @@ struct PhysicsSettings {
     float sleepAngularSpeed = 0.02f;
 };
 
+/// Where the last fixed step's time went, stage by stage, in microseconds of real time.
+struct PhysicsProfile {
+    double syncIn = 0.0;
+    double simulate = 0.0;
+    double syncOut = 0.0;
+    double notify = 0.0;
+    /// Internal steps the fixed step was split into.
+    int substeps = 0;
+    /// Contact and trigger notifications delivered (each side counts once).
+    int notifications = 0;
+};
+
 class PhysicsWorld : public SceneSystem {
   public:
     /// Made by scene.system<PhysicsWorld>(); gravity starts at (0, -9.81, 0).
@@ -122,6 +134,9 @@ class PhysicsWorld : public SceneSystem {
     void remove(Collider& collider);
     void add(Rigidbody& body);
     void remove(Rigidbody& body);
+
+    /// The stages of the last fixed step.
+    const PhysicsProfile& profile() const;
 
     /// Number of bodies and static or trigger objects in the simulation right now.
     int simulatedObjectCount() const;

@@ -205,6 +205,7 @@ struct PhysicsWorld::Impl {
     /// The collision matrix changed: every pair must be looked for again.
     bool matrixChanged = false;
     ContactTracker contacts;
+    PhysicsProfile profile;
 };
 
 /// The collider a contact point on `object` (compound child `index`) belongs to, or null.

@@ -110,6 +110,7 @@ int PhysicsWorld::Impl::substepsFor(double step) const {
 
 void PhysicsWorld::Impl::simulate(double step) {
     const int substeps = substepsFor(step);
+    profile.substeps = substeps;
     const btScalar internalStep = static_cast<btScalar>(step / substeps);
     contacts.beginStep();
     for (int i = 0; i < substeps; ++i) {
@@ -192,13 +193,13 @@ Collision collisionFor(Scene& scene, const ColliderRecord& self, const ColliderR
     return collision;
 }
 
-void deliver(GameObject& receiver, ContactEventKind kind, const Collision& collision) {
+bool deliver(GameObject& receiver, ContactEventKind kind, const Collision& collision) {
     if (!receiver.activeInHierarchy() || receiver.markedForDestruction())
-        return;
+        return false;
     // By index: a handler may add components, or take its object out of the world.
     for (std::size_t i = 0; i < receiver.components().size(); ++i) {
         if (receiver.destroyed())
-            return;
+            return true;
         Component& component = *receiver.components()[i];
         switch (kind) {
             case ContactEventKind::Enter:
@@ -212,12 +213,14 @@ void deliver(GameObject& receiver, ContactEventKind kind, const Collision& colli
                 break;
         }
     }
+    return true;
 }
 
 }  // namespace
 
 void PhysicsWorld::Impl::notify() {
     const std::vector<ContactEvent> events = contacts.endStep();
+    profile.notifications = 0;
     for (const ContactEvent& event : events) {
         // Looked up afresh for each side: a handler may have removed either collider.
         for (int side = 0; side < 2; ++side) {
@@ -228,7 +231,8 @@ void PhysicsWorld::Impl::notify() {
             const ColliderRecord& self = side == 0 ? *first : *second;
             const ColliderRecord& other = side == 0 ? *second : *first;
             const Collision collision = collisionFor(scene, self, other, event.pair, side == 0);
-            deliver(receiverOf(self), event.kind, collision);
+            if (deliver(receiverOf(self), event.kind, collision))
+                ++profile.notifications;
         }
     }
 }

@@ -37,3 +37,18 @@ TEST(Tunnelling, FastBallNeverPassesAThinWall) {
         EXPECT_GE(c.count("Bola", "enter", "ParedXMas") + c.count("Bola", "enter", "ParedZMas"), 1);
     }
 }
+
+TEST(Tunnelling, FastBodiesSplitTheStepUpToTheLimit) {
+    struct Case {
+        float speed;
+        int substeps;  // radius 0.02, no gravity: half the radius per internal step
+    };
+    for (const Case& k :
+         {Case{0.0f, 1}, Case{0.5f, 1}, Case{0.51f, 2}, Case{5.0f, 10}, Case{100.0f, 16}}) {
+        PhysicsTestContext c;
+        c.ball("Bola", Vec3(0.0f), 0.02f, {k.speed, 0.0f, 0.0f}, false);
+        c.frames(1);  // the body enters the world
+        c.frames(1);
+        EXPECT_EQ(c.world().profile().substeps, k.substeps) << "speed " << k.speed;
+    }
+}
