@@ -1,5 +1,7 @@
 #include "engine/render/GlOverlay.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -100,15 +102,25 @@ void GlOverlay::drawWidget(Scene& scene, Widget& widget) {
         const float lineHeight = size.y * 0.55f;
         const float padding = size.y * 0.25f;
         const Vec4 ink = inkFor(field->color);
-        drawLine(field->text(), ink, lineHeight, corner.x + padding, corner.y + size.y * 0.5f);
+        // Text longer than the field scrolls so that its end (where typing goes) stays in
+        // view, and nothing is drawn outside the box.
+        const float textWidth = layouts_->fonts().measure(field->text(), lineHeight, false).x;
+        const float room = std::max(0.0f, size.x - 2.0f * padding);
+        const float left = corner.x + padding - std::max(0.0f, textWidth + 4.0f - room);
+        batch_->flush();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(std::floor(corner.x + padding * 0.5f)),
+                  static_cast<GLint>(std::floor(corner.y)),
+                  static_cast<GLsizei>(std::max(0.0f, std::ceil(size.x - padding))),
+                  static_cast<GLsizei>(std::max(0.0f, std::ceil(size.y))));
+        drawLine(field->text(), ink, lineHeight, left, corner.y + size.y * 0.5f);
         if (field->focused() && std::fmod(scene.time().realtimeSinceStartup, 1.0) < 0.6) {
-            const float width = layouts_->fonts().measure(field->text(), lineHeight, false).x;
-            const float x =
-                std::min(corner.x + padding + width + 2.0f, corner.x + size.x - padding * 0.5f);
             batch_->setTexture(0);
-            batch_->rect(Vec2(x, corner.y + size.y * 0.2f), Vec2(2.0f, size.y * 0.6f), ink,
-                         FlatShade::Solid);
+            batch_->rect(Vec2(left + textWidth + 2.0f, corner.y + size.y * 0.2f),
+                         Vec2(2.0f, size.y * 0.6f), ink, FlatShade::Solid);
         }
+        batch_->flush();
+        glDisable(GL_SCISSOR_TEST);
     }
 }
 

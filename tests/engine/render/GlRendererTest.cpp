@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 
 namespace enginetest {
@@ -227,6 +228,35 @@ TEST(GlRendererOverlay, CanvasWithAReferenceSizeScalesItsLayoutWhereItIsDrawnAnd
     EXPECT_TRUE(near(gl.at(22, top - 32), image.color));
     EXPECT_FALSE(near(gl.at(50, top - 75), image.color));
     EXPECT_FALSE(near(gl.at(85, top - 50), image.color));
+}
+
+TEST(GlRendererOverlay, LongTextInAFieldStaysInsideItWithItsEndInView) {
+    GlTestContext gl;
+    SKIP_WITHOUT_GL(gl);
+    engine::GameObject& canvas = gl.scene.createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    engine::GameObject& name = gl.scene.createObject("Name", &canvas.transform());
+    name.transform().setPosition({135.0f, 240.0f, 0.0f});
+    auto& field = name.addComponent<engine::InputField>();
+    field.size = {160.0f, 40.0f};
+    field.setText("WWWWWWWWWWWWWWWWWWWWWWWW");
+    gl.frame();
+    gl.keep("field");
+    // Dark ink on the white field: none of it beyond the field's box, some near its right end.
+    int outside = 0, nearEnd = 0;
+    for (int y = 0; y < gl.scene.screen().height; ++y) {
+        for (int x = 0; x < gl.scene.screen().width; ++x) {
+            const Rgb p = gl.at(x, y);
+            if (brightness(p) > 200)
+                continue;
+            const bool inField = x >= 51 && x <= 219 && y >= 216 && y <= 264;  // and its rim
+            const bool background = near(p, Vec4(0.1f, 0.12f, 0.16f, 1.0f), 3);
+            outside += !inField && !background;
+            nearEnd += inField && x > 185 && !background;
+        }
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(nearEnd, 20);
 }
 
 TEST(GlRendererOverlay, ShadersBuildForOpenGlEsToo) {
