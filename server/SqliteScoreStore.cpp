@@ -93,8 +93,6 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         // crash or a power cut.
         execute("PRAGMA journal_mode=WAL");
         execute("PRAGMA synchronous=FULL");
-        // Checkpoints run on their own connection (checkpointLoop), never inside an add's commit.
-        execute("PRAGMA wal_autocheckpoint=0");
         execute(
             "CREATE TABLE IF NOT EXISTS scores ("
             " id INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -109,42 +107,20 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         }
         std::lock_guard lock(databaseMutex_);
         followOutsideChanges();
-        checkpointer_ = openFile(path, SQLITE_OPEN_READWRITE);
     } catch (...) {
         sqlite3_finalize(insert_);
         sqlite3_close(database_);
         throw;
     }
     writer_ = std::thread([this] { writerLoop(); });
-    checkpointThread_ = std::thread([this] { checkpointLoop(); });
 }
 
 SqliteScoreStore::~SqliteScoreStore() {
     queue_.close();
     writer_.join();
-    {
-        std::lock_guard lock(checkpointMutex_);
-        stopping_ = true;
-    }
-    checkpointStop_.notify_all();
-    checkpointThread_.join();
-    sqlite3_close(checkpointer_);
     sqlite3_finalize(insert_);
     // The last connection to close checkpoints the whole log into the file.
     sqlite3_close(database_);
-}
-
-void SqliteScoreStore::checkpointLoop() {
-    // A passive checkpoint copies what it can without blocking the writer; readers of the file
-    // are rare (reads come from memory), so the log is emptied and restarts from its beginning.
-    constexpr std::chrono::milliseconds kInterval{250};
-    std::unique_lock lock(checkpointMutex_);
-    while (!checkpointStop_.wait_for(lock, kInterval, [&] { return stopping_; })) {
-        lock.unlock();
-        sqlite3_wal_checkpoint_v2(checkpointer_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                  nullptr);
-        lock.lock();
-    }
 }
 
 void SqliteScoreStore::execute(const char* sql) {

@@ -4,7 +4,6 @@
 #include "server/ScoreRanking.h"
 #include "server/ScoreStore.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -16,9 +15,8 @@ struct sqlite3_stmt;
 namespace volandra::server {
 
 /// Scores in an SQLite file (WAL, every commit synced). One writer thread commits adds in
-/// groups; a second connection checkpoints the log in the background, so that no add waits
-/// for a checkpoint; reads are answered from an in-memory ranking rebuilt at start and
-/// whenever another process (the admin command) has changed the file.
+/// groups; reads are answered from an in-memory ranking rebuilt at start and whenever another
+/// process (the admin command) has changed the file.
 class SqliteScoreStore final : public ScoreStore {
   public:
     /// Opens or creates the file; throws std::runtime_error when it cannot.
@@ -43,20 +41,14 @@ class SqliteScoreStore final : public ScoreStore {
     void followOutsideChanges();
     void commit(std::vector<GroupCommitQueue::PendingAdd>& batch);
     void writerLoop();
-    void checkpointLoop();
 
     sqlite3* database_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;  ///< prepared once on database_, used by commit()
-    sqlite3* checkpointer_ = nullptr;
-    std::mutex databaseMutex_;  ///< guards database_ and dataVersion_
+    std::mutex databaseMutex_;        ///< guards database_ and dataVersion_
     std::int64_t dataVersion_ = -1;
     ScoreRanking ranking_;
     GroupCommitQueue queue_;
     std::thread writer_;
-    std::mutex checkpointMutex_;
-    std::condition_variable checkpointStop_;
-    bool stopping_ = false;
-    std::thread checkpointThread_;
 };
 
 }  // namespace volandra::server
