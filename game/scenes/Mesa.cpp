@@ -35,9 +35,6 @@ constexpr float kHuecoFigura = 0.004f;
 /// Depth of the goal box behind the goal line, world units.
 constexpr float kFondoPorteria = 0.04f;
 
-/// Ball speed per unit of charge, units per second: a full-strength shot crosses the table in
-/// under a second, so that it beats the rods often enough to score.
-constexpr float kVelocidadBola = 2.0f;
 /// The main camera: above the player's end, looking down the table towards the goal, framed so
 /// that the whole table fits a portrait screen.
 constexpr engine::Vec3 kPosicionCamara{1.05f, 1.75f, 0.0f};
@@ -268,7 +265,6 @@ engine::Template& creaPlantillaBola(engine::Scene& scene, const engine::Template
     dibujo.pattern = engine::SurfacePattern::BallPanels;
     dibujo.castsShadow = true;
     auto& bola = raiz.addComponent<Ball>();
-    bola.ballSpeed = kVelocidadBola;
     bola.sonidosMesa = {assets::clip(assets::Sonido::GolpeMesa1),
                         assets::clip(assets::Sonido::GolpeMesa2),
                         assets::clip(assets::Sonido::GolpeMesa3)};

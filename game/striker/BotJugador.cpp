@@ -85,9 +85,9 @@ void BotJugador::poll(engine::Input& input, engine::Scene& scene) {
         fuegosVistos_.clear();
         input.releasePointer();
     }
-    cuentaGoles(scene);
-
     GeneradorAtacantes* generador = scene.findObjectOfType<GeneradorAtacantes>();
+    if (generador)
+        cuentaGoles(scene, *generador);
     if (!generador) {
         if (fase_ != Fase::Esperando)
             input.releasePointer();
@@ -115,12 +115,11 @@ void BotJugador::poll(engine::Input& input, engine::Scene& scene) {
     }
 }
 
-void BotJugador::cuentaGoles(engine::Scene& scene) {
+void BotJugador::cuentaGoles(engine::Scene& scene, const GeneradorAtacantes& generador) {
     // A goal leaves fireworks on the table for a while: each new copy is one goal.
-    const GeneradorAtacantes* generador = scene.findObjectOfType<GeneradorAtacantes>();
-    if (!generador || !generador->ball)
+    if (!generador.ball)
         return;
-    const Ball* plantillaBola = generador->ball->root().getComponent<Ball>();
+    const Ball* plantillaBola = generador.ball->root().getComponent<Ball>();
     if (!plantillaBola || !plantillaBola->fuegoArtificial)
         return;
     const std::string& nombre = plantillaBola->fuegoArtificial->root().name();
@@ -141,10 +140,11 @@ void BotJugador::cuentaGoles(engine::Scene& scene) {
 void BotJugador::empiezaTiro(engine::Input& input, engine::Scene& scene,
                              GeneradorAtacantes& generador) {
     // Press at the middle of the width: the slide then has room both ways.
-    if (!apuntaPuntero(input, scene, 0.0f, true))
+    if (!apuntaPuntero(input, scene, generador, 0.0f, true))
         return;
     atacante_ = generador.cloneAtacante;
     cargadoEn_ = -1.0;
+    planEn_ = -1.0;
     listoDesde_ = -1.0;
     giroPensado_ = -90.0f;
     // A finger lands a little off where it means to, a new amount each shot (Box-Muller).
@@ -170,12 +170,16 @@ void BotJugador::sigueTiro(engine::Input& input, engine::Scene& scene,
     const double ahora = scene.time().time;
     const double dt = std::max(scene.time().deltaTime, 1e-3);
     const float carga = generador.tiempoCrecimientoFlecha;
+    std::vector<BarraVista> barras;
+    bool mirado = false;
     if (generador.tiempoDesdeCreacion >= carga) {
         if (cargadoEn_ < 0.0)
             cargadoEn_ = ahora;
+        barras = miraBarras(scene);
+        mirado = true;
         // The aim it meant on the last held frame is the one a release now shoots (its hand's
         // error aside, which it cannot see).
-        const float ahoraHolgura = holgura(scene, generador, giroPensado_, dt + errorTiempo_);
+        const float ahoraHolgura = holgura(barras, generador, giroPensado_, dt + errorTiempo_);
         if (ahoraHolgura >= kHolguraMinima || ahora - cargadoEn_ >= kEsperaMaxima) {
             input.releasePointer();
             ++disparos_;
@@ -186,15 +190,42 @@ void BotJugador::sigueTiro(engine::Input& input, engine::Scene& scene,
             return;
         }
     }
+    if (ahora < planEn_)
+        return;  // the finger stays where it is until the next look
+    planEn_ = ahora + kIntervaloPlan;
+    if (!mirado)
+        barras = miraBarras(scene);
     // Aim for a release once the charge is full (at the earliest on the frame after next).
     const double quedan = std::max(0.0, static_cast<double>(carga - generador.tiempoDesdeCreacion));
-    const Apunte apunte = mejorApunte(scene, generador, quedan + 2.0 * dt + errorTiempo_);
-    if (apuntaPuntero(input, scene, generador.posicionZclick + apunte.deslizamiento + errorToque_,
-                      false))
+    const Apunte apunte = mejorApunte(barras, generador, quedan + 2.0 * dt + errorTiempo_);
+    if (apuntaPuntero(input, scene, generador,
+                      generador.posicionZclick + apunte.deslizamiento + errorToque_, false))
         giroPensado_ = apunte.deslizamiento / generador.diferenciaMaximaZRotacion * 90.0f - 90.0f;
 }
 
-BotJugador::Apunte BotJugador::mejorApunte(engine::Scene& scene,
+std::vector<BotJugador::BarraVista> BotJugador::miraBarras(engine::Scene& scene) {
+    std::vector<BarraVista> barras;
+    for (Barra* barra : scene.findObjectsOfType<Barra>()) {
+        BarraVista vista;
+        vista.velocidad = barra->enabled() ? barra->velocidadBarra : 0.0f;
+        float zMin = 1e9f, zMax = -1e9f;
+        for (const engine::BoxCollider* figura :
+             barra->gameObject().getComponentsInChildren<engine::BoxCollider>()) {
+            const engine::Bounds b = figura->bounds();
+            vista.figuras.push_back({b.min().x, b.max().x, b.min().z, b.max().z});
+            zMin = std::min(zMin, b.min().z);
+            zMax = std::max(zMax, b.max().z);
+        }
+        if (vista.figuras.empty())
+            continue;
+        vista.bajo = -Mesa::kMitadAncho - zMin;
+        vista.alto = Mesa::kMitadAncho - zMax;
+        barras.push_back(std::move(vista));
+    }
+    return barras;
+}
+
+BotJugador::Apunte BotJugador::mejorApunte(const std::vector<BarraVista>& barras,
                                            const GeneradorAtacantes& generador, double retraso) {
     const engine::Vec3 s = generador.cloneAtacante->transform().position();
     std::vector<Apunte> apuntes;
@@ -207,7 +238,7 @@ BotJugador::Apunte BotJugador::mejorApunte(engine::Scene& scene,
         const float zToque = generador.posicionZclick + apunte.deslizamiento;
         if (zToque < generador.limiteZinferior || zToque > generador.limiteZsuperior)
             continue;  // the touch would be clamped short of this aim
-        apunte.holgura = holgura(scene, generador, theta, retraso);
+        apunte.holgura = holgura(barras, generador, theta, retraso);
         apuntes.push_back(apunte);
     }
     if (apuntes.empty())
@@ -222,8 +253,8 @@ BotJugador::Apunte BotJugador::mejorApunte(engine::Scene& scene,
     return *empatados[siguienteAzar(estadoAzar_) % empatados.size()];
 }
 
-float BotJugador::holgura(engine::Scene& scene, const GeneradorAtacantes& generador, float theta,
-                          double retraso) const {
+float BotJugador::holgura(const std::vector<BarraVista>& barras,
+                          const GeneradorAtacantes& generador, float theta, double retraso) {
     const Ball* bola = generador.cloneBall ? generador.cloneBall->getComponent<Ball>() : nullptr;
     if (!bola)
         return -1.0f;
@@ -248,23 +279,11 @@ float BotJugador::holgura(engine::Scene& scene, const GeneradorAtacantes& genera
         return -1.0f;
 
     float peor = kHolguraLibre;
-    for (Barra* barra : scene.findObjectsOfType<Barra>()) {
-        const auto figuras = barra->gameObject().getComponentsInChildren<engine::BoxCollider>();
-        if (figuras.empty())
-            continue;
-        float zMin = 1e9f, zMax = -1e9f;
-        for (const engine::BoxCollider* figura : figuras) {
-            zMin = std::min(zMin, figura->bounds().min().z);
-            zMax = std::max(zMax, figura->bounds().max().z);
-        }
-        const float velocidadBarra = barra->enabled() ? barra->velocidadBarra : 0.0f;
-        const float bajo = -Mesa::kMitadAncho - zMin;
-        const float alto = Mesa::kMitadAncho - zMax;
-        for (const engine::BoxCollider* figura : figuras) {
-            const engine::Bounds b = figura->bounds();
+    for (const BarraVista& barra : barras) {
+        for (const FiguraVista& figura : barra.figuras) {
             // The stretch of the shot during which the ball overlaps the figure's x.
-            const float xEntra = b.max().x + radio;
-            const float xSale = b.min().x - radio;
+            const float xEntra = figura.xMax + radio;
+            const float xSale = figura.xMin - radio;
             if (xSale >= salida.x)
                 continue;  // behind the ball
             for (float x : {xEntra, (xEntra + xSale) / 2.0f, xSale}) {
@@ -273,8 +292,9 @@ float BotJugador::holgura(engine::Scene& scene, const GeneradorAtacantes& genera
                 if (!t)
                     return -1.0f;
                 const float zBola = salida.z + (x - salida.x) * pendiente;
-                const float u = desplazamientoBarra(velocidadBarra, retraso + *t, bajo, alto);
-                const float lejos = std::max(b.min().z + u - zBola, zBola - (b.max().z + u));
+                const float u =
+                    desplazamientoBarra(barra.velocidad, retraso + *t, barra.bajo, barra.alto);
+                const float lejos = std::max(figura.zMin + u - zBola, zBola - (figura.zMax + u));
                 peor = std::min(peor, lejos - radio);
             }
         }
@@ -282,12 +302,12 @@ float BotJugador::holgura(engine::Scene& scene, const GeneradorAtacantes& genera
     return peor;
 }
 
-bool BotJugador::apuntaPuntero(engine::Input& input, engine::Scene& scene, float z, bool pulsa) {
+bool BotJugador::apuntaPuntero(engine::Input& input, engine::Scene& scene,
+                               const GeneradorAtacantes& generador, float z, bool pulsa) {
     const engine::Camera* camara = engine::Camera::main(scene);
-    const GeneradorAtacantes* generador = scene.findObjectOfType<GeneradorAtacantes>();
-    if (!camara || !generador)
+    if (!camara)
         return false;
-    z = std::clamp(z, generador->limiteZinferior, generador->limiteZsuperior);
+    z = std::clamp(z, generador.limiteZinferior, generador.limiteZsuperior);
     const engine::Vec2 pantalla{static_cast<float>(scene.screen().width),
                                 static_cast<float>(scene.screen().height)};
     for (float x : kXToques) {

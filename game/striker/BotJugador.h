@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "engine/input/Input.h"
 
@@ -47,6 +48,9 @@ class BotJugador : public engine::InputSource {
     /// Spread of its error in timing the rods: it sees them where they will be this many
     /// seconds later or earlier (one standard deviation, drawn afresh for each shot).
     static constexpr double kErrorTiempo = 0.25;
+    /// Game time between two looks at the rods while it aims, seconds: its finger moves only
+    /// after a look.
+    static constexpr double kIntervaloPlan = 0.05;
     /// Longest wait for such a moment once the shot is fully charged, seconds of game time.
     static constexpr double kEsperaMaxima = 2.0;
 
@@ -60,23 +64,41 @@ class BotJugador : public engine::InputSource {
         float holgura = -1.0f;
     };
 
-    void cuentaGoles(engine::Scene& scene);
+    /// A rod as the bot sees it on this frame: its speed along z, how far it can shift either
+    /// way before a figure meets a side wall, and its figures' extents (world units).
+    struct FiguraVista {
+        float xMin, xMax, zMin, zMax;
+    };
+    struct BarraVista {
+        float velocidad = 0.0f;
+        float bajo = 0.0f;
+        float alto = 0.0f;
+        std::vector<FiguraVista> figuras;
+    };
+
+    void cuentaGoles(engine::Scene& scene, const GeneradorAtacantes& generador);
+    /// Looks at the table once for the frame's aims.
+    static std::vector<BarraVista> miraBarras(engine::Scene& scene);
     void empiezaTiro(engine::Input& input, engine::Scene& scene, GeneradorAtacantes& generador);
     void sigueTiro(engine::Input& input, engine::Scene& scene, GeneradorAtacantes& generador);
     /// The best aim at the goal for a shot released `retraso` seconds from now.
-    Apunte mejorApunte(engine::Scene& scene, const GeneradorAtacantes& generador, double retraso);
+    Apunte mejorApunte(const std::vector<BarraVista>& barras, const GeneradorAtacantes& generador,
+                       double retraso);
     /// What the shot along the turn `theta` (degrees) released `retraso` seconds from now
     /// leaves between the ball and the figures, world units (negative: it meets one).
-    float holgura(engine::Scene& scene, const GeneradorAtacantes& generador, float theta,
-                  double retraso) const;
+    static float holgura(const std::vector<BarraVista>& barras, const GeneradorAtacantes& generador,
+                         float theta, double retraso);
     /// Moves the pointer to the table point at `z`, on a spot of the player's end where the
     /// ray from the camera meets the table top; false when none does.
-    bool apuntaPuntero(engine::Input& input, engine::Scene& scene, float z, bool pulsa);
+    bool apuntaPuntero(engine::Input& input, engine::Scene& scene,
+                       const GeneradorAtacantes& generador, float z, bool pulsa);
 
     std::uint64_t escenaCargada_ = 0;
     Fase fase_ = Fase::Esperando;
     /// The striker being played (compared only, never dereferenced after its frame).
     const engine::GameObject* atacante_ = nullptr;
+    /// Game time of its next look at the rods, seconds.
+    double planEn_ = -1.0;
     /// Game time from which a striker has stood ready, seconds; negative while none does.
     double listoDesde_ = -1.0;
     /// Game time at which the charge became full, seconds; negative while it is not.

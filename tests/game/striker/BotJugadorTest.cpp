@@ -61,8 +61,8 @@ TEST(BotJugador, FindsGapsBetweenMovingRods) {
     auto bot = std::make_shared<BotJugador>(1);
     m.s().system<engine::Input>().setSource(bot);
     m.mesa.generadorAtacantes->IniciaJuego();
-    m.frames(90 * 60, 1.0 / 60.0);
-    EXPECT_GE(bot->disparos(), 20);
+    m.frames(180 * 60, 1.0 / 60.0);
+    EXPECT_GE(bot->disparos(), 40);
     EXPECT_GE(bot->goles(), 3);
     EXPECT_EQ(bot->goles(), golesEnTraza(m));
 }

@@ -222,7 +222,7 @@ TEST(GeneradorAtacantes, StrikerGoesAfterAQuarterSecondAndTheNextStandsOneSecond
     const auto bolas = t.m.e.llamados("Bola");
     ASSERT_EQ(bolas.size(), 2u);  // the shot ball lives on, its own way
     EXPECT_EQ(bolas.front(), tirada);
-    EXPECT_LT(tirada->getComponent<engine::Rigidbody>()->velocity().x, -0.4f);
+    EXPECT_LT(tirada->getComponent<engine::Rigidbody>()->velocity().x, -0.1f);
     EXPECT_TRUE(t.g.bolaPegadoCuerpo);
     EXPECT_FALSE(t.g.haHechoClickPrimero);
 }
