@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -140,6 +141,12 @@ TEST(GlRendererWorld, SpritesAndParticlesAreDrawnOverTheWorld) {
     engine::GameObject& fireworks = gl.scene.createObject("Fireworks");
     fireworks.transform().setPosition({0.3f, 0.2f, 0.2f});
     fireworks.addComponent<engine::ParticleSystem>();
+    engine::GameObject& caption = gl.scene.createObject("Caption");
+    caption.transform().setPosition({-0.25f, 0.1f, 0.1f});
+    auto& words = caption.addComponent<engine::TextMesh>();
+    words.text = "+5";
+    words.color = Vec4(1.0f, 0.0f, 1.0f, 1.0f);
+    words.characterSize = 0.12f;
     gl.frame();
     gl.frame();
     gl.keep("sprites");
@@ -151,6 +158,18 @@ TEST(GlRendererWorld, SpritesAndParticlesAreDrawnOverTheWorld) {
     EXPECT_LT(red.g, 60);
     EXPECT_EQ(gl.renderer->lastFrame().sprites, 1);
     EXPECT_GT(gl.renderer->lastFrame().particles, 0);
+    // The 3D label faces the camera: magenta glyph pixels around where its centre projects.
+    EXPECT_EQ(gl.renderer->lastFrame().worldTexts, 1);
+    const Vec3 label = camera.worldToScreenPoint(
+        caption.transform().position(), Vec2(GlTestContext::kWidth, GlTestContext::kHeight));
+    int magenta = 0;
+    for (int y = static_cast<int>(label.y) - 20; y <= static_cast<int>(label.y) + 20; ++y) {
+        for (int x = static_cast<int>(label.x) - 30; x <= static_cast<int>(label.x) + 30; ++x) {
+            const Rgb p = gl.at(x, y);
+            magenta += p.r > 180 && p.b > 180 && p.g < 80;
+        }
+    }
+    EXPECT_GT(magenta, 30);
 }
 
 TEST(GlRendererOverlay, ImageCoversItsRectangleAndNothingElse) {
