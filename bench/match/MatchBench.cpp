@@ -1,7 +1,7 @@
-// Whole bot matches in "Juego", headless, at the runner's default frame of 1/60 s: how many
-// seconds of game time one core simulates per second of real time, at each difficulty. Each
-// iteration is one match, from the load of "Juego" to the frame after "GameOver" has loaded,
-// with its own seed. Run pinned to one core: taskset -c 6 bench_match
+// Whole bot matches in "Juego", headless: how many seconds of game time one core simulates per
+// second of real time, at each difficulty, at the runner's default frame of 1/60 s and at
+// 1/20 s. Each iteration is one match, from the load of "Juego" to the frame after "GameOver"
+// has loaded, with its own seed. Run pinned to one core: taskset -c 6 bench_match
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +25,8 @@ struct Partida {
     int puntos = 0;
 };
 
-Partida juegaPartida(const std::filesystem::path& carpeta, std::uint64_t semilla, int dificultad) {
+Partida juegaPartida(const std::filesystem::path& carpeta, std::uint64_t semilla, int dificultad,
+                     double dt) {
     volandra::app::GameProgramOptions opciones;
     opciones.seed = semilla;
     opciones.prefsPath = (carpeta / ("prefs-" + std::to_string(semilla) + ".db")).string();
@@ -35,11 +36,10 @@ Partida juegaPartida(const std::filesystem::path& carpeta, std::uint64_t semilla
     auto bot = std::make_shared<volandra::BotJugador>(semilla);
     programa.scene().system<engine::Input>().setSource(bot);
     programa.loadScene("Juego");
-    constexpr double kDt = 1.0 / 60.0;
-    constexpr int kMaximoFotogramas = 60 * 60 * 60;  // an hour of frames: a match never lasts it
+    const int maximoFotogramas = static_cast<int>(3600.0 / dt);  // an hour: no match lasts it
     bool gameOver = false;
-    for (int i = 0; i < kMaximoFotogramas; ++i) {
-        programa.runFrame(kDt);
+    for (int i = 0; i < maximoFotogramas; ++i) {
+        programa.runFrame(dt);
         if (gameOver)
             break;
         gameOver = programa.activeScene() == "GameOver";
@@ -53,6 +53,7 @@ Partida juegaPartida(const std::filesystem::path& carpeta, std::uint64_t semilla
 
 void BM_PartidaConBot(benchmark::State& state) {
     const int dificultad = static_cast<int>(state.range(0));
+    const double dt = 1.0 / static_cast<double>(state.range(1));
     const std::filesystem::path carpeta = std::filesystem::temp_directory_path() /
                                           ("volandra-bench-match-" + std::to_string(::getpid()));
     std::filesystem::create_directories(carpeta);
@@ -60,7 +61,7 @@ void BM_PartidaConBot(benchmark::State& state) {
     double goles = 0.0;
     std::uint64_t semilla = 1;
     for (auto _ : state) {
-        const Partida partida = juegaPartida(carpeta, semilla++, dificultad);
+        const Partida partida = juegaPartida(carpeta, semilla++, dificultad, dt);
         segundosJuego += partida.segundosJuego;
         goles += partida.goles;
         benchmark::DoNotOptimize(partida.puntos);
@@ -74,7 +75,13 @@ void BM_PartidaConBot(benchmark::State& state) {
         benchmark::Counter(goles, benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(BM_PartidaConBot)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: the difficulty, and frames per second of game time (60, the runner's default; 20,
+// a coarser headless frame over the same fixed physics steps).
+BENCHMARK(BM_PartidaConBot)
+    ->ArgNames({"dificultad", "fps"})
+    ->ArgsProduct({{0, 1, 2}, {60, 20}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -123,16 +123,19 @@ void BotJugador::cuentaGoles(engine::Scene& scene, const GeneradorAtacantes& gen
     if (!plantillaBola || !plantillaBola->fuegoArtificial)
         return;
     const std::string& nombre = plantillaBola->fuegoArtificial->root().name();
-    // A ball still rolling when the time is up may score, but that goal no longer counts.
-    const MotorJuegos* motor = scene.findObjectOfType<MotorJuegos>();
-    const bool cuenta = !motor || !motor->nivelAcabado;
     std::set<const engine::GameObject*> presentes;
+    int nuevos = 0;
     for (engine::GameObject* objeto : scene.objects()) {
         if (objeto->name() != nombre || objeto->inTemplate())
             continue;
         presentes.insert(objeto);
-        if (cuenta && !fuegosVistos_.count(objeto))
-            ++goles_;
+        nuevos += fuegosVistos_.count(objeto) == 0;
+    }
+    // A ball still rolling when the time is up may score, but that goal no longer counts.
+    if (nuevos > 0) {
+        const MotorJuegos* motor = scene.findObjectOfType<MotorJuegos>();
+        if (!motor || !motor->nivelAcabado)
+            goles_ += nuevos;
     }
     fuegosVistos_ = std::move(presentes);
 }
