@@ -40,7 +40,8 @@ struct World {
 
 std::unique_ptr<World> makeWorld(int updating, int routines, double routineWait) {
     auto world = std::make_unique<World>();
-    for (int i = 0; i < updating; ++i) world->scene.createObject("u").addComponent<Updating>();
+    for (int i = 0; i < updating; ++i)
+        world->scene.createObject("u").addComponent<Updating>();
     for (int i = 0; i < routines; ++i) {
         auto& holder = world->scene.createObject("r");
         holder.addComponent<Waiting>(routineWait).setEnabled(true);
@@ -52,10 +53,11 @@ std::unique_ptr<World> makeWorld(int updating, int routines, double routineWait)
 /// The goal case: 1,000 updating components and 1,000 routines waiting on a long wait.
 void BM_Frame_1000Updates_1000WaitingRoutines(benchmark::State& state) {
     auto world = makeWorld(1000, 1000, 1e9);
-    for (auto _ : state) world->scene.runFrame(1.0 / 60.0);
+    for (auto _ : state)
+        world->scene.runFrame(1.0 / 60.0);
     state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate |
-                                                                         benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Frame_1000Updates_1000WaitingRoutines)->Unit(benchmark::kMicrosecond);
 
@@ -63,11 +65,12 @@ BENCHMARK(BM_Frame_1000Updates_1000WaitingRoutines)->Unit(benchmark::kMicrosecon
 void BM_ComponentUpdates(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     auto world = makeWorld(count, 0, 0.0);
-    for (auto _ : state) world->scene.runFrame(1.0 / 60.0);
+    for (auto _ : state)
+        world->scene.runFrame(1.0 / 60.0);
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["ns_per_update"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * count),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_update"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * count),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ComponentUpdates)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -75,11 +78,12 @@ BENCHMARK(BM_ComponentUpdates)->Arg(1000)->Unit(benchmark::kMicrosecond);
 void BM_RoutineResumptions(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     auto world = makeWorld(0, count, 0.0);
-    for (auto _ : state) world->scene.runFrame(1.0 / 60.0);
+    for (auto _ : state)
+        world->scene.runFrame(1.0 / 60.0);
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["ns_per_resume"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * count),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_resume"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * count),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoutineResumptions)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

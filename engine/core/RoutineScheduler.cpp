@@ -88,7 +88,8 @@ void RoutineScheduler::resumeDue(std::uint64_t frame, double clock) {
     const std::size_t waitingAtStart = waiting_.size();
     ++passDepth_;
     for (std::size_t i = 0; i < waitingAtStart; ++i) {
-        if (waiting_[i].cancelled || !isDue(waiting_[i], frame, clock)) continue;
+        if (waiting_[i].cancelled || !isDue(waiting_[i], frame, clock))
+            continue;
         waiting_[i].cancelled = true;  // leaves the list; run() frees or re-registers it
         const Routine::Handle handle = waiting_[i].handle;
         const Component* owner = waiting_[i].owner;
@@ -99,7 +100,8 @@ void RoutineScheduler::resumeDue(std::uint64_t frame, double clock) {
 }
 
 void RoutineScheduler::cancel(const Component* owner) {
-    if (owner && owner == runningOwner_) cancelRunning_ = true;
+    if (owner && owner == runningOwner_)
+        cancelRunning_ = true;
     for (Entry& entry : waiting_) {
         if (entry.owner == owner && !entry.cancelled) {
             entry.cancelled = true;
@@ -107,20 +109,23 @@ void RoutineScheduler::cancel(const Component* owner) {
         }
     }
     // During a pass the list is compacted when the pass ends.
-    if (passDepth_ == 0) std::erase_if(waiting_, [](const Entry& e) { return e.cancelled; });
+    if (passDepth_ == 0)
+        std::erase_if(waiting_, [](const Entry& e) { return e.cancelled; });
 }
 
 void RoutineScheduler::cancelAll() {
     for (Entry& entry : waiting_) {
-        if (!entry.cancelled) entry.handle.destroy();
+        if (!entry.cancelled)
+            entry.handle.destroy();
         entry.cancelled = true;
     }
-    if (passDepth_ == 0) waiting_.clear();
+    if (passDepth_ == 0)
+        waiting_.clear();
 }
 
 std::size_t RoutineScheduler::waitingCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        waiting_.begin(), waiting_.end(), [](const Entry& e) { return !e.cancelled; }));
+    return static_cast<std::size_t>(std::count_if(waiting_.begin(), waiting_.end(),
+                                                  [](const Entry& e) { return !e.cancelled; }));
 }
 
 std::size_t RoutineScheduler::routineCount(const Component* owner) const {

@@ -9,7 +9,8 @@
 namespace volandra {
 
 void ReproduceEfecto(engine::Scene& scene, const engine::AudioClipRef& clip) {
-    if (!clip) return;
+    if (!clip)
+        return;
     // Heard from where the player looks; a scene without a camera plays it at the origin.
     engine::Vec3 position{0.0f};
     if (const engine::Camera* camera = engine::Camera::main(scene))
@@ -19,9 +20,11 @@ void ReproduceEfecto(engine::Scene& scene, const engine::AudioClipRef& clip) {
 
 void ReproduceEfectoAleatorio(engine::Scene& scene,
                               const std::vector<engine::AudioClipRef>& clips) {
-    if (clips.empty()) return;
-    ReproduceEfecto(scene, clips[static_cast<std::size_t>(scene.random().index(
-                               static_cast<int>(clips.size())))]);
+    if (clips.empty())
+        return;
+    ReproduceEfecto(
+        scene,
+        clips[static_cast<std::size_t>(scene.random().index(static_cast<int>(clips.size())))]);
 }
 
 }  // namespace volandra
