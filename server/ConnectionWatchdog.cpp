@@ -161,14 +161,15 @@ int ConnectionWatchdog::sweep(Clock::time_point now) {
         std::string pinnedKey;
         if (pinned >= 0) {
             if (peerOf(pinned, port_, pinnedKey) && pinnedKey == key) {
-                shutdown(pinned, SHUT_RDWR);
-                ++closed;
+                // Logged first, so the line is there by the time the client sees the close.
                 if (log_) {
                     char seconds[32];
                     std::snprintf(seconds, sizeof seconds, "%.1f", deadline_.count() / 1000.0);
                     log_("closed the connection from " + key + ": no whole request within " +
                          seconds + " s");
                 }
+                shutdown(pinned, SHUT_RDWR);
+                ++closed;
             }
             close(pinned);
         }
