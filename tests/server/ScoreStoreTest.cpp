@@ -176,3 +176,47 @@ INSTANTIATE_TEST_SUITE_P(Backends, ScoreStoreTest,
 
 }  // namespace
 }  // namespace volandra::server
+
+namespace volandra::server {
+namespace {
+
+// Several stateless servers on one PostgreSQL database: adds committed by each at the same time
+// are all counted, by every server, and in one order.
+TEST(PostgresSharedDatabase, ServersAddingTogetherAgreeOnEveryPosition) {
+    std::string database;
+    try {
+        database = testing::freshPostgresDatabase();
+    } catch (const std::exception& error) {
+        FAIL() << error.what();
+    }
+    std::vector<std::unique_ptr<ScoreStore>> servers;
+    for (int i = 0; i < 3; ++i) {
+        servers.push_back(openScoreStore(database, 2));
+    }
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 24; ++c) {
+        clients.emplace_back([&, c] {
+            for (int i = 0; i < 25; ++i) {
+                // Scores 0..99 from every server, so the same count-tree rows meet.
+                servers[static_cast<std::size_t>(c % 3)]->add(1, "s", (c * 25 + i) % 100);
+            }
+        });
+    }
+    for (auto& client : clients) {
+        client.join();
+    }
+    for (const auto& server : servers) {
+        for (const std::int32_t probe : {-1, 0, 49, 98, 99}) {
+            // 600 adds spread evenly over 0..99: six of each.
+            EXPECT_EQ(server->countGreater(1, probe), 6 * (99 - probe)) << probe;
+        }
+        const auto best = server->top(1, 6);
+        ASSERT_EQ(best.size(), 6u);
+        EXPECT_TRUE(std::is_sorted(best.begin(), best.end(),
+                                   [](const auto& a, const auto& b) { return a.id < b.id; }));
+    }
+    EXPECT_EQ(servers[0]->all().size(), 600u);
+}
+
+}  // namespace
+}  // namespace volandra::server
