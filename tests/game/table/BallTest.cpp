@@ -8,7 +8,11 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
 #include "game/assets/SoundBank.h"
+#include "game/core/ClaseEstatica.h"
+#include "game/core/CuentaAtras.h"
 #include "game/core/EscenaPrueba.h"
+#include "game/core/MotorJuegos.h"
+#include "game/core/Puntuacion.h"
 #include "game/table/Ball.h"
 
 namespace volandra {
@@ -187,6 +191,33 @@ TEST(Ball, EachShotStartsALifetimeOfItsOwn) {
     EXPECT_TRUE(ball.getComponent<engine::Animator>()->getBool(Ball::kParametroDesaparece));
     b.e.frames(4, 0.25);
     EXPECT_TRUE(b.e.llamados("Bola").empty());
+}
+
+TEST(Ball, GoalAfterTheTimeIsUpFindsNoClockAndLeavesTheFinalScore) {
+    Bolas b;
+    engine::Scene& s = b.e.s();
+    b.e.canvas();
+    engine::GameObject& marcador = s.createObject("Marcador");
+    auto& puntuacion = marcador.addComponent<Puntuacion>();
+    puntuacion.puntuacionPantalla = &b.e.plantillaEtiqueta("EtiquetaPuntos");
+    engine::GameObject& reloj = s.createObject("Reloj");
+    reloj.addComponent<CuentaAtras>().segundosPantalla = &b.e.plantillaEtiqueta("EtiquetaSegundos");
+    auto& motor = s.createObject("MotorJuegos").addComponent<MotorJuegos>();
+    motor.segundosTotalesJuego = 1;
+    motor.contador = &reloj;
+    motor.puntuacion = &marcador;
+    // The whistle at 2 s, the time up at 3 s: the clock's object goes at the end of that frame.
+    b.e.frames(13, 0.25);
+    ASSERT_TRUE(motor.nivelAcabado);
+    EXPECT_TRUE(b.e.llamados("Reloj").empty());
+    const int final = ClaseEstatica::Puntuacion();
+
+    Ball& ball = b.bola({0.0f, 0.5f, 0.0f});
+    b.caja("GolFavor", {-0.2f, 0.5f, 0.0f});
+    ball.daleVelocidad({-1.0f, 0.0f, 0.0f});
+    b.e.frames(20, 0.02);
+    EXPECT_TRUE(b.e.llamados("Bola").empty());  // it scored
+    EXPECT_EQ(ClaseEstatica::Puntuacion(), final);
 }
 
 }  // namespace
