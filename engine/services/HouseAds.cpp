@@ -352,6 +352,8 @@ void HouseAdBanner::build(const HouseAd& ad) {
     // The labels are siblings drawn over the button, so that it keeps no caption of its own.
     title_ = &addLabel(world, gameObject(), "HouseAdBannerTitle", ad.title, ad.foreground, true);
     body_ = &addLabel(world, gameObject(), "HouseAdBannerText", ad.text, ad.foreground, false);
+    // Players must be able to tell an advert from the game's own messages.
+    marker_ = &addLabel(world, gameObject(), "HouseAdBannerMarker", "Ad", ad.foreground, true);
     auto context = context_;
     button_->addListener([context, url = ad.url] {
         HouseAd target;
@@ -375,6 +377,12 @@ void HouseAdBanner::layout() {
     title_->fontSize = size.y * 0.36f;
     place(*body_, anchor, Vec2(0.0f, inward * bodyFrom), Vec2(size.x * 0.94f, size.y * 0.34f));
     body_->fontSize = size.y * 0.26f;
+    // A small tag in the strip's corner on the screen's side, clear of the centred title.
+    const Vec2 markerSize(size.y * 0.5f, size.y * 0.3f);
+    place(*marker_, anchor,
+          Vec2(-size.x * 0.5f + markerSize.x * 0.6f, inward * (size.y - markerSize.y * 0.7f)),
+          markerSize);
+    marker_->fontSize = size.y * 0.22f;
     if (Canvas* canvas = getComponent<Canvas>())
         canvas->fitScreen();
 }
@@ -404,6 +412,7 @@ HouseAdCard& HouseAdCard::show(Scene& scene, Kind kind, const HouseAd& ad,
     card.backdrop_->raycastTarget = true;
     card.title_ = &addLabel(scene, root, name + "Title", ad.title, ad.foreground, true);
     card.body_ = &addLabel(scene, root, name + "Text", ad.text, ad.foreground, false);
+    card.marker_ = &addLabel(scene, root, name + "Marker", "Advertisement", ad.foreground, true);
     if (kind == Kind::Video)
         card.countdown_ = &addLabel(scene, root, name + "Countdown", "", ad.foreground, false);
     card.open_ = &addButton(scene, root, name + "Open", "Learn more", ad.foreground, ad.background);
@@ -455,10 +464,12 @@ void HouseAdCard::layout() {
     title_->fontSize = 30.0f * s;
     place(*body_, Vec2(0.5f, 0.52f), Vec2(0.0f), Vec2(screen.x * 0.9f, 60.0f * s));
     body_->fontSize = 17.0f * s;
+    place(*marker_, Vec2(0.0f, 1.0f), Vec2(72.0f * s, -32.0f * s), Vec2(128.0f * s, 24.0f * s));
+    marker_->fontSize = 15.0f * s;
     if (countdown_) {
         const int left = countdownSeconds();
         countdown_->text = left > 0 ? "Video ends in " + std::to_string(left) + " s" : "";
-        place(*countdown_, Vec2(0.0f, 1.0f), Vec2(90.0f * s, -32.0f * s),
+        place(*countdown_, Vec2(0.0f, 1.0f), Vec2(90.0f * s, -58.0f * s),
               Vec2(160.0f * s, 24.0f * s));
         countdown_->fontSize = 15.0f * s;
     }

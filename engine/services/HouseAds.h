@@ -139,9 +139,9 @@ class HouseAdLoad {
     bool problemReported_ = false;
 };
 
-/// The house banner on screen: a Canvas over the game with the advert across the bottom, one
-/// button (object "HouseAdBanner") that opens the advert's address. Made by the banner handle,
-/// it shows itself once the load completes and goes with its scene.
+/// The house banner on screen: a Canvas over the game with the advert across the bottom, tagged
+/// "Ad", one button (object "HouseAdBanner") that opens the advert's address. Made by the banner
+/// handle, it shows itself once the load completes and goes with its scene.
 class HouseAdBanner : public Component {
   public:
     /// The banner's size, density-independent pixels; scaled so that 360 of them span the
@@ -173,6 +173,7 @@ class HouseAdBanner : public Component {
     Image* backdrop_ = nullptr;
     Text* title_ = nullptr;
     Text* body_ = nullptr;
+    Text* marker_ = nullptr;
 };
 
 /// A full-screen house advert, over everything and kept across scene loads until closed: the
@@ -215,6 +216,8 @@ class HouseAdCard : public Component {
     Image* backdrop_ = nullptr;
     Text* title_ = nullptr;
     Text* body_ = nullptr;
+    /// "Advertisement", so that the card is never taken for the game's own screen.
+    Text* marker_ = nullptr;
     Text* countdown_ = nullptr;
     Button* open_ = nullptr;
     Button* close_ = nullptr;

@@ -178,6 +178,7 @@ TEST(HouseInterstitial, CardCoversTheGameAndItsCloseButtonComesAfterTwoSeconds) 
     ASSERT_NE(card, nullptr);
     EXPECT_GT(card->getComponent<engine::Canvas>()->sortingOrder,
               gameCanvas.getComponent<engine::Canvas>()->sortingOrder);
+    EXPECT_EQ(f.named<engine::Text>("HouseAdInterstitialMarker")->text, "Advertisement");
 
     // The game-over scene loads beneath it, and the time scale does not hold the button back.
     f.scene->sceneManager().loadScene("Next");
@@ -215,6 +216,7 @@ TEST(HouseBanner, DrawnAtTheBottomOnceLoadedAndGoneWhenDestroyed) {
     EXPECT_FLOAT_EQ(face->bottomLeft().x, 30.0f);
     EXPECT_FLOAT_EQ(face->bottomLeft().y, 0.0f);
     EXPECT_EQ(f.named<engine::Text>("HouseAdBannerTitle")->text, "For everyone");
+    EXPECT_EQ(f.named<engine::Text>("HouseAdBannerMarker")->text, "Ad") << "marked as an advert";
     EXPECT_GT(f.named<engine::Canvas>("HouseAdBannerCanvas")->sortingOrder, 0);
 
     face->click();
