@@ -69,7 +69,8 @@ void BM_MatchFrameCpu(benchmark::State& state) {
         scene.system<engine::UiSystem>();
         engine::GlRenderer renderer(window->gles());
         program.loadScene("Juego");
-        std::vector<double> game, draw, total, outside, drawOutside;
+        std::vector<double> game, draw, total, outside, drawOutside, quietDrawOutside;
+        long long framesWithNewLabels = 0;
         game.reserve(state.max_iterations);
         draw.reserve(state.max_iterations);
         total.reserve(state.max_iterations);
@@ -89,6 +90,10 @@ void BM_MatchFrameCpu(benchmark::State& state) {
                 total.push_back(t2 - t0);
                 outside.push_back(t2 - t0 - renderer.lastFrame().driverSeconds);
                 drawOutside.push_back(t2 - t1 - renderer.lastFrame().driverSeconds);
+                if (renderer.lastFrame().labelUploads > 0)
+                    ++framesWithNewLabels;
+                else
+                    quietDrawOutside.push_back(drawOutside.back());
                 drawCalls += renderer.lastFrame().drawCalls;
             }
         };
@@ -110,6 +115,11 @@ void BM_MatchFrameCpu(benchmark::State& state) {
         state.counters["game_p99_us"] = quantile(game, 0.99) * 1e6;
         state.counters["render_outside_median_us"] = quantile(drawOutside, 0.5) * 1e6;
         state.counters["render_outside_p99_us"] = quantile(drawOutside, 0.99) * 1e6;
+        // Frames that set no label afresh: what the rasterising of changed text costs shows as
+        // the difference from render_outside_p99_us.
+        state.counters["render_outside_p99_no_new_label_us"] =
+            quantile(quietDrawOutside, 0.99) * 1e6;
+        state.counters["frames_with_new_labels"] = static_cast<double>(framesWithNewLabels);
         state.counters["render_median_us"] = quantile(draw, 0.5) * 1e6;
         state.counters["render_p99_us"] = quantile(draw, 0.99) * 1e6;
         state.counters["draw_calls_per_frame"] = n > 0 ? static_cast<double>(drawCalls) / n : 0;

@@ -105,6 +105,7 @@ GpuMesh& GlRenderer::meshFor(const MeshRenderer& renderer) {
 
 void GlRenderer::render(Scene& scene) {
     stats_ = FrameStats{};
+    const std::uint64_t uploadsBefore = textures_.uploads();
     batch_->resetStats();
     driver_.reset();
     const Vec2 screen(static_cast<float>(std::max(1, scene.screen().width)),
@@ -134,11 +135,12 @@ void GlRenderer::render(Scene& scene) {
     glEnable(GL_BLEND);
     glDepthMask(GL_TRUE);
     stats_.controls = overlay_->draw(scene, screen);
-    layouts_.endFrame(&LabelTextures::release);
+    driver_.time([this] { layouts_.endFrame(&LabelTextures::release); });
     stats_.drawCalls += batch_->drawCalls();
     stats_.driverSeconds =
         driver_.seconds() + batch_->driverSeconds() + textures_.uploadClock().seconds();
     textures_.uploadClock().reset();
+    stats_.labelUploads = static_cast<int>(textures_.uploads() - uploadsBefore);
     glBindVertexArray(0);
 }
 

@@ -38,6 +38,8 @@ class GlRenderer : public Renderer {
         int worldTexts = 0;
         int controls = 0;
         int drawCalls = 0;
+        /// Labels laid out afresh and rasterised this frame (their text or style changed).
+        int labelUploads = 0;
         /// CPU seconds this frame spent inside the driver's draw and upload calls.
         double driverSeconds = 0.0;
     };
