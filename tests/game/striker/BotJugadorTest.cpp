@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "engine/core/SceneManager.h"
+#include "game/core/ClaseEstatica.h"
 #include "game/core/EscenaPrueba.h"
+#include "game/scenes/GameScenes.h"
 #include "game/scenes/Mesa.h"
 #include "game/striker/BotJugador.h"
 #include "game/striker/GeneradorAtacantes.h"
@@ -92,6 +94,32 @@ TEST(BotJugador, StartsOverOnEverySceneLoadAndKeepsCounting) {
         golesAntes = bot->goles();
     }
     EXPECT_EQ(bot->goles(), golesEnTraza(m));
+}
+
+TEST(BotJugador, PlaysWholeMatchesOfTheMatchSceneToTheGameOverScreen) {
+    for (int dificultad : {0, 2}) {
+        prueba::EscenaPrueba e;
+        e.prefs.setInt("dificultad_actual", dificultad);
+        registerGameScenes(e.s().sceneManager());
+        auto bot = std::make_shared<BotJugador>(5);
+        e.s().system<engine::Input>().setSource(bot);
+        e.s().sceneManager().loadScene("Juego");
+        int fotogramas = 0;
+        while (e.s().sceneManager().activeSceneName() != "GameOver" && fotogramas < 600 * 60) {
+            e.frames(1, 1.0 / 60.0);
+            ++fotogramas;
+        }
+        ASSERT_EQ(e.s().sceneManager().activeSceneName(), "GameOver") << dificultad;
+        EXPECT_GT(bot->disparos(), 5) << dificultad;
+        // Every goal it counted was scored before the end: 100 points each, the rest in threes
+        // for the half seconds of play.
+        const auto fin = e.trace.eventsOf("analytics");
+        ASSERT_EQ(fin.size(), 1u);
+        const int puntos = fin.front()["values"]["puntuacion"].get<int>();
+        EXPECT_EQ(puntos, ClaseEstatica::Puntuacion());
+        EXPECT_GE(puntos, 100 * bot->goles());
+        EXPECT_EQ((puntos - 100 * bot->goles()) % 3, 0) << puntos << " " << bot->goles();
+    }
 }
 
 }  // namespace
