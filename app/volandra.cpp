@@ -196,6 +196,10 @@ class WindowGame {
             if (program_.quitRequested() || (lastFrame > 0 && frame >= lastFrame))
                 return 0;
             limiter_.wait();
+            // A minimised window's swaps may not wait for the display: the game goes on at
+            // about 60 frames a second instead of spinning.
+            if (SDL_GetWindowFlags(window_.handle()) & SDL_WINDOW_MINIMIZED)
+                SDL_Delay(16);
         }
     }
 
