@@ -158,11 +158,20 @@ std::vector<std::uint8_t> TextLayout::rasterize(FontLibrary& fonts, int& width, 
             TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
         if (!rendered)
             continue;
-        SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(rendered);
-        if (!argb)
-            continue;
+        // SDL_ttf's blended text is ARGB8888 already; convert only if a version gives otherwise.
+        SDL_Surface* argb = rendered;
+        if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(rendered);
+            if (!argb)
+                continue;
+        }
         const Vec4 c = glm::clamp(run.style.color, Vec4(0.0f), Vec4(1.0f));
+        const auto r8 = static_cast<std::uint8_t>(std::lround(c.r * 255.0f));
+        const auto g8 = static_cast<std::uint8_t>(std::lround(c.g * 255.0f));
+        const auto b8 = static_cast<std::uint8_t>(std::lround(c.b * 255.0f));
+        // Coverage times the colour's alpha, in 0..255 with rounding: (a * k + 127) / 255.
+        const auto alphaScale = static_cast<std::uint32_t>(std::lround(c.a * 255.0f));
         const int ox = static_cast<int>(std::lround(run.topLeft.x));
         const int oy = static_cast<int>(std::lround(run.topLeft.y + run.glyphTop));
         SDL_LockSurface(argb);
@@ -172,18 +181,18 @@ std::vector<std::uint8_t> TextLayout::rasterize(FontLibrary& fonts, int& width, 
                 continue;
             const auto* row = reinterpret_cast<const std::uint32_t*>(
                 static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
-            for (int x = 0; x < argb->w; ++x) {
-                const int dx = ox + x;
-                if (dx < 0 || dx >= width)
-                    continue;
-                const float alpha = static_cast<float>(row[x] >> 24) / 255.0f * c.a;
-                std::uint8_t* out = &pixels[(static_cast<std::size_t>(dy) * width + dx) * 4];
-                const auto a8 = static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
+            const int x0 = std::max(0, -ox), x1 = std::min(argb->w, width - ox);
+            if (x0 >= x1)
+                continue;
+            std::uint8_t* out = &pixels[(static_cast<std::size_t>(dy) * width + ox + x0) * 4];
+            for (int x = x0; x < x1; ++x, out += 4) {
+                const auto a8 =
+                    static_cast<std::uint8_t>(((row[x] >> 24) * alphaScale + 127) / 255);
                 if (a8 < out[3])
                     continue;
-                out[0] = static_cast<std::uint8_t>(std::lround(c.r * 255.0f));
-                out[1] = static_cast<std::uint8_t>(std::lround(c.g * 255.0f));
-                out[2] = static_cast<std::uint8_t>(std::lround(c.b * 255.0f));
+                out[0] = r8;
+                out[1] = g8;
+                out[2] = b8;
                 out[3] = a8;
             }
         }
