@@ -173,16 +173,21 @@ void BotJugador::sigueTiro(engine::Input& input, engine::Scene& scene,
     const double ahora = scene.time().time;
     const double dt = std::max(scene.time().deltaTime, 1e-3);
     const float carga = generador.tiempoCrecimientoFlecha;
-    std::vector<BarraVista> barras;
-    bool mirado = false;
+    // It looks at the rods now and then and reckons where they are in between.
+    const bool mira = ahora >= planEn_;
+    if (mira) {
+        barras_ = miraBarras(scene);
+        vistoEn_ = ahora;
+        planEn_ = ahora + kIntervaloPlan;
+    }
+    const double desdeVistas = ahora - vistoEn_;
     if (generador.tiempoDesdeCreacion >= carga) {
         if (cargadoEn_ < 0.0)
             cargadoEn_ = ahora;
-        barras = miraBarras(scene);
-        mirado = true;
         // The aim it meant on the last held frame is the one a release now shoots (its hand's
         // error aside, which it cannot see).
-        const float ahoraHolgura = holgura(barras, generador, giroPensado_, dt + errorTiempo_);
+        const float ahoraHolgura =
+            holgura(barras_, generador, giroPensado_, desdeVistas + dt + errorTiempo_);
         if (ahoraHolgura >= kHolguraMinima || ahora - cargadoEn_ >= kEsperaMaxima) {
             input.releasePointer();
             ++disparos_;
@@ -193,14 +198,11 @@ void BotJugador::sigueTiro(engine::Input& input, engine::Scene& scene,
             return;
         }
     }
-    if (ahora < planEn_)
+    if (!mira)
         return;  // the finger stays where it is until the next look
-    planEn_ = ahora + kIntervaloPlan;
-    if (!mirado)
-        barras = miraBarras(scene);
     // Aim for a release once the charge is full (at the earliest on the frame after next).
     const double quedan = std::max(0.0, static_cast<double>(carga - generador.tiempoDesdeCreacion));
-    const Apunte apunte = mejorApunte(barras, generador, quedan + 2.0 * dt + errorTiempo_);
+    const Apunte apunte = mejorApunte(barras_, generador, quedan + 2.0 * dt + errorTiempo_);
     if (apuntaPuntero(input, scene, generador,
                       generador.posicionZclick + apunte.deslizamiento + errorToque_, false))
         giroPensado_ = apunte.deslizamiento / generador.diferenciaMaximaZRotacion * 90.0f - 90.0f;

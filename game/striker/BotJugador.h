@@ -49,7 +49,7 @@ class BotJugador : public engine::InputSource {
     /// seconds later or earlier (one standard deviation, drawn afresh for each shot).
     static constexpr double kErrorTiempo = 0.25;
     /// Game time between two looks at the rods while it aims, seconds: its finger moves only
-    /// after a look.
+    /// after a look, and in between it reckons where the rods have gone.
     static constexpr double kIntervaloPlan = 0.05;
     /// Longest wait for such a moment once the shot is fully charged, seconds of game time.
     static constexpr double kEsperaMaxima = 2.0;
@@ -97,8 +97,10 @@ class BotJugador : public engine::InputSource {
     Fase fase_ = Fase::Esperando;
     /// The striker being played (compared only, never dereferenced after its frame).
     const engine::GameObject* atacante_ = nullptr;
-    /// Game time of its next look at the rods, seconds.
+    /// Game time of its next look at the rods, and what it saw at its last look (seconds).
     double planEn_ = -1.0;
+    double vistoEn_ = 0.0;
+    std::vector<BarraVista> barras_;
     /// Game time from which a striker has stood ready, seconds; negative while none does.
     double listoDesde_ = -1.0;
     /// Game time at which the charge became full, seconds; negative while it is not.
