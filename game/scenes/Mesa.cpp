@@ -57,9 +57,11 @@ struct DefinicionBarra {
     std::vector<bool> desaparece;
 };
 
-/// From the goal outwards. The rods move at different speeds and in different directions so
-/// that the gaps between them keep changing; the nearest stands clear of the power-up strip
-/// and of a ball at the feet of a striker at the front of the player's area.
+/// From the goal outwards. The rods start at the default speed in alternate directions, and
+/// their reach differs with their figures, so the gaps between them keep changing; the nearest
+/// stands clear of the power-up strip and of a ball at the feet of a striker at the front of
+/// the player's area. Only the midfield's centre figure leaves on easy: with one more gone, a
+/// steady player finds an open line so often that the clock never runs out.
 const std::vector<DefinicionBarra>& definicionesBarras() {
     static const std::vector<DefinicionBarra> barras = {
         {"Portero", -0.66f, 0.2f, {0.0f}, {false}},
