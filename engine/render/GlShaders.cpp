@@ -33,7 +33,7 @@ in vec3 vLocalNormal;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform vec4 uSecondaryColor;
-uniform int uPattern;        // 0 plain, 1 ball panels, 2 wood, 3 pitch
+uniform int uPattern;        // 0 plain, 1 ball panels, 2 wood, 3 pitch, 4 net
 uniform vec3 uObjectSize;    // world size of the unit mesh, per local axis
 uniform vec2 uPatternInset;  // pitch: margin of the field inside the top face
 uniform vec3 uLightDirection;  // towards the light, unit
@@ -130,6 +130,19 @@ void main() {
             base = wood(vLocalPosition * uObjectSize, vec3(0.36, 0.22, 0.12), vec3(0.22, 0.13, 0.07));
         }
     }
+    float alpha = uColor.a;
+    if (uPattern == 4) {
+        // Net: lines along the face's two axes, in world units.
+        vec3 q = vLocalPosition * uObjectSize / 0.015;
+        vec3 a = abs(vLocalNormal);
+        vec2 face = a.x > 0.5 ? q.yz : (a.y > 0.5 ? q.xz : q.xy);
+        vec2 g = abs(fract(face) - 0.5);
+        vec2 w = max(fwidth(face), vec2(1e-4));
+        // 1 on the strands at the cells' edges, 0 in the holes.
+        float strand = max(smoothstep(0.41 - w.x, 0.41, g.x), smoothstep(0.41 - w.y, 0.41, g.y));
+        alpha = mix(uColor.a * 0.25, 1.0, strand);
+        specular = 0.05;
+    }
     vec3 n = normalize(vWorldNormal);
     vec3 l = uLightDirection;
     vec3 v = normalize(uCameraPosition - vWorldPosition);
@@ -138,7 +151,7 @@ void main() {
     vec3 h = normalize(l + v);
     float highlight = pow(max(dot(n, h), 0.0), shininess) * specular * step(0.0, dot(n, l));
     vec3 lit = base * (ambient + vec3(1.0, 0.97, 0.92) * diffuse * 0.55) + vec3(highlight);
-    fragColor = vec4(min(lit, vec3(1.0)), uColor.a);
+    fragColor = vec4(min(lit, vec3(1.0)), alpha);
 }
 )";
 

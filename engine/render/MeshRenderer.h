@@ -20,6 +20,9 @@ enum class SurfacePattern {
     /// A football pitch on the top face: mown stripes of the colour and the secondary colour,
     /// and white field lines inside the patternInset margin.
     Pitch,
+    /// A goal net: a square mesh of lines in the colour, about 1.5 cm apart, over faces that
+    /// are otherwise almost clear (the colour's alpha a quarter as strong).
+    Net,
 };
 
 class MeshRenderer : public Component {

@@ -37,8 +37,8 @@ constexpr float kFondoPorteria = 0.04f;
 
 /// The main camera: above the player's end, looking down the table towards the goal, framed so
 /// that the whole table fits a portrait screen.
-constexpr engine::Vec3 kPosicionCamara{1.05f, 1.75f, 0.0f};
-constexpr engine::Vec3 kPuntoMiraCamara{-0.2f, 0.75f, 0.0f};
+constexpr engine::Vec3 kPosicionCamara{0.95f, 1.9f, 0.0f};
+constexpr engine::Vec3 kPuntoMiraCamara{-0.08f, 0.75f, 0.0f};
 constexpr float kCampoVisionCamara = 60.0f;
 
 const engine::Vec4 kColorMadera{0.55f, 0.36f, 0.2f, 1.0f};
@@ -166,6 +166,7 @@ void creaPorteria(engine::Scene& scene, Mesa& mesa) {
                                         {x, Mesa::kAlturaMesa + kAlturaPared / 2.0f, 0.0f},
                                         {kFondoPorteria, kAlturaPared, 2.0f * Mesa::kMitadPorteria},
                                         {0.95f, 0.95f, 0.95f, 0.6f}, engine::PhysicMaterial{});
+    porteria.getComponent<engine::MeshRenderer>()->pattern = engine::SurfacePattern::Net;
     mesa.porteria = &porteria;
 }
 
