@@ -193,6 +193,20 @@ TEST(GeneradorAtacantes, ChargeIsCappedAndTheArrowGrowsThenTurnsDarkRed) {
     EXPECT_FLOAT_EQ(t.g.tiempoDesdeCreacion, 0.0f);
 }
 
+TEST(GeneradorAtacantes, ZeroChargeTimeShootsAtFullStrengthInsteadOfDividingByIt) {
+    Tiro t;
+    t.g.IniciaJuego();
+    t.g.tiempoCrecimientoFlecha = 0.0f;
+    t.pulsa(0.3f, 0.0f, 3);
+    t.suelta(5);
+    t.juegaHasta(4);
+    Ball* bola = t.bola();
+    t.juegaHasta(5);
+    const engine::Vec3 v = bola->solidoRigido->velocity();
+    EXPECT_FLOAT_EQ(v.x, -bola->ballSpeed);
+    EXPECT_NEAR(v.z, 0.0f, 1e-6f);
+}
+
 TEST(GeneradorAtacantes, StrikerGoesAfterAQuarterSecondAndTheNextStandsOneSecondAfterTheShot) {
     constexpr double dt = 0.25;
     Tiro t;
