@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 namespace volandra::server {
 
@@ -14,7 +16,11 @@ template <typename Number>
 Number parseNumber(const std::string& flag, const std::string& text, Number smallest) {
     Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value < smallest) {
+    bool finite = true;
+    if constexpr (std::is_floating_point_v<Number>) {
+        finite = std::isfinite(value);  // "nan" and "inf" parse, but mean no setting
+    }
+    if (error != std::errc{} || end != text.data() + text.size() || !finite || value < smallest) {
         throw UsageError("bad value for " + flag + ": '" + text + "'");
     }
     return value;
@@ -151,6 +157,9 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
             s.keepAliveSeconds = parseNumber<int>(flag, value, 0);
         } else if (flag == "--request-deadline") {
             s.requestDeadlineSeconds = parseNumber<double>(flag, value, 0);
+            if (s.requestDeadlineSeconds > 86400) {
+                throw UsageError("bad value for --request-deadline: more than a day");
+            }
         } else if (flag == "--threads") {
             s.threads = parseNumber<std::size_t>(flag, value, 1);
         } else if (flag == "--db-connections") {

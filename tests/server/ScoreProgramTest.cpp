@@ -59,6 +59,8 @@ TEST(ScoreProgram, BadCommandLinesFailWithOneLineAndStatusTwo) {
         {{"--listen", "nowhere"}, {envKey()}, "bad value for --listen"},
         {{"--listen", "127.0.0.1:70000"}, {envKey()}, "bad value for --listen"},
         {{"--table-length", "0"}, {envKey()}, "bad value for --table-length"},
+        {{"--adds-per-minute", "nan"}, {envKey()}, "bad value for --adds-per-minute"},
+        {{"--request-deadline", "inf"}, {envKey()}, "bad value for --request-deadline"},
         {{"--db"}, {envKey()}, "--db needs a value"},
         {{"--tls-cert", missing}, {envKey()}, "--tls-cert and --tls-key go together"},
         {{"--db", db, "--tls-cert", missing, "--tls-key", missing}, {envKey()}, "cannot read"},
