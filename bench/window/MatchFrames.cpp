@@ -71,6 +71,7 @@ void BM_MatchFrameCpu(benchmark::State& state) {
         program.loadScene("Juego");
         std::vector<double> game, draw, total, outside, drawOutside, quietDrawOutside;
         long long framesWithNewLabels = 0;
+        std::vector<double> sparkFrames, calmFrames;
         game.reserve(state.max_iterations);
         draw.reserve(state.max_iterations);
         total.reserve(state.max_iterations);
@@ -90,6 +91,8 @@ void BM_MatchFrameCpu(benchmark::State& state) {
                 total.push_back(t2 - t0);
                 outside.push_back(t2 - t0 - renderer.lastFrame().driverSeconds);
                 drawOutside.push_back(t2 - t1 - renderer.lastFrame().driverSeconds);
+                (renderer.lastFrame().particles > 0 ? sparkFrames : calmFrames)
+                    .push_back(drawOutside.back());
                 if (renderer.lastFrame().labelUploads > 0)
                     ++framesWithNewLabels;
                 else
@@ -120,6 +123,11 @@ void BM_MatchFrameCpu(benchmark::State& state) {
         state.counters["render_outside_p99_no_new_label_us"] =
             quantile(quietDrawOutside, 0.99) * 1e6;
         state.counters["frames_with_new_labels"] = static_cast<double>(framesWithNewLabels);
+        state.counters["frames_with_particles"] = static_cast<double>(sparkFrames.size());
+        state.counters["render_outside_median_with_particles_us"] =
+            quantile(sparkFrames, 0.5) * 1e6;
+        state.counters["render_outside_p99_without_particles_us"] =
+            quantile(calmFrames, 0.99) * 1e6;
         state.counters["render_median_us"] = quantile(draw, 0.5) * 1e6;
         state.counters["render_p99_us"] = quantile(draw, 0.99) * 1e6;
         state.counters["draw_calls_per_frame"] = n > 0 ? static_cast<double>(drawCalls) / n : 0;
