@@ -216,3 +216,35 @@ TEST(Contact, BallsAtRestFeelWhatTheyRestOnMoveOrGo) {
     EXPECT_NEAR(high.transform().position().y, -0.08f, 0.003f) << "fell to the lowered table";
     EXPECT_NEAR(low.transform().position().y, -0.08f, 0.003f);
 }
+
+TEST(Contact, TriggersOnStaticAndMovingObjectsAreEnteredOnce) {
+    // A box that is a trigger, standing still, or carried by a kinematic body through a ball.
+    for (bool carried : {false, true}) {
+        PhysicsTestContext c;
+        engine::GameObject& ball = c.ball("Bola", {0.3f, 0.0f, 0.0f}, 0.02f, Vec3(0.0f), false);
+        engine::GameObject* carrier = nullptr;
+        if (carried) {
+            carrier = &c.scene.createObject("Portador");
+            auto& body = carrier->addComponent<engine::Rigidbody>();
+            body.setKinematic(true);
+            carrier->addComponent<Recorder>().journal = &c.journal;
+        } else {
+            ball.getComponent<engine::Rigidbody>()->setVelocity({-1.0f, 0.0f, 0.0f});
+        }
+        engine::GameObject& box = c.box("Caja", kWall, Vec3(0.0f), Vec3(0.05f), 0.0f,
+                                        carrier ? &carrier->transform() : nullptr);
+        box.getComponent<engine::BoxCollider>()->setTrigger(true);
+        for (int frame = 0; frame < 40; ++frame) {
+            if (carrier)
+                carrier->transform().translate({0.02f, 0.0f, 0.0f});
+            c.frames(1);
+        }
+        const std::string receiver = carried ? "Portador" : "Caja";
+        EXPECT_EQ(c.count("Bola", "trigger", "Caja"), 1) << receiver;
+        EXPECT_EQ(c.count(receiver, "trigger", "Bola"), 1) << receiver;
+        EXPECT_EQ(c.count("", "enter"), 0) << receiver;
+        EXPECT_NEAR(ball.getComponent<engine::Rigidbody>()->velocity().x, carried ? 0.0f : -1.0f,
+                    1e-5f)
+            << "a trigger pushes nothing";
+    }
+}
