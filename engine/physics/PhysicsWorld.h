@@ -49,7 +49,8 @@ struct PhysicsSettings {
     /// thinnest wall (0.01), so thin boxes keep their true size.
     float collisionMargin = 0.0005f;
     /// Distance at or below which two surfaces count as touching for notifications, world
-    /// units.
+    /// units. The solver acts only on points this close, so that nothing bounces off a
+    /// surface it never reached.
     float contactDistance = 0.002f;
     /// Largest part of a body's smallest half-size that it may move in one internal step,
     /// dimensionless: a fixed step in which a body would move further is split into as many
