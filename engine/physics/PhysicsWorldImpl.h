@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -41,6 +42,11 @@ inline btQuaternion toBt(Quat q) {
 }
 inline Quat toQuat(const btQuaternion& q) {
     return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+/// An object's world pose (its scale left out: shapes are built at the world scale).
+inline btTransform worldPose(const Transform& t) {
+    return btTransform(toBt(t.rotation()), toBt(t.position()));
 }
 
 /// What a Bullet collision object stands for: its user pointer.
