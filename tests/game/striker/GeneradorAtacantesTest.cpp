@@ -241,6 +241,26 @@ TEST(GeneradorAtacantes, StrikerGoesAfterAQuarterSecondAndTheNextStandsOneSecond
     EXPECT_FALSE(t.g.haHechoClickPrimero);
 }
 
+TEST(GeneradorAtacantes, ATouchHeldWhileTheNextStrikerArrivesIsIgnoredUntilPressedAgain) {
+    constexpr double dt = 0.25;
+    Tiro t;
+    t.g.IniciaJuego();
+    t.pulsa(0.3f, 0.0f, 3);
+    t.suelta(4);
+    t.pulsa(0.3f, 0.1f, 6);  // during the second after the shot, and held on
+    t.mueve(0.3f, -0.1f, 9);
+    t.suelta(10);
+    t.juegaHasta(10, dt);
+    EXPECT_TRUE(t.g.bolaPegadoCuerpo);  // the new striker's ball was not shot
+    EXPECT_FALSE(t.g.haHechoClickPrimero);
+    EXPECT_FALSE(t.g.cloneFlecha->activeSelf());
+    EXPECT_EQ(glm::length(t.bola()->solidoRigido->velocity()), 0.0f);
+    t.pulsa(0.3f, 0.0f, 11);
+    t.suelta(12);
+    t.juegaHasta(12, dt);
+    EXPECT_FALSE(t.g.bolaPegadoCuerpo);
+}
+
 TEST(GeneradorAtacantes, TouchPointsAreClampedToThePlayersAreaAndAMissCountsAsTheOrigin) {
     Tiro t;
     engine::Input& input = t.m.s().system<engine::Input>();
