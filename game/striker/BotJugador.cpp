@@ -72,7 +72,7 @@ std::optional<double> tiempoRecorrido(float distancia, float velocidad, float ar
 
 }  // namespace
 
-BotJugador::BotJugador(std::uint64_t semilla) : semilla_(semilla), estadoAzar_(semilla) {}
+BotJugador::BotJugador(std::uint64_t semilla) : estadoAzar_(semilla) {}
 
 void BotJugador::poll(engine::Input& input, engine::Scene& scene) {
     const std::uint64_t cargas = scene.sceneManager().loadCount();

@@ -77,7 +77,7 @@ class BotJugador : public engine::InputSource {
     };
 
     void cuentaGoles(engine::Scene& scene, const GeneradorAtacantes& generador);
-    /// Looks at the table once for the frame's aims.
+    /// Looks at the rods once for all the aims of a look.
     static std::vector<BarraVista> miraBarras(engine::Scene& scene);
     void empiezaTiro(engine::Input& input, engine::Scene& scene, GeneradorAtacantes& generador);
     void sigueTiro(engine::Input& input, engine::Scene& scene, GeneradorAtacantes& generador);
@@ -111,7 +111,7 @@ class BotJugador : public engine::InputSource {
     double errorTiempo_ = 0.0;
     /// Fireworks of goals seen and still on the table.
     std::set<const engine::GameObject*> fuegosVistos_;
-    std::uint64_t semilla_;
+    /// Its own random state (splitmix64), started from its seed.
     std::uint64_t estadoAzar_;
     int goles_ = 0;
     int disparos_ = 0;
