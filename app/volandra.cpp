@@ -13,7 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <thread>  // std::jthread
 
 #include "app/common/CommandLine.h"
 #include "app/common/GameProgram.h"
@@ -281,6 +281,14 @@ int main(int argc, char** argv) {
     }
 
     const bool capture = !options.screenshot.empty();
+    // The game's sounds are synthesized on a thread of their own from the first moment, while
+    // the window and its context open; it is joined before the game is made (and by
+    // std::jthread on every early return), so the game then owns them all.
+    std::jthread soundThread([] {
+        for (int i = 0; i < volandra::assets::kNumeroSonidos; ++i)
+            volandra::assets::clip(static_cast<volandra::assets::Sonido>(i));
+    });
+
     engine::GlWindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -301,27 +309,15 @@ int main(int argc, char** argv) {
         if (options.program.echoLog)
             audioLog.attach(engine::Log::consoleSink());
         std::unique_ptr<engine::AudioDevice> audio;
-        // Start-up overlaps what does not need the window's thread with what does: the sound
-        // output opens and the game's sounds are synthesized while the shaders compile and the
-        // fonts open. Only the audio thread starts an SDL subsystem meanwhile (video is already
-        // up), and both threads are joined before the game is made, which then owns it all.
-        std::thread audioThread([&] {
-            if (!capture)
-                audio = engine::SdlAudioDevice::open(audioLog);
-        });
-        std::thread soundThread([] {
-            for (int i = 0; i < volandra::assets::kNumeroSonidos; ++i)
-                volandra::assets::clip(static_cast<volandra::assets::Sonido>(i));
-        });
-        std::unique_ptr<engine::GlRenderer> renderer;
-        try {
-            renderer = std::make_unique<engine::GlRenderer>(window->gles());
-        } catch (...) {
-            audioThread.join();
-            soundThread.join();
-            throw;
+        if (!capture) {
+            // SDL audio is started here and left running until the process ends: quitting it
+            // waits for its device-watching thread to wake, up to a tenth of a second at every
+            // exit (and at once when no device opens), for nothing the process needs. Starting
+            // it and opening the output take a few milliseconds.
+            SDL_InitSubSystem(SDL_INIT_AUDIO);
+            audio = engine::SdlAudioDevice::open(audioLog);
         }
-        audioThread.join();
+        auto renderer = std::make_unique<engine::GlRenderer>(window->gles());
         soundThread.join();
         WindowGame game(options, *window, std::move(renderer), std::move(audio));
         return game.run();
