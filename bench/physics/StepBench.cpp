@@ -120,6 +120,7 @@ struct EngineTable {
         stages.simulate += p.simulate;
         stages.syncOut += p.syncOut;
         stages.notify += p.notify;
+        stages.bulletStep += p.bulletStep;
         stages.substeps += p.substeps;
         ++steps;
     }
@@ -238,6 +239,7 @@ void measure(benchmark::State& state) {
             stages.simulate += table.stages.simulate;
             stages.syncOut += table.stages.syncOut;
             stages.notify += table.stages.notify;
+            stages.bulletStep += table.stages.bulletStep;
             stages.substeps += table.stages.substeps;
             steps += table.steps;
         }
@@ -249,6 +251,10 @@ void measure(benchmark::State& state) {
         state.counters["simulate_us"] = stages.simulate / steps;
         state.counters["sync_out_us"] = stages.syncOut / steps;
         state.counters["notify_us"] = stages.notify / steps;
+        state.counters["bullet_us"] = stages.bulletStep / steps;
+        // This layer's own share of its step: everything but Bullet's step.
+        const double all = stages.syncIn + stages.simulate + stages.syncOut + stages.notify;
+        state.counters["layer_pct"] = all > 0.0 ? 100.0 * (all - stages.bulletStep) / all : 0.0;
         state.counters["substeps"] = stages.substeps / steps;
     }
 }

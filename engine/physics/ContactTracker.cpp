@@ -24,8 +24,8 @@ void ContactTracker::record(std::uint64_t first, std::uint64_t second, bool trig
     if (!current_.empty()) {
         TouchPair& last = current_.back();
         if (last.a == first && last.b == second && last.trigger == trigger) {
-            if (last.points.size() < kMaxPoints)
-                last.points.push_back(point);
+            if (last.pointCount < kMaxTouchPoints)
+                last.points[last.pointCount++] = point;
             return;
         }
     }
@@ -34,8 +34,9 @@ void ContactTracker::record(std::uint64_t first, std::uint64_t second, bool trig
     pair.b = second;
     pair.trigger = trigger;
     pair.relativeVelocity = relativeVelocity;
-    pair.points.push_back(point);
-    current_.push_back(std::move(pair));
+    pair.points[0] = point;
+    pair.pointCount = 1;
+    current_.push_back(pair);
 }
 
 std::vector<ContactEvent> ContactTracker::endStep() {
@@ -43,8 +44,8 @@ std::vector<ContactEvent> ContactTracker::endStep() {
     std::stable_sort(current_.begin(), current_.end(), [](const TouchPair& x, const TouchPair& y) {
         return keyLess(x.a, x.b, y.a, y.b);
     });
-    std::vector<TouchPair> touching;
-    touching.reserve(current_.size());
+    std::vector<TouchPair>& touching = touching_;
+    touching.clear();
     for (TouchPair& pair : current_) {
         if (!touching.empty() && touching.back().a == pair.a && touching.back().b == pair.b) {
             // Solid wins over trigger when both were seen (a flag switched mid-step).
@@ -56,9 +57,10 @@ std::vector<ContactEvent> ContactTracker::endStep() {
     }
 
     std::vector<ContactEvent> exits;
-    std::vector<ContactEvent> enters;
-    std::vector<Episode> next;
-    next.reserve(touching.size());
+    std::vector<ContactEvent>& enters = enters_;
+    enters.clear();
+    std::vector<Episode>& next = next_;
+    next.clear();
     std::size_t e = 0;
     std::size_t t = 0;
     auto endEpisode = [&](const Episode& episode) {
@@ -94,10 +96,9 @@ std::vector<ContactEvent> ContactTracker::endStep() {
             ++t;
         }
     }
-    episodes_ = std::move(next);
+    episodes_.swap(next);
     current_.clear();
-    for (ContactEvent& event : enters)
-        exits.push_back(std::move(event));
+    exits.insert(exits.end(), enters.begin(), enters.end());
     return exits;
 }
 

@@ -4,6 +4,7 @@
 // their registration serials; the order of everything it returns follows them, so a scripted
 // run notifies in the same order every time.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,11 @@
 
 namespace engine {
 
-/// Two colliders found touching in one step.
+/// Most points kept for one pair.
+inline constexpr std::size_t kMaxTouchPoints = 4;
+
+/// Two colliders found touching in one step. Plain data, so that the many pairs of a busy
+/// step are recorded and sorted without allocating.
 struct TouchPair {
     /// Serials of the two colliders, a < b.
     std::uint64_t a = 0;
@@ -21,8 +26,9 @@ struct TouchPair {
     /// Velocity of a's body relative to b's at the start of the internal step in which they
     /// were first found touching, world units per second.
     Vec3 relativeVelocity{0.0f};
-    /// Points of that internal step; normals point from b toward a.
-    std::vector<ContactPoint> points;
+    /// Points of that internal step (the first `pointCount`); normals point from b toward a.
+    std::array<ContactPoint, kMaxTouchPoints> points{};
+    std::size_t pointCount = 0;
 };
 
 enum class ContactEventKind { Exit, Enter, TriggerEnter };
@@ -34,9 +40,6 @@ struct ContactEvent {
 
 class ContactTracker {
   public:
-    /// Most points kept for one pair.
-    static constexpr std::size_t kMaxPoints = 4;
-
     /// Starts collecting a fixed step's pairs.
     void beginStep() { current_.clear(); }
     /// Records a touching point of `first` and `second` (any order). `relativeVelocity` is
@@ -60,6 +63,10 @@ class ContactTracker {
     std::vector<TouchPair> current_;
     /// Sorted by (a, b).
     std::vector<Episode> episodes_;
+    /// Working lists of endStep, kept to reuse their storage.
+    std::vector<TouchPair> touching_;
+    std::vector<Episode> next_;
+    std::vector<ContactEvent> enters_;
 };
 
 }  // namespace engine

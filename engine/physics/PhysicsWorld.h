@@ -78,6 +78,9 @@ struct PhysicsProfile {
     double simulate = 0.0;
     double syncOut = 0.0;
     double notify = 0.0;
+    /// The part of `simulate` spent inside Bullet's own step; the rest of the four stages is
+    /// this layer's cost.
+    double bulletStep = 0.0;
     /// Internal steps the fixed step was split into.
     int substeps = 0;
     /// Contact and trigger notifications delivered (each side counts once).

@@ -2,6 +2,7 @@
 // combination and the contact and trigger notifications.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -111,6 +112,7 @@ int PhysicsWorld::Impl::substepsFor(double step) const {
 void PhysicsWorld::Impl::simulate(double step) {
     const int substeps = substepsFor(step);
     profile.substeps = substeps;
+    profile.bulletStep = 0.0;
     const btScalar internalStep = static_cast<btScalar>(step / substeps);
     contacts.beginStep();
     for (int i = 0; i < substeps; ++i) {
@@ -119,7 +121,11 @@ void PhysicsWorld::Impl::simulate(double step) {
             if (record->inWorld)
                 record->stepStartVelocity = record->body->getLinearVelocity();
         }
+        const auto begin = std::chrono::steady_clock::now();
         world.stepSimulation(internalStep, 0);
+        profile.bulletStep +=
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin)
+                .count();
         collectContacts();
     }
 }
@@ -185,7 +191,8 @@ Collision collisionFor(Scene& scene, const ColliderRecord& self, const ColliderR
     collision.layer = other.collider->gameObject().layer();
     collision.layerName = scene.layers().name(collision.layer);
     collision.relativeVelocity = selfIsFirst ? pair.relativeVelocity : -pair.relativeVelocity;
-    collision.contacts = pair.points;
+    collision.contacts.assign(pair.points.begin(),
+                              pair.points.begin() + static_cast<std::ptrdiff_t>(pair.pointCount));
     if (!selfIsFirst) {
         for (ContactPoint& point : collision.contacts)
             point.normal = -point.normal;
