@@ -19,8 +19,12 @@ Scene::Scene(Log& log, Services& services, std::uint64_t seed)
 Scene::~Scene() {
     // Objects first (their components unregister from systems and cancel routines), then
     // templates, then routines that belonged to nobody still alive.
-    while (!objects_.empty())
+    // The index is marked stale before each object goes, so a lookup from a destructor never
+    // meets the object being destroyed.
+    while (!objects_.empty()) {
+        structureChanged();
         objects_.pop_back();
+    }
     templates_.clear();
     routines_.cancelAll();
 }
@@ -158,6 +162,7 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
         owner->objects_.push_back(std::move(object));
     } else {
         objects_.push_back(std::move(object));
+        structureChanged();
     }
     if (parent)
         ref.transform().setParent(parent, false);
@@ -178,6 +183,7 @@ Template* Scene::findTemplate(std::string_view name) const {
 }
 
 void Scene::componentAttached(Component& component) {
+    structureChanged();
     if (component.gameObject().inTemplate() || copying_ > 0)
         return;
     component.awoken_ = true;
@@ -189,6 +195,7 @@ GameObject& Scene::copyHierarchy(const GameObject& original, Transform* parent, 
     auto object = std::make_unique<GameObject>(*this, original.name_, nullptr);
     GameObject& copy = *object;
     objects_.push_back(std::move(object));
+    structureChanged();
     copy.tag_ = original.tag_;
     copy.layer_ = original.layer_;
     copy.activeSelf_ = original.activeSelf_;
@@ -310,6 +317,7 @@ void Scene::freeMarkedObjects() {
         (object->pendingDestroy_ ? doomed : kept).push_back(std::move(object));
     }
     objects_ = std::move(kept);
+    structureChanged();
     // Children were made after their parents (or copied after them), so freeing newest first
     // frees every child before its parent.
     while (!doomed.empty())

@@ -154,6 +154,24 @@ class Scene {
     std::unordered_map<std::type_index, SceneSystem*> systemsByType_;
     std::vector<std::unique_ptr<Template>> templates_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+
+    /// The world's components of one looked-up type, in the order a scan of objects_ meets
+    /// them (objects in creation order, then each object's components in order), each as its
+    /// object and the component already cast to that type.
+    struct TypedComponents {
+        std::uint64_t structure = 0;  ///< structure_ when built; 0 = never built
+        std::vector<std::pair<GameObject*, void*>> entries;
+    };
+    /// The type lookups' index: rebuilt on the first lookup of a type after the world's
+    /// structure (its objects or their components) changed, so lookups between spawns cost a
+    /// walk of the matches instead of a cast of every component. Active and destroyed flags are
+    /// read at lookup time, so they need no bump.
+    template <typename T>
+    const std::vector<std::pair<GameObject*, void*>>& componentsOfType() const;
+    void structureChanged() { ++structure_; }
+    std::uint64_t structure_ = 1;
+    mutable std::unordered_map<std::type_index, TypedComponents> typeIndex_;
+
     double fixedAccumulator_ = 0.0;
     int copying_ = 0;
     bool anyMarked_ = false;
@@ -162,12 +180,25 @@ class Scene {
 };
 
 template <typename T>
+const std::vector<std::pair<GameObject*, void*>>& Scene::componentsOfType() const {
+    TypedComponents& typed = typeIndex_[std::type_index(typeid(T))];
+    if (typed.structure != structure_) {
+        typed.entries.clear();
+        for (const auto& object : objects_) {
+            for (T* component : object->getComponents<T>())
+                typed.entries.emplace_back(object.get(), component);
+        }
+        typed.structure = structure_;
+    }
+    return typed.entries;
+}
+
+template <typename T>
 T* Scene::findObjectOfType(bool includeInactive) const {
-    for (const auto& object : objects_) {
+    for (const auto& [object, component] : componentsOfType<T>()) {
         if (object->destroyed_ || (!includeInactive && !object->activeInHierarchy()))
             continue;
-        if (T* found = object->getComponent<T>())
-            return found;
+        return static_cast<T*>(component);
     }
     return nullptr;
 }
@@ -175,11 +206,10 @@ T* Scene::findObjectOfType(bool includeInactive) const {
 template <typename T>
 std::vector<T*> Scene::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> found;
-    for (const auto& object : objects_) {
+    for (const auto& [object, component] : componentsOfType<T>()) {
         if (object->destroyed_ || (!includeInactive && !object->activeInHierarchy()))
             continue;
-        for (T* component : object->getComponents<T>())
-            found.push_back(component);
+        found.push_back(static_cast<T*>(component));
     }
     return found;
 }

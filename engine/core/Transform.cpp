@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -9,23 +10,50 @@ namespace engine {
 
 void Transform::setLocalPosition(Vec3 position) {
     localPosition_ = position;
-    ++version_;
+    touch();
 }
 
 void Transform::setLocalRotation(Quat rotation) {
     localRotation_ = glm::normalize(rotation);
-    ++version_;
+    touch();
 }
 
 void Transform::setLocalScale(Vec3 scale) {
     localScale_ = scale;
+    touch();
+}
+
+namespace {
+// Stamps start at 1 so that 0 can mean "never cached". Transforms live on the main thread, but
+// tests may run scenes on several threads at once: the clock is atomic.
+std::atomic<std::uint64_t> transformClock{0};
+}  // namespace
+
+std::uint64_t Transform::nextStamp() {
+    return transformClock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void Transform::touch() {
     ++version_;
+    stamp_ = nextStamp();
+}
+
+std::uint64_t Transform::chainStamp() const {
+    std::uint64_t newest = stamp_;
+    for (const Transform* up = parent_; up; up = up->parent_)
+        newest = std::max(newest, up->stamp_);
+    return newest;
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
+    const std::uint64_t stamp = chainStamp();
+    if (stamp == worldCacheStamp_)
+        return worldCache_;
+    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+    worldCache_ = parent_ ? parent_->localToWorld() * local : local;
+    worldCacheStamp_ = stamp;
+    return worldCache_;
 }
 
 Vec3 Transform::position() const {
@@ -91,7 +119,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     parent_ = parent;
     if (parent_)
         parent_->children_.push_back(this);
-    ++version_;
+    touch();
     if (keepWorld) {
         setPosition(worldPosition);
         setRotation(worldRotation);

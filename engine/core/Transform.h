@@ -14,7 +14,7 @@ class GameObject;
 
 class Transform {
   public:
-    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    explicit Transform(GameObject& owner) : owner_(&owner), stamp_(nextStamp()) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -88,6 +88,17 @@ class Transform {
     Quat localRotation_ = identityRotation();
     Vec3 localScale_{1.0f};
     std::uint64_t version_ = 0;
+
+    /// When this transform's local values or parent last changed, on a clock shared by every
+    /// transform (so a larger stamp anywhere up the chain means a change since).
+    void touch();
+    static std::uint64_t nextStamp();
+    /// The newest stamp on the way to the root: the world matrix cached at that stamp is
+    /// still this transform's world matrix.
+    std::uint64_t chainStamp() const;
+    std::uint64_t stamp_ = 0;
+    mutable Mat4 worldCache_{1.0f};
+    mutable std::uint64_t worldCacheStamp_ = 0;  ///< 0: nothing cached
 };
 
 }  // namespace engine

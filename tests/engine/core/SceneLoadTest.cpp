@@ -104,4 +104,29 @@ TEST(Lookup, TagsAndTypesSeeActiveObjectsOnly) {
     EXPECT_NE(f.scene.findObjectOfType<Counter>(), nullptr);
 }
 
+TEST(Lookup, TypeLookupsSeeComponentsAddedCopiedAndDestroyedSinceTheLastOne) {
+    // Type lookups are indexed between changes of the world: each change must show at once.
+    SceneFixture f;
+    EXPECT_TRUE(f.scene.findObjectsOfType<Counter>().empty());
+    auto& first = f.scene.createObject("first");
+    Counter& a = first.addComponent<Counter>();
+    EXPECT_EQ(f.scene.findObjectOfType<Counter>(), &a);
+    Counter& b = f.scene.createObject("second").addComponent<Counter>();
+    EXPECT_EQ(f.scene.findObjectsOfType<Counter>(), (std::vector<Counter*>{&a, &b}));
+    Counter& later = first.addComponent<Counter>();
+    EXPECT_EQ(f.scene.findObjectsOfType<Counter>(), (std::vector<Counter*>{&a, &later, &b}));
+
+    engine::Template& prototype = f.scene.createTemplate("prototype");
+    prototype.root().addComponent<Counter>();
+    EXPECT_EQ(f.scene.findObjectsOfType<Counter>().size(), 3u) << "templates are not the world";
+    engine::GameObject& copy = f.scene.instantiate(prototype);
+    EXPECT_EQ(f.scene.findObjectsOfType<Counter>().size(), 4u);
+
+    f.scene.destroyNow(first);
+    EXPECT_EQ(f.scene.findObjectOfType<Counter>(), &b) << "gone at once, freed at the frame's end";
+    f.scene.destroy(copy);
+    f.frames(1, 0.02);
+    EXPECT_EQ(f.scene.findObjectsOfType<Counter>(), (std::vector<Counter*>{&b}));
+}
+
 }  // namespace

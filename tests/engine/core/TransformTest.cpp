@@ -60,6 +60,30 @@ TEST(TransformHierarchy, WorldValuesFollowTheParent) {
     EXPECT_EQ(parent.transform().childCount(), 0u);
 }
 
+TEST(TransformHierarchy, WorldValuesReadEarlierFollowLaterMovesAnywhereUpTheChain) {
+    // World matrices are cached between reads: every later change above must show.
+    SceneFixture f;
+    auto& root = f.scene.createObject("root");
+    auto& middle = f.scene.createObject("middle", &root.transform());
+    auto& leaf = f.scene.createObject("leaf", &middle.transform());
+    leaf.transform().setLocalPosition({0.0f, 0.0f, 1.0f});
+    expectNear(leaf.transform().position(), {0.0f, 0.0f, 1.0f});
+
+    root.transform().setPosition({5.0f, 0.0f, 0.0f});
+    expectNear(leaf.transform().position(), {5.0f, 0.0f, 1.0f});
+    middle.transform().setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+    expectNear(leaf.transform().position(), {6.0f, 0.0f, 0.0f});
+    root.transform().setLocalScale({2.0f, 2.0f, 2.0f});
+    expectNear(leaf.transform().position(), {7.0f, 0.0f, 0.0f});
+
+    // A new parent that has not moved for a long time still counts.
+    auto& still = f.scene.createObject("still");
+    still.transform().setPosition({0.0f, 3.0f, 0.0f});
+    expectNear(leaf.transform().position(), {7.0f, 0.0f, 0.0f});
+    leaf.transform().setParent(&still.transform(), false);
+    expectNear(leaf.transform().position(), {0.0f, 3.0f, 1.0f});
+}
+
 TEST(RandomSource, IndicesStayInRangeAndFloatsReachBothEnds) {
     engine::Random random(7);
     bool sawFirst = false, sawLast = false;
