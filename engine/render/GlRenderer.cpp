@@ -134,6 +134,8 @@ void GlRenderer::render(Scene& scene) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    glEnable(GL_POLYGON_OFFSET_FILL);  // the flat passes' one setting (see drawFlatWorld)
+    glPolygonOffset(-2.0f, -4.0f);
     stats_.controls = overlay_->draw(scene, screen);
     driver_.time([this] { layouts_.endFrame(&LabelTextures::release); });
     stats_.drawCalls += batch_->drawCalls();
@@ -141,6 +143,7 @@ void GlRenderer::render(Scene& scene) {
         driver_.seconds() + batch_->driverSeconds() + textures_.uploadClock().seconds();
     textures_.uploadClock().reset();
     stats_.labelUploads = static_cast<int>(textures_.uploads() - uploadsBefore);
+    glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
 }
 
@@ -180,7 +183,10 @@ void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& v
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     // Shadows and sprites lie on surfaces: pull them towards the camera so they win the depth
-    // test against the surface they lie on.
+    // test against the surface they lie on. Every flat pass keeps this same offset (particles
+    // and 3D text face the camera, so theirs is a few steps of depth resolution; the overlay
+    // has no depth test): a software driver builds its triangle setup code per offset, and one
+    // setting spares it a build on the first frame.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2.0f, -4.0f);
     batch_->begin(viewProjection);
@@ -213,9 +219,9 @@ void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& v
         ++stats_.sprites;
     }
     batch_->flush();
-    glDisable(GL_POLYGON_OFFSET_FILL);
 
     if (!seeThrough_.empty()) {
+        glDisable(GL_POLYGON_OFFSET_FILL);
         const Vec3 eye = camera.transform().position();
         std::sort(seeThrough_.begin(), seeThrough_.end(),
                   [&eye](const MeshRenderer* a, const MeshRenderer* b) {
@@ -225,6 +231,7 @@ void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& v
         lit_->use();
         for (const MeshRenderer* renderer : seeThrough_)
             drawMesh(*renderer);
+        glEnable(GL_POLYGON_OFFSET_FILL);
     }
 
     // Particles and 3D text face the camera.
