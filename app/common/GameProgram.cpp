@@ -122,8 +122,9 @@ void checkPreference(const std::string& assignment) {
 
 GameProgram::GameProgram(const GameProgramOptions& options,
                          std::unique_ptr<engine::AudioDevice> audio) {
-    trace_ = options.tracePath.empty() ? std::make_unique<engine::Trace>()
-                                       : std::make_unique<engine::Trace>(options.tracePath);
+    trace_ = options.tracePath.empty()
+                 ? std::make_unique<engine::Trace>(engine::Trace::Keep::Nothing)
+                 : std::make_unique<engine::Trace>(options.tracePath);
     engine::Trace* trace = trace_.get();
     log_.attach([trace](const engine::LogLine& line) {
         trace->record("log", {{"level", engine::logLevelName(line.level)}, {"text", line.text}});
