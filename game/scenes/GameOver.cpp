@@ -56,7 +56,8 @@ engine::Text& creaTexto(engine::Scene& scene, engine::Transform& padre, const ch
 void construyeGameOver(engine::Scene& scene) {
     engine::GameObject& canvas = scene.createObject("Canvas");
     canvas.setTag("canvas");
-    canvas.addComponent<engine::Canvas>();
+    // Laid out for the phone's 1080 x 1920; in a smaller window the screen scales down whole.
+    canvas.addComponent<engine::Canvas>().referenceResolution = {1080.0f, 1920.0f};
     engine::Transform& raiz = canvas.transform();
 
     creaTexto(scene, raiz, "Titulo", "GAME OVER", {0.5f, 0.78f}, 130.0f);
