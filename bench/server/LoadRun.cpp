@@ -31,33 +31,33 @@ struct ClientLog {
     std::uint64_t failures = 0;
 };
 
-void runClient(const LoadSpec& spec, int index, const std::atomic<bool>& stop, ClientLog& log) {
-    HttpConnection connection(spec.port);
-    std::mt19937 random(spec.seed * 7919u + static_cast<std::uint32_t>(index));
-    std::discrete_distribution<int> kind({spec.mix.adds, spec.mix.tables, spec.mix.positions});
+void runClient(const LoadPlan& plan, int index, const std::atomic<bool>& stop, ClientLog& log) {
+    HttpConnection connection(plan.port);
+    std::mt19937 random(plan.seed * 7919u + static_cast<std::uint32_t>(index));
+    std::discrete_distribution<int> kind({plan.mix.adds, plan.mix.tables, plan.mix.positions});
     std::uniform_int_distribution<int> difficulties(0, 2);
     std::uniform_int_distribution<std::int32_t> scores(0, 1000000);
     std::uint64_t added = 0;
     std::string target;
     while (!stop.load(std::memory_order_relaxed)) {
         const int k = kind(random);
-        const int difficulty = spec.difficulty >= 0 ? spec.difficulty : difficulties(random);
+        const int difficulty = plan.difficulty >= 0 ? plan.difficulty : difficulties(random);
         const std::string score = std::to_string(scores(random));
         if (k == 0) {
             const std::string name =
                 "load " + std::to_string(index) + "-" + std::to_string(added++);
             target = "/scores/addscore.php?name=" + name.substr(0, 4) + "+" + name.substr(5) +
                      "&score=" + score + "&diff=" + std::to_string(difficulty) +
-                     "&hash=" + server::md5Hex(name + score + spec.sharedKey);
+                     "&hash=" + server::md5Hex(name + score + plan.sharedKey);
         } else if (k == 1) {
             target = tablePath(difficulty);
         } else {
             target = "/scores/myposition.php?&score=" + score +
                      "&diff=" + std::to_string(difficulty) +
-                     "&hash=" + server::md5Hex(score + spec.sharedKey);
+                     "&hash=" + server::md5Hex(score + plan.sharedKey);
         }
         const auto began = Clock::now();
-        if (spec.freshConnections) {
+        if (plan.freshConnections) {
             connection.close();
         }
         const int status = connection.get(target);
@@ -90,24 +90,24 @@ LatencySummary summarize(std::vector<double>& millis) {
     return summary;
 }
 
-LoadResult runLoad(const LoadSpec& spec) {
-    std::vector<ClientLog> logs(static_cast<std::size_t>(spec.connections));
+LoadResult runLoad(const LoadPlan& plan) {
+    std::vector<ClientLog> logs(static_cast<std::size_t>(plan.connections));
     std::atomic<bool> stop{false};
-    const double cpuBefore = spec.serverPid ? processCpuSeconds(spec.serverPid) : 0;
+    const double cpuBefore = plan.serverPid ? processCpuSeconds(plan.serverPid) : 0;
     const auto began = Clock::now();
     std::vector<std::thread> clients;
-    for (int i = 0; i < spec.connections; ++i) {
+    for (int i = 0; i < plan.connections; ++i) {
         clients.emplace_back(
-            [&, i] { runClient(spec, i, stop, logs[static_cast<std::size_t>(i)]); });
+            [&, i] { runClient(plan, i, stop, logs[static_cast<std::size_t>(i)]); });
     }
-    std::this_thread::sleep_for(spec.duration);
+    std::this_thread::sleep_for(plan.duration);
     stop = true;
     for (auto& client : clients) {
         client.join();
     }
     LoadResult result;
     result.seconds = std::chrono::duration<double>(Clock::now() - began).count();
-    result.serverCpuSeconds = spec.serverPid ? processCpuSeconds(spec.serverPid) - cpuBefore : 0;
+    result.serverCpuSeconds = plan.serverPid ? processCpuSeconds(plan.serverPid) - cpuBefore : 0;
     std::vector<double> all, adds, tables, positions;
     for (auto& log : logs) {
         result.failures += log.failures;

@@ -15,7 +15,7 @@ struct RequestMix {
 };
 
 /// What one load run is asked to do.
-struct LoadSpec {
+struct LoadPlan {
     int port = 0;
     int serverPid = 0;      ///< whose CPU time is measured; 0 to skip
     std::string sharedKey;  ///< signs the adds and positions
@@ -49,9 +49,9 @@ struct LoadResult {
     }
 };
 
-/// Runs `spec.connections` closed-loop clients for `spec.duration`, each sending its next
+/// Runs `plan.connections` closed-loop clients for `plan.duration`, each sending its next
 /// request as soon as the previous answer came.
-LoadResult runLoad(const LoadSpec& spec);
+LoadResult runLoad(const LoadPlan& plan);
 
 /// The p50, p99 and max of `millis` (sorted in place).
 LatencySummary summarize(std::vector<double>& millis);

@@ -154,25 +154,25 @@ int runMode(const std::vector<std::string>& args) {
         return 0;
     }
     if (mode == "load" && (args.size() == 9 || args.size() == 10)) {
-        bench::LoadSpec spec;
-        spec.port = std::stoi(args[1]);
-        spec.serverPid = std::stoi(args[2]);
-        spec.sharedKey = readKey(args[3]);
-        spec.duration = std::chrono::milliseconds(static_cast<long>(std::stod(args[4]) * 1000));
-        spec.connections = std::stoi(args[5]);
-        spec.mix = {std::stod(args[6]), std::stod(args[7]), std::stod(args[8])};
-        spec.difficulty = args.size() == 10 ? std::stoi(args[9]) : -1;
-        printLoad(bench::runLoad(spec));
+        bench::LoadPlan plan;
+        plan.port = std::stoi(args[1]);
+        plan.serverPid = std::stoi(args[2]);
+        plan.sharedKey = readKey(args[3]);
+        plan.duration = std::chrono::milliseconds(static_cast<long>(std::stod(args[4]) * 1000));
+        plan.connections = std::stoi(args[5]);
+        plan.mix = {std::stod(args[6]), std::stod(args[7]), std::stod(args[8])};
+        plan.difficulty = args.size() == 10 ? std::stoi(args[9]) : -1;
+        printLoad(bench::runLoad(plan));
         return 0;
     }
     if (mode == "reads" && args.size() == 4) {
-        bench::LoadSpec spec;
-        spec.port = std::stoi(args[1]);
-        spec.duration = std::chrono::milliseconds(static_cast<long>(std::stod(args[2]) * 1000));
-        spec.connections = std::stoi(args[3]);
-        spec.mix = {0, 2, 0};  // tables: positions need the key, and cost the same here
-        spec.freshConnections = true;
-        const auto result = bench::runLoad(spec);
+        bench::LoadPlan plan;
+        plan.port = std::stoi(args[1]);
+        plan.duration = std::chrono::milliseconds(static_cast<long>(std::stod(args[2]) * 1000));
+        plan.connections = std::stoi(args[3]);
+        plan.mix = {0, 2, 0};  // tables: positions need the key, and cost the same here
+        plan.freshConnections = true;
+        const auto result = bench::runLoad(plan);
         printLoad(result);
         return result.failures == 0 ? 0 : 1;
     }

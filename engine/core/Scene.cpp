@@ -98,34 +98,11 @@ void Scene::stageStart() {
     }
 }
 
-void Scene::stagePhysics() {
-    fixedAccumulator_ += time_.deltaTime;
-    const double step = Time::kFixedStep;
-    while (fixedAccumulator_ + kStepTolerance >= step) {
-        fixedAccumulator_ -= step;
-        time_.fixedTime += step;
-        const std::size_t objectCount = objects_.size();
-        for (std::size_t i = 0; i < objectCount; ++i) {
-            GameObject& object = *objects_[i];
-            if (!object.activeInHierarchy())
-                continue;
-            const std::size_t componentCount = object.components_.size();
-            for (std::size_t c = 0; c < componentCount; ++c) {
-                Component& component = *object.components_[c];
-                if (component.enabled_ && component.started_)
-                    component.fixedUpdate();
-                if (!object.activeInHierarchy())
-                    break;
-            }
-        }
-        for (auto& system : systems_)
-            system->physicsStep(step);
-    }
-    if (fixedAccumulator_ < 0.0)
-        fixedAccumulator_ = 0.0;
-}
-
-void Scene::stageUpdate() {
+template <typename Call>
+void Scene::forEachRunningComponent(Call call) {
+    // Objects and components made during the pass are left for the next one: the counts are
+    // taken first, and new entries only ever go at the ends of the lists. An object switched
+    // off by one of its components gets no further calls in this pass.
     const std::size_t objectCount = objects_.size();
     for (std::size_t i = 0; i < objectCount; ++i) {
         GameObject& object = *objects_[i];
@@ -135,11 +112,29 @@ void Scene::stageUpdate() {
         for (std::size_t c = 0; c < componentCount; ++c) {
             Component& component = *object.components_[c];
             if (component.enabled_ && component.started_)
-                component.update();
+                call(component);
             if (!object.activeInHierarchy())
                 break;
         }
     }
+}
+
+void Scene::stagePhysics() {
+    fixedAccumulator_ += time_.deltaTime;
+    const double step = Time::kFixedStep;
+    while (fixedAccumulator_ + kStepTolerance >= step) {
+        fixedAccumulator_ -= step;
+        time_.fixedTime += step;
+        forEachRunningComponent([](Component& component) { component.fixedUpdate(); });
+        for (auto& system : systems_)
+            system->physicsStep(step);
+    }
+    if (fixedAccumulator_ < 0.0)
+        fixedAccumulator_ = 0.0;
+}
+
+void Scene::stageUpdate() {
+    forEachRunningComponent([](Component& component) { component.update(); });
 }
 
 void Scene::stageEndOfFrame() {
