@@ -163,8 +163,23 @@ int PhysicsWorld::simulatedObjectCount() const {
 
 // --- Impl: construction and registration ------------------------------------------------------
 
+namespace {
+
+/// Bullet keeps pools for contact manifolds and pair algorithms, sized by default for 4,096
+/// of each (about 4.4 MB, all touched when the pools are made). A game table has a few dozen
+/// objects; pairs beyond the pools come from the heap, as Bullet does when a pool runs out.
+btDefaultCollisionConstructionInfo poolsForATable() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
+}  // namespace
+
 PhysicsWorld::Impl::Impl(Scene& owner)
     : scene(owner),
+      configuration(poolsForATable()),
       dispatcher(&configuration),
       world(&dispatcher, &broadphase, &solver, &configuration) {
     matrix.fill(kAllLayers);
