@@ -4,9 +4,12 @@
 // --screenshot the frames run at exactly 1/60 s, so the picture is the same on every run.
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -55,6 +58,8 @@ const char* kUsage =
     "  --screenshot FILE   run frames of exactly 1/60 s without showing the window, write the\n"
     "                      frame reached after --after seconds to FILE as a PNG, and quit\n"
     "  --after SECONDS     game start to the screenshot's frame (default 0: the first frame)\n"
+    "  --ready-fd FD       write a line to the open descriptor FD once the first frame is\n"
+    "                      shown (for start-up timing)\n"
     "  --quiet             do not echo log lines on standard error\n"
     "  --help              this text\n";
 
@@ -72,6 +77,7 @@ struct Options {
     bool bot = false;
     double after = 0.0;
     bool afterGiven = false;
+    int readyFd = -1;
 };
 
 Options parse(int argc, char** argv) {
@@ -118,6 +124,11 @@ Options parse(int argc, char** argv) {
         } else if (flag == "--after") {
             options.after = line.number(flag, 0.0, 36000.0);
             options.afterGiven = true;
+        } else if (flag == "--ready-fd") {
+            options.readyFd = static_cast<int>(line.integer(flag, 0, 1 << 20));
+            if (fcntl(options.readyFd, F_GETFD) == -1)
+                throw CommandLineError("--ready-fd " + std::to_string(options.readyFd) +
+                                       " is not an open descriptor");
         } else if (flag == "--quiet") {
             options.program.echoLog = false;
         } else {
@@ -130,6 +141,8 @@ Options parse(int argc, char** argv) {
         throw CommandLineError("give --bot or --input, not both");
     if (!options.screenshot.empty() && options.frames >= 0)
         throw CommandLineError("give --screenshot or --frames, not both");
+    if (!options.screenshot.empty() && options.readyFd >= 0)
+        throw CommandLineError("--ready-fd goes with a shown window, not --screenshot");
     return options;
 }
 
@@ -193,6 +206,8 @@ class WindowGame {
             if (capture && frame >= lastFrame)
                 return writeScreenshot(scene);
             window_.swap();
+            if (frame == 1)
+                reportFirstFrame();
             if (program_.quitRequested() || (lastFrame > 0 && frame >= lastFrame))
                 return 0;
             limiter_.wait();
@@ -204,6 +219,15 @@ class WindowGame {
     }
 
   private:
+    /// One line on --ready-fd, once. A reader that has gone is no concern of the game's: the
+    /// write fails with EPIPE instead of raising SIGPIPE, which is ignored for that.
+    void reportFirstFrame() const {
+        if (options_.readyFd < 0)
+            return;
+        std::signal(SIGPIPE, SIG_IGN);
+        (void)!write(options_.readyFd, "\n", 1);
+    }
+
     /// The script at `path`, its clicks working the active button of that name.
     static std::shared_ptr<engine::ScriptedInputSource> scriptedInput(const std::string& path,
                                                                       engine::Scene& scene) {

@@ -1,11 +1,13 @@
 // The anchor of the window benchmarks: the least a program must do to show a frame. It opens an
 // SDL2 window with an OpenGL 3.3 core context of the game's default size, clears one frame,
-// swaps it and quits.
+// swaps it, reports the frame to bench_window and quits.
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
+
+#include "ReadyLine.h"
 
 int main(int, char**) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -28,6 +30,7 @@ int main(int, char**) {
     glClearColor(0.1f, 0.12f, 0.16f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
+    benchwindow::reportFirstFrame();
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/PngFile.h"
@@ -37,6 +38,23 @@ struct Shot {
     }
 };
 
+/// This process's environment for the window program: no display is needed, and under the
+/// sanitizers the program is not failed for the leaks that Mesa's llvmpipe keeps at exit (see
+/// GlTestContext.h).
+std::vector<std::string> childEnvironment() {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (entry.rfind("ASAN_OPTIONS=", 0) != 0 && entry.rfind("SDL_VIDEODRIVER=", 0) != 0 &&
+            entry.rfind("SDL_AUDIODRIVER=", 0) != 0)
+            environment.push_back(entry);
+    }
+    environment.emplace_back("SDL_VIDEODRIVER=offscreen");
+    environment.emplace_back("SDL_AUDIODRIVER=dummy");
+    environment.emplace_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
+    return environment;
+}
+
 /// Runs the window program with `arguments` and reads the PNG it writes.
 Shot screenshot(const std::vector<std::string>& arguments) {
     Shot shot;
@@ -55,15 +73,7 @@ Shot screenshot(const std::vector<std::string>& arguments) {
     for (std::string& w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
-    // No display is needed; and under the sanitizers the program is not failed for the leaks
-    // that Mesa's llvmpipe keeps at exit (see GlTestContext.h).
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0)
-            environment.emplace_back(*e);
-    }
-    environment.emplace_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
+    std::vector<std::string> environment = childEnvironment();
     std::vector<char*> envp;
     for (std::string& e : environment)
         envp.push_back(e.data());
@@ -114,6 +124,57 @@ TEST(MatchFrame, BadArgumentsFailWithOneLineAndWriteNothing) {
     EXPECT_EQ(screenshot({"--scene", "NoSuchScene"}).status, 2);
     EXPECT_EQ(screenshot({"--after", "-1"}).status, 2);
     EXPECT_EQ(screenshot({"--size", "0x10"}).status, 2);
+}
+
+/// Runs the window program, shown, for `frames` frames with a pipe on descriptor 3; gives its
+/// exit status and what it wrote on the pipe.
+std::pair<int, std::string> runWithReadyPipe(const std::vector<std::string>& arguments) {
+    const std::string program = std::string(VOLANDRA_BIN_DIR) + "/volandra";
+    const fs::path dir = fs::temp_directory_path() / ("volandra_ready_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::vector<std::string> words = {program, "--quiet", "--prefs",
+                                      (dir / "prefs.sqlite").string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = childEnvironment();
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int ends[2];
+    if (pipe(ends) != 0)
+        return {-1, ""};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    std::string written;
+    char buffer[64];
+    for (ssize_t n; spawned == 0 && (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+        written.append(buffer, static_cast<std::size_t>(n));
+    close(ends[0]);
+    int status = 0;
+    if (spawned == 0)
+        waitpid(pid, &status, 0);
+    fs::remove_all(dir);
+    return {spawned == 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1, written};
+}
+
+TEST(MatchFrame, TheReadyDescriptorGetsOneLineAfterTheFirstFrameOnly) {
+    const auto [status, written] =
+        runWithReadyPipe({"--scene", "Juego", "--frames", "3", "--ready-fd", "3"});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(written, "\n");
+    // A descriptor that is not open is refused before anything starts.
+    EXPECT_EQ(runWithReadyPipe({"--frames", "1", "--ready-fd", "77"}).first, 2);
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+// The floor of a shaded first frame: the anchor's window and context, then one frame drawn with
+// shaders instead of only cleared, so that bench_window can tell what the driver asks of any
+// drawn frame from what the game adds on top.
+//   bench_window_floor simple   one full-window quad with a minimal lit program
+//   bench_window_floor game     the game's lit and flat programs, one full-window quad each
+//                               (the pitch pattern, then the flat pass blended over it)
+// On a software driver the first draw of a program builds its machine code, and that build,
+// not the window, is most of what a drawn frame costs over a cleared one.
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "ReadyLine.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/ShaderProgram.h"
+
+namespace {
+
+const char* const kSimpleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+out vec3 vNormal;
+void main() {
+    vNormal = normalize(vec3(aPosition.xy, 1.0));
+    gl_Position = vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kSimpleFragment = R"(
+in vec3 vNormal;
+uniform vec4 uColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float diffuse = max(dot(normalize(vNormal), vec3(0.3, 0.8, 0.5)), 0.0);
+    fragColor = vec4(uColor.rgb * (0.4 + 0.6 * diffuse), 1.0);
+}
+)";
+
+/// Two triangles over the window; each vertex has the lit layout's position, normal and uv and
+/// the flat layout's position, uv, colour and shape, in attributes 0 to 3.
+struct FullWindowQuad {
+    GLuint vertexArray = 0, buffer = 0;
+    FullWindowQuad() {
+        const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        float vertices[6][15];
+        for (int i = 0; i < 6; ++i) {
+            const float x = corners[i][0], y = corners[i][1];
+            const float vertex[15] = {x, y, 0,    0, 1, 0, 0.5f * (x + 1), 0.5f * (y + 1), 1,
+                                      1, 1, 0.5f, 0, 0, 2};
+            std::memcpy(vertices[i], vertex, sizeof vertex);
+        }
+        glGenVertexArrays(1, &vertexArray);
+        glBindVertexArray(vertexArray);
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+        const GLsizei stride = sizeof vertices[0];
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(6 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(10 * sizeof(float)));
+    }
+    void draw() const { glDrawArrays(GL_TRIANGLES, 0, 6); }
+};
+
+void drawSimple() {
+    engine::ShaderProgram program("simple", kSimpleVertex, kSimpleFragment, false);
+    FullWindowQuad quad;
+    program.use();
+    program.set("uColor", engine::Vec4(0.2f, 0.6f, 0.25f, 1.0f));
+    glEnable(GL_DEPTH_TEST);
+    quad.draw();
+}
+
+void drawWithTheGamesShaders() {
+    engine::ShaderProgram lit("lit", engine::shaders::kLitVertex, engine::shaders::kLitFragment,
+                              false);
+    engine::ShaderProgram flat("flat", engine::shaders::kFlatVertex, engine::shaders::kFlatFragment,
+                               false);
+    FullWindowQuad quad;
+    const engine::Mat4 identity(1.0f);
+    lit.use();
+    lit.set("uModel", identity);
+    lit.set("uViewProjection", identity);
+    lit.set("uNormalMatrix", glm::mat3(1.0f));
+    lit.set("uColor", engine::Vec4(0.2f, 0.6f, 0.25f, 1.0f));
+    lit.set("uSecondaryColor", engine::Vec4(0.25f, 0.66f, 0.3f, 1.0f));
+    lit.set("uPattern", 3);
+    lit.set("uObjectSize", engine::Vec3(1.0f, 1.0f, 2.0f));
+    lit.set("uPatternInset", engine::Vec2(0.05f, 0.05f));
+    lit.set("uLightDirection", engine::Vec3(0.0f, 1.0f, 0.0f));
+    lit.set("uCameraPosition", engine::Vec3(0.0f, 2.0f, 1.0f));
+    glEnable(GL_DEPTH_TEST);
+    quad.draw();
+    flat.use();
+    flat.set("uTransform", identity);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    quad.draw();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* mode = argc > 1 ? argv[1] : "";
+    if (std::strcmp(mode, "simple") != 0 && std::strcmp(mode, "game") != 0) {
+        std::fprintf(stderr, "usage: bench_window_floor simple|game\n");
+        return 2;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "floor: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          540, 960, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+        std::fprintf(stderr, "floor: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetSwapInterval(1);
+    glClearColor(0.1f, 0.12f, 0.16f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    try {
+        if (std::strcmp(mode, "simple") == 0)
+            drawSimple();
+        else
+            drawWithTheGamesShaders();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "floor: %s\n", e.what());
+        return 1;
+    }
+    SDL_GL_SwapWindow(window);
+    benchwindow::reportFirstFrame();
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
