@@ -8,6 +8,7 @@
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -70,7 +71,15 @@ GlRenderer::GlRenderer(bool gles)
       lit_(
           std::make_unique<ShaderProgram>("lit", shaders::kLitVertex, shaders::kLitFragment, gles)),
       batch_(std::make_unique<FlatBatch>(gles)),
-      overlay_(std::make_unique<GlOverlay>(*batch_, layouts_, textures_)) {}
+      overlay_(std::make_unique<GlOverlay>(*batch_, layouts_, textures_)) {
+    litUniforms_.model = lit_->uniform("uModel");
+    litUniforms_.normalMatrix = lit_->uniform("uNormalMatrix");
+    litUniforms_.color = lit_->uniform("uColor");
+    litUniforms_.secondaryColor = lit_->uniform("uSecondaryColor");
+    litUniforms_.pattern = lit_->uniform("uPattern");
+    litUniforms_.objectSize = lit_->uniform("uObjectSize");
+    litUniforms_.patternInset = lit_->uniform("uPatternInset");
+}
 
 GlRenderer::~GlRenderer() {
     // Every layout still held has its texture deleted with the renderer.
@@ -147,19 +156,37 @@ void GlRenderer::render(Scene& scene) {
     glBindVertexArray(0);
 }
 
-void GlRenderer::drawMesh(const MeshRenderer& renderer) {
-    const Mat4 model = meshToWorld(renderer);
-    lit_->set("uModel", model);
-    lit_->set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(model))));
-    lit_->set("uColor", renderer.color);
-    lit_->set("uSecondaryColor", renderer.secondaryColor);
-    lit_->set("uPattern", static_cast<int>(renderer.pattern));
-    lit_->set("uObjectSize", glm::abs(renderer.transform().lossyScale() * renderer.meshScale));
-    lit_->set("uPatternInset", renderer.patternInset);
-    GpuMesh& mesh = meshFor(renderer);
-    driver_.time([&] { mesh.draw(); });
-    ++stats_.meshes;
-    ++stats_.drawCalls;
+GlRenderer::MeshDraw GlRenderer::prepare(const MeshRenderer& renderer) {
+    MeshDraw draw;
+    draw.model = meshToWorld(renderer);
+    draw.normalMatrix = glm::mat3(glm::transpose(glm::inverse(draw.model)));
+    draw.color = renderer.color;
+    draw.secondaryColor = renderer.secondaryColor;
+    draw.pattern = static_cast<int>(renderer.pattern);
+    draw.objectSize = glm::abs(renderer.transform().lossyScale() * renderer.meshScale);
+    draw.patternInset = renderer.patternInset;
+    draw.mesh = &meshFor(renderer);
+    return draw;
+}
+
+void GlRenderer::issue(const std::vector<MeshDraw>& draws) {
+    // Uniforms and draws are the driver's work: the whole list goes in one timed stretch, which
+    // also keeps the timer's own cost (two system calls) from being paid per mesh.
+    driver_.time([&] {
+        for (const MeshDraw& draw : draws) {
+            glUniformMatrix4fv(litUniforms_.model, 1, GL_FALSE, glm::value_ptr(draw.model));
+            glUniformMatrix3fv(litUniforms_.normalMatrix, 1, GL_FALSE,
+                               glm::value_ptr(draw.normalMatrix));
+            glUniform4fv(litUniforms_.color, 1, glm::value_ptr(draw.color));
+            glUniform4fv(litUniforms_.secondaryColor, 1, glm::value_ptr(draw.secondaryColor));
+            glUniform1i(litUniforms_.pattern, draw.pattern);
+            glUniform3fv(litUniforms_.objectSize, 1, glm::value_ptr(draw.objectSize));
+            glUniform2fv(litUniforms_.patternInset, 1, glm::value_ptr(draw.patternInset));
+            draw.mesh->draw();
+        }
+    });
+    stats_.meshes += static_cast<int>(draws.size());
+    stats_.drawCalls += static_cast<int>(draws.size());
 }
 
 void GlRenderer::drawMeshes(Scene& scene, const Camera& camera, const Mat4& viewProjection) {
@@ -168,14 +195,16 @@ void GlRenderer::drawMeshes(Scene& scene, const Camera& camera, const Mat4& view
     lit_->set("uLightDirection", towardLight);
     lit_->set("uCameraPosition", camera.transform().position());
     seeThrough_.clear();
+    draws_.clear();
     for (const MeshRenderer* renderer : scene.findObjectsOfType<MeshRenderer>()) {
         if (!renderer->enabled())
             continue;
         if (renderer->color.a < 1.0f)
             seeThrough_.push_back(renderer);
         else
-            drawMesh(*renderer);
+            draws_.push_back(prepare(*renderer));
     }
+    issue(draws_);
 }
 
 void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& viewProjection,
@@ -228,9 +257,11 @@ void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& v
                       return distance(a->transform().position(), eye) >
                              distance(b->transform().position(), eye);
                   });
-        lit_->use();
+        draws_.clear();
         for (const MeshRenderer* renderer : seeThrough_)
-            drawMesh(*renderer);
+            draws_.push_back(prepare(*renderer));
+        lit_->use();
+        issue(draws_);
         glEnable(GL_POLYGON_OFFSET_FILL);
     }
 

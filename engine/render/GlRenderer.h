@@ -63,8 +63,26 @@ class GlRenderer : public Renderer {
     Vec3 towardLight = glm::normalize(Vec3(0.25f, 1.0f, 0.55f));
 
   private:
+    /// What one mesh's draw sets: worked out before any of the pass's GL calls are made.
+    struct MeshDraw {
+        Mat4 model;
+        glm::mat3 normalMatrix;
+        Vec4 color, secondaryColor;
+        int pattern = 0;
+        Vec3 objectSize;
+        Vec2 patternInset;
+        GpuMesh* mesh = nullptr;
+    };
+    /// Locations of the lit program's per-mesh uniforms.
+    struct LitUniforms {
+        int model = -1, normalMatrix = -1, color = -1, secondaryColor = -1, pattern = -1,
+            objectSize = -1, patternInset = -1;
+    };
+
     void drawMeshes(Scene& scene, const Camera& camera, const Mat4& viewProjection);
-    void drawMesh(const MeshRenderer& renderer);
+    MeshDraw prepare(const MeshRenderer& renderer);
+    /// Draws `draws` with the lit program in use.
+    void issue(const std::vector<MeshDraw>& draws);
     void drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& viewProjection,
                        Vec2 screenSize);
     GpuMesh& meshFor(const MeshRenderer& renderer);
@@ -76,7 +94,9 @@ class GlRenderer : public Renderer {
     std::unique_ptr<FlatBatch> batch_;
     std::unique_ptr<GlOverlay> overlay_;
     std::map<int, std::unique_ptr<GpuMesh>> meshes_;
+    LitUniforms litUniforms_;
     std::vector<const MeshRenderer*> seeThrough_;
+    std::vector<MeshDraw> draws_;
     std::vector<Particle> particles_;
     FrameStats stats_;
     DriverClock driver_;
