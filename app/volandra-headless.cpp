@@ -12,6 +12,7 @@
 
 #include "app/common/CommandLine.h"
 #include "app/common/GameProgram.h"
+#include "app/common/ProgramFlags.h"
 #include "app/common/StateDump.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -73,10 +74,10 @@ Options parse(int argc, char** argv) {
         if (flag == "--help") {
             std::cout << kUsage;
             std::exit(0);
+        } else if (volandra::app::readProgramFlag(line, flag, options.program)) {
+            continue;
         } else if (flag == "--scene") {
             options.scene = line.value(flag);
-        } else if (flag == "--seed") {
-            options.program.seed = line.seed(flag);
         } else if (flag == "--dt") {
             options.dt = line.number(flag, 1e-6, 10.0);
         } else if (flag == "--seconds") {
@@ -87,17 +88,6 @@ Options parse(int argc, char** argv) {
             options.inputPath = line.value(flag);
         } else if (flag == "--bot") {
             options.bot = true;
-        } else if (flag == "--prefs") {
-            options.program.prefsPath = line.value(flag);
-        } else if (flag == "--pref") {
-            options.program.prefWrites.push_back(line.value(flag));
-            try {
-                volandra::app::checkPreference(options.program.prefWrites.back());
-            } catch (const std::invalid_argument& e) {
-                throw CommandLineError(e.what());
-            }
-        } else if (flag == "--settings") {
-            options.program.settingsPath = line.value(flag);
         } else if (flag == "--trace") {
             options.program.tracePath = line.value(flag);
         } else if (flag == "--dump") {
@@ -106,8 +96,6 @@ Options parse(int argc, char** argv) {
             const auto [w, h] = volandra::app::parseScreenSize(line.value(flag));
             options.program.screenWidth = w;
             options.program.screenHeight = h;
-        } else if (flag == "--quiet") {
-            options.program.echoLog = false;
         } else {
             throw CommandLineError("unknown option " + flag + " (see --help)");
         }

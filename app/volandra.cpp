@@ -20,6 +20,7 @@
 
 #include "app/common/CommandLine.h"
 #include "app/common/GameProgram.h"
+#include "app/common/ProgramFlags.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -91,16 +92,10 @@ Options parse(int argc, char** argv) {
         if (flag == "--help") {
             std::cout << kUsage;
             std::exit(0);
+        } else if (volandra::app::readProgramFlag(line, flag, options.program)) {
+            continue;
         } else if (flag == "--scene") {
             options.scene = line.value(flag);
-        } else if (flag == "--seed") {
-            options.program.seed = line.seed(flag);
-        } else if (flag == "--prefs") {
-            options.program.prefsPath = line.value(flag);
-        } else if (flag == "--pref") {
-            options.program.prefWrites.push_back(line.value(flag));
-        } else if (flag == "--settings") {
-            options.program.settingsPath = line.value(flag);
         } else if (flag == "--size") {
             const auto [w, h] = volandra::app::parseScreenSize(line.value(flag));
             options.width = w;
@@ -129,8 +124,6 @@ Options parse(int argc, char** argv) {
             if (fcntl(options.readyFd, F_GETFD) == -1)
                 throw CommandLineError("--ready-fd " + std::to_string(options.readyFd) +
                                        " is not an open descriptor");
-        } else if (flag == "--quiet") {
-            options.program.echoLog = false;
         } else {
             throw CommandLineError("unknown option " + flag + " (see --help)");
         }

@@ -124,6 +124,8 @@ TEST(MatchFrame, BadArgumentsFailWithOneLineAndWriteNothing) {
     EXPECT_EQ(screenshot({"--scene", "NoSuchScene"}).status, 2);
     EXPECT_EQ(screenshot({"--after", "-1"}).status, 2);
     EXPECT_EQ(screenshot({"--size", "0x10"}).status, 2);
+    // Preference writes are checked before anything starts, as in the headless program.
+    EXPECT_EQ(screenshot({"--pref", "fx_volume"}).status, 2);
 }
 
 /// Runs the window program, shown, for `frames` frames with a pipe on descriptor 3; gives its
