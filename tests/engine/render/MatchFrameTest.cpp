@@ -38,10 +38,18 @@ struct Shot {
     }
 };
 
-/// This process's environment for the window program: no display is needed, and under the
-/// sanitizers the program is not failed for the leaks that Mesa's llvmpipe keeps at exit (see
-/// GlTestContext.h).
-std::vector<std::string> childEnvironment() {
+/// Starts the window program with `words` after its path (its output left as this process's)
+/// and `actions` for its descriptors; no display is needed, and under the sanitizers the program
+/// is not failed for the leaks that Mesa's llvmpipe keeps at exit (see GlTestContext.h). Gives
+/// the child's pid, or -1 when it did not start.
+pid_t startWindowProgram(std::vector<std::string> words,
+                         const posix_spawn_file_actions_t* actions = nullptr) {
+    const std::string program = std::string(VOLANDRA_BIN_DIR) + "/volandra";
+    words.insert(words.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
@@ -52,7 +60,22 @@ std::vector<std::string> childEnvironment() {
     environment.emplace_back("SDL_VIDEODRIVER=offscreen");
     environment.emplace_back("SDL_AUDIODRIVER=dummy");
     environment.emplace_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
-    return environment;
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), actions, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    return pid;
+}
+
+/// The exit status of `pid`, once it has ended; -1 when it did not exit by itself.
+int exitStatusOf(pid_t pid) {
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 /// Runs the window program with `arguments` and reads the PNG it writes.
@@ -66,26 +89,15 @@ Shot screenshot(const std::vector<std::string>& arguments) {
     const fs::path dir = fs::temp_directory_path() / ("volandra_shot_" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string png = (dir / "frame.png").string();
-    std::vector<std::string> words = {
-        program, "--quiet", "--prefs", (dir / "prefs.sqlite").string(), "--screenshot", png};
+    std::vector<std::string> words = {"--quiet", "--prefs", (dir / "prefs.sqlite").string(),
+                                      "--screenshot", png};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = childEnvironment();
-    std::vector<char*> envp;
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+    const pid_t pid = startWindowProgram(words);
+    if (pid < 0) {
         shot.error = "cannot start " + program;
         return shot;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    shot.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    shot.status = exitStatusOf(pid);
     if (shot.status == 0)
         engine::readPng(png, shot.width, shot.height, shot.rgba, shot.error);
     fs::remove_all(dir);
@@ -128,24 +140,13 @@ TEST(MatchFrame, BadArgumentsFailWithOneLineAndWriteNothing) {
     EXPECT_EQ(screenshot({"--pref", "fx_volume"}).status, 2);
 }
 
-/// Runs the window program, shown, for `frames` frames with a pipe on descriptor 3; gives its
-/// exit status and what it wrote on the pipe.
+/// Runs the window program, shown, with a pipe on descriptor 3; gives its exit status and what
+/// it wrote on the pipe.
 std::pair<int, std::string> runWithReadyPipe(const std::vector<std::string>& arguments) {
-    const std::string program = std::string(VOLANDRA_BIN_DIR) + "/volandra";
     const fs::path dir = fs::temp_directory_path() / ("volandra_ready_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    std::vector<std::string> words = {program, "--quiet", "--prefs",
-                                      (dir / "prefs.sqlite").string()};
+    std::vector<std::string> words = {"--quiet", "--prefs", (dir / "prefs.sqlite").string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = childEnvironment();
-    std::vector<char*> envp;
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
     int ends[2];
     if (pipe(ends) != 0)
         return {-1, ""};
@@ -153,21 +154,17 @@ std::pair<int, std::string> runWithReadyPipe(const std::vector<std::string>& arg
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
     posix_spawn_file_actions_addclose(&actions, ends[0]);
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const pid_t pid = startWindowProgram(words, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
     std::string written;
     char buffer[64];
-    for (ssize_t n; spawned == 0 && (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; pid >= 0 && (n = read(ends[0], buffer, sizeof buffer)) > 0;)
         written.append(buffer, static_cast<std::size_t>(n));
     close(ends[0]);
-    int status = 0;
-    if (spawned == 0)
-        waitpid(pid, &status, 0);
+    const int status = exitStatusOf(pid);
     fs::remove_all(dir);
-    return {spawned == 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1, written};
+    return {status, written};
 }
 
 TEST(MatchFrame, TheReadyDescriptorGetsOneLineAfterTheFirstFrameOnly) {
