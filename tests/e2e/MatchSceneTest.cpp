@@ -6,21 +6,15 @@
 
 #include <memory>
 
-#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
-#include "engine/services/Analytics.h"
-#include "engine/services/PrefsStore.h"
-#include "engine/services/Services.h"
-#include "engine/services/Trace.h"
 #include "game/ads/Anuncios.h"
 #include "game/core/CuentaAtras.h"
+#include "game/core/EscenaPrueba.h"
 #include "game/core/MotorJuegos.h"
-#include "game/core/PlayerPrefsController.h"
 #include "game/core/Puntuacion.h"
 #include "game/menus/LevelLoader.h"
 #include "game/menus/MusicPlayer.h"
@@ -30,30 +24,13 @@
 namespace volandra {
 namespace {
 
-struct EscenaJuego {
-    engine::Log log;
-    engine::Trace trace;
-    engine::Services services;
-    engine::RecordingAudioDevice audio{&trace};
-    engine::RecordingAnalytics analytics{&trace};
-    engine::MemoryPrefsStore prefs;
-    std::unique_ptr<engine::Scene> scene;
-
+/// The shared scene fixture with "Juego" loaded through the registry and its first frame run.
+struct EscenaJuego : prueba::EscenaPrueba {
     EscenaJuego() {
-        services.audio = &audio;
-        services.analytics = &analytics;
-        services.prefs = &prefs;
-        services.trace = &trace;
-        PlayerPrefsController::UseStore(&prefs);
-        scene = std::make_unique<engine::Scene>(log, services);
         scene->system<engine::Input>();
         registerGameScenes(scene->sceneManager());
         scene->sceneManager().loadScene("Juego");
         scene->runFrame(0.02);
-    }
-    ~EscenaJuego() {
-        scene.reset();
-        PlayerPrefsController::UseStore(nullptr);
     }
 };
 
