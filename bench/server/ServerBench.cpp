@@ -29,32 +29,35 @@ using namespace volandra;
 
 namespace {
 
+std::int32_t randomScore(std::mt19937& random) {
+    return std::uniform_int_distribution<std::int32_t>(0, 1000000)(random);
+}
+
+/// `count` scores of difficulty 2, drawn from `random`.
+std::vector<server::ScoreEntry> randomEntries(std::int64_t count, std::mt19937& random) {
+    std::vector<server::ScoreEntry> entries;
+    for (std::int64_t i = 0; i < count; ++i) {
+        entries.push_back(server::ScoreEntry{i + 1, 2, "seed", randomScore(random)});
+    }
+    return entries;
+}
+
 // Position queries against the order-statistic index at a given number of stored scores: the
 // cost must grow with log N, so 1,000,000 scores may cost only a little more than 10,000.
 void BM_RankingPosition(benchmark::State& state) {
     std::mt19937 random(42);
-    std::uniform_int_distribution<std::int32_t> scores(0, 1000000);
-    std::vector<server::ScoreEntry> entries;
-    for (std::int64_t i = 0; i < state.range(0); ++i) {
-        entries.push_back(server::ScoreEntry{i + 1, 2, "seed", scores(random)});
-    }
     server::ScoreRanking ranking;
-    ranking.rebuild(entries);
+    ranking.rebuild(randomEntries(state.range(0), random));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ranking.countGreater(2, scores(random)));
+        benchmark::DoNotOptimize(ranking.countGreater(2, randomScore(random)));
     }
 }
 BENCHMARK(BM_RankingPosition)->Arg(10000)->Arg(100000)->Arg(1000000);
 
 void BM_RankingTable(benchmark::State& state) {
     std::mt19937 random(42);
-    std::uniform_int_distribution<std::int32_t> scores(0, 1000000);
-    std::vector<server::ScoreEntry> entries;
-    for (std::int64_t i = 0; i < state.range(0); ++i) {
-        entries.push_back(server::ScoreEntry{i + 1, 2, "seed", scores(random)});
-    }
     server::ScoreRanking ranking;
-    ranking.rebuild(entries);
+    ranking.rebuild(randomEntries(state.range(0), random));
     for (auto _ : state) {
         benchmark::DoNotOptimize(ranking.top(2, 10));
     }
@@ -102,7 +105,7 @@ void seed(const std::string& database, long count, int difficulty) {
             const std::string name = "seed " + std::to_string(i);
             sqlite3_bind_int(insert, 1, difficulty < 0 ? static_cast<int>(i % 3) : difficulty);
             sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(insert, 3, scores(random));
+            sqlite3_bind_int(insert, 3, randomScore(random));
             check(sqlite3_step(insert) == SQLITE_DONE, sqlite3_errmsg(db));
             sqlite3_reset(insert);
         }

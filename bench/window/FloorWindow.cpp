@@ -7,14 +7,13 @@
 // On a software driver the first draw of a program builds its machine code, and that build,
 // not the window, is most of what a drawn frame costs over a cleared one.
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
 
-#include "ReadyLine.h"
+#include "FirstFrame.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/ShaderProgram.h"
 
@@ -118,38 +117,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_window_floor simple|game\n");
         return 2;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "floor: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          540, 960, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        std::fprintf(stderr, "floor: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetSwapInterval(1);
-    glClearColor(0.1f, 0.12f, 0.16f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    try {
-        if (std::strcmp(mode, "simple") == 0)
-            drawSimple();
-        else
-            drawWithTheGamesShaders();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "floor: %s\n", e.what());
-        return 1;
-    }
-    SDL_GL_SwapWindow(window);
-    benchwindow::reportFirstFrame();
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 0;
+    return benchwindow::showFirstFrame("floor", [mode] {
+        try {
+            if (std::strcmp(mode, "simple") == 0)
+                drawSimple();
+            else
+                drawWithTheGamesShaders();
+            return true;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "floor: %s\n", e.what());
+            return false;
+        }
+    });
 }

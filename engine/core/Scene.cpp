@@ -79,27 +79,8 @@ void Scene::stageLoadScene() {
         (*build)(*this);
 }
 
-void Scene::stageStart() {
-    const std::size_t objectCount = objects_.size();
-    for (std::size_t i = 0; i < objectCount; ++i) {
-        GameObject& object = *objects_[i];
-        if (!object.activeInHierarchy())
-            continue;
-        const std::size_t componentCount = object.components_.size();
-        for (std::size_t c = 0; c < componentCount; ++c) {
-            Component& component = *object.components_[c];
-            if (component.started_ || !component.enabled_)
-                continue;
-            component.started_ = true;
-            component.start();
-            if (!object.activeInHierarchy())
-                break;
-        }
-    }
-}
-
 template <typename Call>
-void Scene::forEachRunningComponent(Call call) {
+void Scene::forEachComponentOfActiveObjects(Call call) {
     // Objects and components made during the pass are left for the next one: the counts are
     // taken first, and new entries only ever go at the ends of the lists. An object switched
     // off by one of its components gets no further calls in this pass.
@@ -110,13 +91,28 @@ void Scene::forEachRunningComponent(Call call) {
             continue;
         const std::size_t componentCount = object.components_.size();
         for (std::size_t c = 0; c < componentCount; ++c) {
-            Component& component = *object.components_[c];
-            if (component.enabled_ && component.started_)
-                call(component);
+            call(*object.components_[c]);
             if (!object.activeInHierarchy())
                 break;
         }
     }
+}
+
+template <typename Call>
+void Scene::forEachRunningComponent(Call call) {
+    forEachComponentOfActiveObjects([&call](Component& component) {
+        if (component.enabled_ && component.started_)
+            call(component);
+    });
+}
+
+void Scene::stageStart() {
+    forEachComponentOfActiveObjects([](Component& component) {
+        if (component.started_ || !component.enabled_)
+            return;
+        component.started_ = true;
+        component.start();
+    });
 }
 
 void Scene::stagePhysics() {

@@ -168,6 +168,9 @@ class Scene {
     /// read at lookup time, so they need no bump.
     template <typename T>
     const std::vector<std::pair<GameObject*, void*>>& componentsOfType() const;
+    /// Calls `call` on every component of every active object, in order.
+    template <typename Call>
+    void forEachComponentOfActiveObjects(Call call);
     /// Calls `call` on every enabled, started component of every active object, in order.
     template <typename Call>
     void forEachRunningComponent(Call call);

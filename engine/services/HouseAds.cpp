@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/services/ConfigText.h"
 #include "engine/services/OperatingSystem.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
@@ -26,14 +27,6 @@ constexpr int kBannerSortingOrder = 900;
 constexpr int kCardSortingOrder = 1000;
 // Layouts are made for a screen 360 density-independent pixels wide and scaled to the real one.
 constexpr float kLayoutWidthDp = 360.0f;
-
-std::string trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return "";
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 /// Only web addresses leave the game: a catalogue edited by hand must not open files or apps.
 bool isWebAddress(const std::string& url) {

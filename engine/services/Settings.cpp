@@ -5,18 +5,9 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/services/ConfigText.h"
 
 namespace engine {
-
-namespace {
-std::string trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return "";
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-}  // namespace
 
 bool Settings::loadFile(const std::string& path, Log& log) {
     std::ifstream in(path);

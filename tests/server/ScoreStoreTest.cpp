@@ -22,8 +22,7 @@ class ScoreStoreTest : public ::testing::TestWithParam<Backend> {
   protected:
     void SetUp() override {
         try {
-            database_ = GetParam() == Backend::Sqlite ? (folder_.path() / "scores.db").string()
-                                                      : testing::freshPostgresDatabase();
+            database_ = testing::freshDatabase(GetParam(), folder_.path());
         } catch (const std::exception& error) {
             FAIL() << error.what();
         }

@@ -33,6 +33,10 @@ std::string backendName(Backend backend) {
     return backend == Backend::Sqlite ? "Sqlite" : "Postgres";
 }
 
+std::string freshDatabase(Backend backend, const std::filesystem::path& folder) {
+    return backend == Backend::Sqlite ? (folder / "scores.db").string() : freshPostgresDatabase();
+}
+
 namespace {
 
 std::string runCommand(const std::string& command, int& status) {

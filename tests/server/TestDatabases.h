@@ -30,4 +30,8 @@ enum class Backend { Sqlite, Postgres };
 /// "Sqlite" or "Postgres", for test names.
 std::string backendName(Backend backend);
 
+/// A new, empty database of `backend` for one test: a file in `folder` for SQLite, a fresh
+/// PostgreSQL database otherwise (see freshPostgresDatabase, whose errors it throws).
+std::string freshDatabase(Backend backend, const std::filesystem::path& folder);
+
 }  // namespace volandra::server::testing
