@@ -261,12 +261,8 @@ class HouseInterstitial : public InterstitialAd {
 }  // namespace
 
 HouseAdNetwork::HouseAdNetwork(HouseAdOptions options, Log& log, OperatingSystem* os, Trace* trace)
-    : context_(std::make_shared<HouseAdContext>()) {
-    context_->options = std::move(options);
-    context_->log = &log;
-    context_->os = os;
-    context_->trace = trace;
-}
+    : context_(std::make_shared<HouseAdContext>(
+          HouseAdContext{.options = std::move(options), .log = &log, .os = os, .trace = trace})) {}
 
 // Handles may outlive the network (they share its context), but none may outlive the scene.
 HouseAdNetwork::~HouseAdNetwork() = default;

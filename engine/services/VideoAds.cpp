@@ -18,12 +18,8 @@ void RecordingVideoAds::show(const std::string& placement) {
 }
 
 HouseVideoAds::HouseVideoAds(HouseAdOptions options, Log& log, OperatingSystem* os, Trace* trace)
-    : context_(std::make_shared<HouseAdContext>()) {
-    context_->options = std::move(options);
-    context_->log = &log;
-    context_->os = os;
-    context_->trace = trace;
-}
+    : context_(std::make_shared<HouseAdContext>(
+          HouseAdContext{.options = std::move(options), .log = &log, .os = os, .trace = trace})) {}
 
 void HouseVideoAds::setScene(Scene* scene) {
     context_->scene = scene;

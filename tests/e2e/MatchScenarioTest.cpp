@@ -21,16 +21,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/AudioDevice.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/services/Analytics.h"
-#include "engine/services/PrefsStore.h"
-#include "engine/services/Services.h"
-#include "engine/services/Trace.h"
-#include "game/core/PlayerPrefsController.h"
+#include "game/core/EscenaPrueba.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/Mesa.h"
 #include "game/striker/GeneradorAtacantes.h"
@@ -58,23 +52,13 @@ struct Tiro {
 /// Builds "Juego" in this process with the run's seed and preferences, reads the first
 /// striker's spot and the camera, and aims from the striker at the middle of the goal.
 Tiro calculaTiro() {
-    engine::Log log;
-    engine::Trace trace;
-    engine::Services services;
-    engine::RecordingAudioDevice audio{&trace};
-    engine::RecordingAnalytics analytics{&trace};
-    engine::MemoryPrefsStore prefs;
-    services.audio = &audio;
-    services.analytics = &analytics;
-    services.prefs = &prefs;
-    services.trace = &trace;
-    prefs.setInt("dificultad_actual", 1);
-    prefs.setInt("gdpr_respuesta", 2);
-    prefs.setInt("numero_ejecuciones", 4);
-    PlayerPrefsController::UseStore(&prefs);
+    prueba::EscenaPrueba e(kSemilla);
+    e.prefs.setInt("dificultad_actual", 1);
+    e.prefs.setInt("gdpr_respuesta", 2);
+    e.prefs.setInt("numero_ejecuciones", 4);
     Tiro tiro{};
     {
-        engine::Scene scene(log, services, kSemilla);
+        engine::Scene& scene = *e.scene;
         scene.screen().width = static_cast<int>(kPantalla.x);
         scene.screen().height = static_cast<int>(kPantalla.y);
         scene.system<engine::Input>();
@@ -103,7 +87,6 @@ Tiro calculaTiro() {
             tiro = {{a.x, a.y}, {b.x, b.y}};
         }
     }
-    PlayerPrefsController::UseStore(nullptr);
     return tiro;
 }
 

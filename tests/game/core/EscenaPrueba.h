@@ -3,6 +3,7 @@
 // analytics on one trace, memory preferences bound to the game, and helpers that build only the
 // objects a case needs and step frames of exact length.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,7 +44,8 @@ struct EscenaPrueba {
     engine::MemoryPrefsStore prefs;
     std::unique_ptr<engine::Scene> scene;
 
-    EscenaPrueba() {
+    /// `semilla` seeds the scene's random source, as --seed does a program's.
+    explicit EscenaPrueba(std::uint64_t semilla = 1) {
         services.audio = &audio;
         services.analytics = &analytics;
         services.prefs = &prefs;
@@ -51,7 +53,7 @@ struct EscenaPrueba {
         PlayerPrefsController::UseStore(&prefs);
         prefs.setFloat("fx_volume", 0.5f);
         log.startCapture();
-        scene = std::make_unique<engine::Scene>(log, services);
+        scene = std::make_unique<engine::Scene>(log, services, semilla);
         trace.setClock(&scene->time());
     }
     ~EscenaPrueba() { PlayerPrefsController::UseStore(nullptr); }
