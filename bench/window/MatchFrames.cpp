@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "Quantile.h"
 #include "app/common/GameProgram.h"
 #include "engine/input/Input.h"
+#include "engine/render/DriverClock.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlWindow.h"
 #include "engine/ui/UiSystem.h"
@@ -28,19 +29,8 @@
 
 namespace {
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double quantile(std::vector<double> values, double q) {
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
+using benchwindow::quantile;
+using engine::DriverClock;
 
 void BM_MatchFrameCpu(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -79,11 +69,11 @@ void BM_MatchFrameCpu(benchmark::State& state) {
         auto step = [&](bool timed) {
             if (auto* clock = scene.findObjectOfType<volandra::CuentaAtras>())
                 clock->segundosRestantes = std::max(clock->segundosRestantes, 20);
-            const double t0 = threadSeconds();
+            const double t0 = DriverClock::threadSeconds();
             program.runFrame(1.0 / 60.0);
-            const double t1 = threadSeconds();
+            const double t1 = DriverClock::threadSeconds();
             renderer.render(scene);
-            const double t2 = threadSeconds();
+            const double t2 = DriverClock::threadSeconds();
             window->swap();
             if (timed) {
                 game.push_back(t1 - t0);

@@ -17,15 +17,11 @@
 #include <vector>
 
 #include "ChildRun.h"
+#include "Quantile.h"
 
 namespace {
 
-double median(std::vector<double> values) {
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using benchwindow::median;
 
 struct Series {
     std::vector<double> firstFrame, exit, bytes;
