@@ -8,11 +8,11 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "app/common/CommandLine.h"
 #include "app/common/GameProgram.h"
 #include "app/common/ProgramFlags.h"
+#include "app/common/ScriptedPlay.h"
 #include "app/common/StateDump.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -20,7 +20,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/LabelTrace.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/ClaseEstatica.h"
@@ -109,26 +108,6 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
-/// Whether an active, enabled component of the scene has not had its start() yet.
-bool awaitsStart(const engine::Scene& scene) {
-    for (const engine::GameObject* object : scene.objects()) {
-        for (const auto& component : object->components()) {
-            if (!component->started() && component->isActiveAndEnabled())
-                return true;
-        }
-    }
-    return false;
-}
-
-std::vector<engine::ScriptEvent> readScript(const std::string& path) {
-    std::ifstream in(path);
-    if (!in)
-        throw std::runtime_error("cannot read the input script " + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return engine::ScriptedInputSource::parse(text.str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,7 +116,7 @@ int main(int argc, char** argv) {
     try {
         options = parse(argc, argv);
         if (!options.inputPath.empty())
-            script = readScript(options.inputPath);
+            script = volandra::app::readInputScript(options.inputPath);
         if (!options.program.settingsPath.empty() && !std::ifstream(options.program.settingsPath))
             throw std::runtime_error("cannot read the settings file " +
                                      options.program.settingsPath);
@@ -165,30 +144,7 @@ int main(int argc, char** argv) {
             bot = std::make_shared<volandra::BotJugador>(options.program.seed);
             input.setSource(bot);
         } else if (!options.inputPath.empty()) {
-            auto source = std::make_shared<engine::ScriptedInputSource>(std::move(script));
-            // Buttons get their listeners in start(), which a frame runs after its input: a
-            // click on the frame a scene (or a button) appears waits one frame for them.
-            std::uint64_t heldOnFrame = 0;
-            source->onClick = [&scene, heldOnFrame](const std::string& name) mutable {
-                const std::uint64_t frame = scene.time().frameCount;
-                const bool heldLastFrame = heldOnFrame != 0 && heldOnFrame + 1 == frame;
-                if (!heldLastFrame && awaitsStart(scene)) {
-                    heldOnFrame = frame;
-                    return false;
-                }
-                for (engine::Button* button : scene.findObjectsOfType<engine::Button>()) {
-                    if (button->gameObject().name() == name) {
-                        if (!button->click())
-                            scene.log().warning("click: button \"" + name +
-                                                "\" is not interactable");
-                        return true;
-                    }
-                }
-                scene.log().error("click: no active button called \"" + name + "\"");
-                return true;
-            };
-            source->onFocus = [&scene](bool hasFocus) { scene.setApplicationFocus(hasFocus); };
-            input.setSource(source);
+            input.setSource(volandra::app::scriptedPlay(std::move(script), scene));
         }
 
         // Without an end given, a bot match runs until the game-over screen (capped at an hour of

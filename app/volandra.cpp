@@ -11,16 +11,15 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>  // std::jthread
 
 #include "app/common/CommandLine.h"
 #include "app/common/GameProgram.h"
 #include "app/common/ProgramFlags.h"
+#include "app/common/ScriptedPlay.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -30,7 +29,6 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlWindow.h"
 #include "engine/render/PngFile.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "game/assets/SoundBank.h"
 #include "game/scenes/GameScenes.h"
@@ -75,6 +73,7 @@ struct Options {
     long long frames = -1;
     std::string screenshot;
     std::string inputPath;
+    std::vector<engine::ScriptEvent> script;  // read from inputPath with the command line
     bool bot = false;
     double after = 0.0;
     bool afterGiven = false;
@@ -162,7 +161,8 @@ class WindowGame {
         else if (options.inputPath.empty())
             scene.system<engine::Input>().setSource(input_);
         else
-            scene.system<engine::Input>().setSource(scriptedInput(options.inputPath, scene));
+            scene.system<engine::Input>().setSource(
+                volandra::app::scriptedPlay(options.script, scene));
         // Made right after Input, so it reads the frame's pointer at the input stage.
         scene.system<engine::UiSystem>();
         program_.log().info("volandra: " + window.description() +
@@ -221,29 +221,6 @@ class WindowGame {
         (void)!write(options_.readyFd, "\n", 1);
     }
 
-    /// The script at `path`, its clicks working the active button of that name.
-    static std::shared_ptr<engine::ScriptedInputSource> scriptedInput(const std::string& path,
-                                                                      engine::Scene& scene) {
-        std::ifstream in(path);
-        if (!in)
-            throw std::runtime_error("cannot read the input script " + path);
-        std::stringstream text;
-        text << in.rdbuf();
-        auto source = std::make_shared<engine::ScriptedInputSource>(
-            engine::ScriptedInputSource::parse(text.str()));
-        source->onClick = [&scene](const std::string& name) {
-            for (engine::Button* button : scene.findObjectsOfType<engine::Button>()) {
-                if (button->gameObject().name() == name) {
-                    button->click();
-                    return true;
-                }
-            }
-            scene.log().error("click: no active button called \"" + name + "\"");
-            return true;
-        };
-        return source;
-    }
-
     void pumpEvents(engine::Scene& scene) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -292,6 +269,8 @@ int main(int argc, char** argv) {
     Options options;
     try {
         options = parse(argc, argv);
+        if (!options.inputPath.empty())
+            options.script = volandra::app::readInputScript(options.inputPath);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "volandra: %s\n", e.what());
         return 2;

@@ -138,6 +138,8 @@ TEST(MatchFrame, BadArgumentsFailWithOneLineAndWriteNothing) {
     EXPECT_EQ(screenshot({"--size", "0x10"}).status, 2);
     // Preference writes are checked before anything starts, as in the headless program.
     EXPECT_EQ(screenshot({"--pref", "fx_volume"}).status, 2);
+    // So is the input script, read with the command line.
+    EXPECT_EQ(screenshot({"--input", "/nonexistent/script.txt"}).status, 2);
 }
 
 /// Runs the window program, shown, with a pipe on descriptor 3; gives its exit status and what

@@ -1,0 +1,28 @@
+#pragma once
+// An input script played in a game program's scene (--input of both programs): the script read
+// from its file, and a source whose clicks work the scene's buttons.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input/ScriptedInputSource.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace volandra::app {
+
+/// The events of the input script at `path`; throws std::runtime_error when the file cannot be
+/// read or a line is malformed (with its number).
+std::vector<engine::ScriptEvent> readInputScript(const std::string& path);
+
+/// A source playing `script` in `scene`: a click works the active button of that name (a
+/// warning when it is not interactable, an error when there is none); buttons get their
+/// listeners in start(), which a frame runs after its input, so a click on the frame a scene or
+/// a button appears waits one frame for them. Focus lines set the application's focus.
+std::shared_ptr<engine::ScriptedInputSource> scriptedPlay(std::vector<engine::ScriptEvent> script,
+                                                          engine::Scene& scene);
+
+}  // namespace volandra::app
