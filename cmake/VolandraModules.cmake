@@ -16,7 +16,9 @@ endfunction()
 
 # The library a test or benchmark folder links, by the top area it sits in.
 function(volandra_area_library out dir)
-  if(dir MATCHES "^server")
+  if(dir MATCHES "^common")
+    set(${out} volandra_common PARENT_SCOPE)
+  elseif(dir MATCHES "^server")
     set(${out} volandra_server httplib PARENT_SCOPE)
   elseif(dir MATCHES "^engine")
     set(${out} volandra_engine PARENT_SCOPE)

@@ -1,7 +1,7 @@
 #include "server/ScoreProtocol.h"
 
+#include "common/Md5.h"
 #include "server/FormQuery.h"
-#include "server/Md5.h"
 #include "server/ScoreRules.h"
 
 #include <stdexcept>

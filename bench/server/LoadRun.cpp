@@ -2,7 +2,7 @@
 
 #include "HttpConnection.h"
 
-#include "server/Md5.h"
+#include "common/Md5.h"
 
 #include <unistd.h>
 
@@ -48,13 +48,13 @@ void runClient(const LoadPlan& plan, int index, const std::atomic<bool>& stop, C
                 "load " + std::to_string(index) + "-" + std::to_string(added++);
             target = "/scores/addscore.php?name=" + name.substr(0, 4) + "+" + name.substr(5) +
                      "&score=" + score + "&diff=" + std::to_string(difficulty) +
-                     "&hash=" + server::md5Hex(name + score + plan.sharedKey);
+                     "&hash=" + md5Hex(name + score + plan.sharedKey);
         } else if (k == 1) {
             target = tablePath(difficulty);
         } else {
             target = "/scores/myposition.php?&score=" + score +
                      "&diff=" + std::to_string(difficulty) +
-                     "&hash=" + server::md5Hex(score + plan.sharedKey);
+                     "&hash=" + md5Hex(score + plan.sharedKey);
         }
         const auto began = Clock::now();
         if (plan.freshConnections) {

@@ -2,7 +2,7 @@
 
 #include "ClientEscaping.h"
 
-#include "server/Md5.h"
+#include "common/Md5.h"
 
 #include <cstdint>
 #include <string>

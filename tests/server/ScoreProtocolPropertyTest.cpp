@@ -4,8 +4,8 @@
 
 #include "ClientEscaping.h"
 
+#include "common/Md5.h"
 #include "server/AddRateLimiter.h"
-#include "server/Md5.h"
 #include "server/ScoreProtocol.h"
 #include "server/ScoreStore.h"
 

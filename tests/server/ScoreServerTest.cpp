@@ -3,7 +3,7 @@
 #include "RunningServer.h"
 #include "TestDatabases.h"
 
-#include "server/Md5.h"
+#include "common/Md5.h"
 #include "server/ScoreStore.h"
 
 #include <gtest/gtest.h>

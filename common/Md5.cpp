@@ -1,4 +1,4 @@
-#include "server/Md5.h"
+#include "common/Md5.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace volandra::server {
+namespace volandra {
 
 std::string md5Hex(std::string_view text) {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
@@ -36,4 +36,4 @@ bool constantTimeEquals(std::string_view a, std::string_view b) {
     return a.empty() || CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-}  // namespace volandra::server
+}  // namespace volandra
