@@ -50,6 +50,8 @@ const char* kUsage =
     "  --trace FILE      write the JSON-lines trace to FILE\n"
     "  --dump FILE       write the final state as JSON to FILE\n"
     "  --screen WxH      screen size in pixels (default 1080x1920)\n"
+    "  --region NAME     the region's English name instead of the locale's (\"Spain\")\n"
+    "  --language NAME   the language's English name instead of the locale's\n"
     "  --quiet           do not echo log lines on standard error\n"
     "  --help            this text\n";
 

@@ -59,6 +59,8 @@ const char* kUsage =
     "  --after SECONDS     game start to the screenshot's frame (default 0: the first frame)\n"
     "  --ready-fd FD       write a line to the open descriptor FD once the first frame is\n"
     "                      shown (for start-up timing)\n"
+    "  --region NAME       the region's English name instead of the locale's (\"Spain\")\n"
+    "  --language NAME     the language's English name instead of the locale's\n"
     "  --quiet             do not echo log lines on standard error\n"
     "  --help              this text\n";
 
@@ -86,6 +88,7 @@ Options parse(int argc, char** argv) {
     Options options;
     // The window draws the house adverts over the game.
     options.program.houseAds = true;
+    options.program.desktop = true;
     while (!line.done()) {
         const std::string flag = line.flag();
         if (flag == "--help") {

@@ -7,6 +7,7 @@
 #include "engine/services/AdNetwork.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/FileAnalytics.h"
+#include "engine/services/LinuxOperatingSystem.h"
 #include "engine/services/OperatingSystem.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/services/ShareSheet.h"
@@ -170,13 +171,22 @@ GameProgram::GameProgram(const GameProgramOptions& options,
     fileAnalytics_ = fileAnalytics.get();
     analytics_ = std::make_unique<TracedFileAnalytics>(std::move(fileAnalytics), trace);
     services_.analytics = analytics_.get();
-    os_ = std::make_unique<engine::RecordingOperatingSystem>(trace);
-    services_.os = os_.get();
+    engine::LinuxSystemOptions machine;
+    machine.region = options.region;
+    machine.language = options.language;
+    machine_ = std::make_unique<engine::LinuxOperatingSystem>(log_, std::move(machine));
+    if (options.desktop) {
+        os_ = machine_.get();
+    } else {
+        recordingOs_ = std::make_unique<engine::RecordingOperatingSystem>(trace, machine_.get());
+        os_ = recordingOs_.get();
+    }
+    services_.os = os_;
     if (options.houseAds) {
         auto houseAds =
-            engine::makeHouseAdNetwork(settings_, log_, trace, os_.get(), CatalogoAnunciosCasa());
+            engine::makeHouseAdNetwork(settings_, log_, trace, os_, CatalogoAnunciosCasa());
         auto houseVideo =
-            engine::makeHouseVideoAds(settings_, log_, trace, os_.get(), CatalogoAnunciosCasa());
+            engine::makeHouseVideoAds(settings_, log_, trace, os_, CatalogoAnunciosCasa());
         houseAds_ = houseAds.get();
         houseVideo_ = houseVideo.get();
         ads_ = std::move(houseAds);
@@ -233,8 +243,7 @@ void GameProgram::runFrame(double seconds) {
 }
 
 bool GameProgram::quitRequested() const {
-    auto* recording = dynamic_cast<const engine::RecordingOperatingSystem*>(os_.get());
-    return scene_->quitRequested() || (recording && recording->quitCount > 0);
+    return scene_->quitRequested() || os_->quitRequested();
 }
 
 }  // namespace volandra::app

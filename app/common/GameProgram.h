@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ namespace engine {
 class PrefsStore;
 class Analytics;
 class OperatingSystem;
+class LinuxOperatingSystem;
 class ShareSheet;
 class AdNetwork;
 class VideoAds;
@@ -48,6 +50,13 @@ struct GameProgramOptions {
     /// advert calls are recorded to the trace and every load fills at once, so that a headless
     /// run stays the same from one run to the next.
     bool houseAds = false;
+    /// Open addresses with the desktop (xdg-open) and quit for real (the window). Otherwise
+    /// opening and quitting are recorded to the trace; the region, language and reachability
+    /// are the machine's own either way.
+    bool desktop = false;
+    /// The region's and the language's English names given outright (--region, --language).
+    std::optional<std::string> region;
+    std::optional<std::string> language;
 };
 
 /// Splits "KEY=VALUE" and writes it to `store`: an integer when VALUE is one, a float when it has
@@ -95,7 +104,9 @@ class GameProgram {
     std::unique_ptr<engine::VideoAds> videoAds_;
     engine::HouseAdNetwork* houseAds_ = nullptr;
     engine::HouseVideoAds* houseVideo_ = nullptr;
-    std::unique_ptr<engine::OperatingSystem> os_;
+    std::unique_ptr<engine::LinuxOperatingSystem> machine_;
+    std::unique_ptr<engine::OperatingSystem> recordingOs_;
+    engine::OperatingSystem* os_ = nullptr;
     std::unique_ptr<engine::ShareSheet> share_;
     std::unique_ptr<engine::Scene> scene_;
     std::uint64_t loadsSeen_ = 0;

@@ -19,6 +19,10 @@ bool readProgramFlag(CommandLine& line, const std::string& flag, GameProgramOpti
         program.prefWrites.push_back(std::move(assignment));
     } else if (flag == "--settings") {
         program.settingsPath = line.value(flag);
+    } else if (flag == "--region") {
+        program.region = line.value(flag);
+    } else if (flag == "--language") {
+        program.language = line.value(flag);
     } else if (flag == "--quiet") {
         program.echoLog = false;
     } else {

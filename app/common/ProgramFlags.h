@@ -11,8 +11,8 @@
 namespace volandra::app {
 
 /// Reads `flag` (and its value) into `program` when it is one of --seed, --prefs, --pref,
-/// --settings or --quiet; false for any other flag. A --pref assignment is checked here, before
-/// anything is written. Throws CommandLineError on a bad value.
+/// --settings, --region, --language or --quiet; false for any other flag. A --pref assignment is
+/// checked here, before anything is written. Throws CommandLineError on a bad value.
 bool readProgramFlag(CommandLine& line, const std::string& flag, GameProgramOptions& program);
 
 }  // namespace volandra::app

@@ -17,20 +17,32 @@ class OperatingSystem {
     virtual std::string systemLanguage() const = 0;
     virtual bool internetReachable() const = 0;
     virtual void openUrl(const std::string& url) = 0;
+    /// Asks the application to end; the program's loop stops once the frame is over.
     virtual void quit() = 0;
+    /// Whether quit() has been called.
+    virtual bool quitRequested() const = 0;
     virtual bool isEditor() const { return false; }
 };
 
-/// A fixed answer for the region, language and reachability; opening and quitting go to the
-/// trace as kinds "open_url" and "quit".
+/// Opening and quitting go to the trace as kinds "open_url" and "quit" and do nothing more. The
+/// region, language and reachability are the fields below, or, given `answers`, what that
+/// system says (the machine's own, for a headless run).
 class RecordingOperatingSystem : public OperatingSystem {
   public:
-    explicit RecordingOperatingSystem(Trace* trace) : trace_(trace) {}
-    std::string regionEnglishName() const override { return region; }
-    std::string systemLanguage() const override { return language; }
-    bool internetReachable() const override { return reachable; }
+    explicit RecordingOperatingSystem(Trace* trace, const OperatingSystem* answers = nullptr)
+        : trace_(trace), answers_(answers) {}
+    std::string regionEnglishName() const override {
+        return answers_ ? answers_->regionEnglishName() : region;
+    }
+    std::string systemLanguage() const override {
+        return answers_ ? answers_->systemLanguage() : language;
+    }
+    bool internetReachable() const override {
+        return answers_ ? answers_->internetReachable() : reachable;
+    }
     void openUrl(const std::string& url) override;
     void quit() override;
+    bool quitRequested() const override { return quitCount > 0; }
 
     std::string region = "United States";
     std::string language = "English";
@@ -39,6 +51,7 @@ class RecordingOperatingSystem : public OperatingSystem {
 
   private:
     Trace* trace_;
+    const OperatingSystem* answers_;
 };
 
 }  // namespace engine
