@@ -9,11 +9,12 @@
 #include <iostream>
 #include <memory>
 
-#include "app/common/CommandLine.h"
 #include "app/common/GameProgram.h"
 #include "app/common/ProgramFlags.h"
 #include "app/common/ScriptedPlay.h"
 #include "app/common/StateDump.h"
+#include "cli/FlagTable.h"
+#include "cli/FlagValues.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -28,32 +29,7 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: volandra-headless [options]\n"
-    "Runs the game without a window, frame by frame with an exact frame time.\n"
-    "\n"
-    "  --scene NAME      scene to start in (default: the game's first scene)\n"
-    "  --seed N          seed of the random source (default 1)\n"
-    "  --dt SECONDS      real time of each frame (default 1/60)\n"
-    "  --seconds S       stop after S seconds of real time\n"
-    "  --frames N        stop after N frames\n"
-    "  --input FILE      input script, one event a line:\n"
-    "                      AT_SECONDS press X Y | move X Y | release | key escape |\n"
-    "                      click BUTTON_NAME | focus on|off\n"
-    "                    (pixels from the bottom left of the screen)\n"
-    "  --bot             the built-in player plays; the run ends on the frame after\n"
-    "                    \"GameOver\" has loaded and prints the score and the goals\n"
-    "  --prefs FILE      preferences file (default: $XDG_DATA_HOME/volandra/prefs.sqlite)\n"
-    "  --pref KEY=VALUE  write a stored preference before the first scene (repeatable):\n"
-    "                    an integer, a float when VALUE has a decimal point, else a text\n"
-    "  --settings FILE   settings file (default: the one shipped with the game)\n"
-    "  --trace FILE      write the JSON-lines trace to FILE\n"
-    "  --dump FILE       write the final state as JSON to FILE\n"
-    "  --screen WxH      screen size in pixels (default 1080x1920)\n"
-    "  --region NAME     the region's English name instead of the locale's (\"Spain\")\n"
-    "  --language NAME   the language's English name instead of the locale's\n"
-    "  --quiet           do not echo log lines on standard error\n"
-    "  --help            this text\n";
+namespace cli = volandra::cli;
 
 struct Options {
     volandra::app::GameProgramOptions program;
@@ -66,48 +42,62 @@ struct Options {
     std::string dumpPath;
 };
 
-Options parse(int argc, char** argv) {
-    using volandra::app::CommandLineError;
-    volandra::app::CommandLine line(argc, argv);
-    Options options;
-    while (!line.done()) {
-        const std::string flag = line.flag();
-        if (flag == "--help") {
-            std::cout << kUsage;
-            std::exit(0);
-        } else if (volandra::app::readProgramFlag(line, flag, options.program)) {
-            continue;
-        } else if (flag == "--scene") {
-            options.scene = line.value(flag);
-        } else if (flag == "--dt") {
-            options.dt = line.number(flag, 1e-6, 10.0);
-        } else if (flag == "--seconds") {
-            options.seconds = line.number(flag, 0.0, 1e7);
-        } else if (flag == "--frames") {
-            options.frames = line.integer(flag, 0, 1'000'000'000LL);
-        } else if (flag == "--input") {
-            options.inputPath = line.value(flag);
-        } else if (flag == "--bot") {
-            options.bot = true;
-        } else if (flag == "--trace") {
-            options.program.tracePath = line.value(flag);
-        } else if (flag == "--dump") {
-            options.dumpPath = line.value(flag);
-        } else if (flag == "--screen") {
-            const auto [w, h] = volandra::app::parseScreenSize(line.value(flag));
-            options.program.screenWidth = w;
-            options.program.screenHeight = h;
-        } else {
-            throw CommandLineError("unknown option " + flag + " (see --help)");
-        }
+const char* kUsageHead =
+    "usage: volandra-headless [options]\n"
+    "Runs the game without a window, frame by frame with an exact frame time.\n"
+    "\n";
+
+/// The runner's flags, reading into `options`.
+cli::FlagTable runnerFlags(Options& options) {
+    cli::FlagTable table;
+    table.option("--scene", "NAME", "scene to start in (default: the game's first scene)",
+                 [&](const std::string& value) { options.scene = value; });
+    volandra::app::addProgramFlags(table, options.program);
+    table.option(
+        "--dt", "SECONDS", "real time of each frame (default 1/60)",
+        [&](const std::string& value) { options.dt = cli::number("--dt", value, 1e-6, 10.0); });
+    table.option("--seconds", "S", "stop after S seconds of real time",
+                 [&](const std::string& value) {
+                     options.seconds = cli::number("--seconds", value, 0.0, 1e7);
+                 });
+    table.option("--frames", "N", "stop after N frames", [&](const std::string& value) {
+        options.frames = cli::integer("--frames", value, 0, 1'000'000'000LL);
+    });
+    table.option("--input", "FILE",
+                 "input script, one event a line:\n"
+                 "  AT_SECONDS press X Y | move X Y | release | key escape |\n"
+                 "  click BUTTON_NAME | focus on|off\n"
+                 "(pixels from the bottom left of the screen)",
+                 [&](const std::string& value) { options.inputPath = value; });
+    table.toggle("--bot",
+                 "the built-in player plays; the run ends on the frame after the\n"
+                 "match is over and prints its result",
+                 [&] { options.bot = true; });
+    table.option("--trace", "FILE", "write the JSON-lines trace to FILE",
+                 [&](const std::string& value) { options.program.tracePath = value; });
+    table.option("--dump", "FILE", "write the final state as JSON to FILE",
+                 [&](const std::string& value) { options.dumpPath = value; });
+    table.option("--screen", "WxH", "screen size in pixels (default 1080x1920)",
+                 [&](const std::string& value) {
+                     const auto [w, h] = cli::pixelSize("--screen", value);
+                     options.program.screenWidth = w;
+                     options.program.screenHeight = h;
+                 });
+    return table;
+}
+
+/// Reads the command line; false when it asked for the help text, which is then printed.
+bool parse(int argc, char** argv, Options& options) {
+    const cli::FlagTable table = runnerFlags(options);
+    if (table.parse(argc, argv).helpAsked) {
+        std::cout << kUsageHead << table.usage();
+        return false;
     }
-    if (options.seconds >= 0.0 && options.frames >= 0) {
-        throw CommandLineError("give --seconds or --frames, not both");
-    }
-    if (options.bot && !options.inputPath.empty()) {
-        throw CommandLineError("give --bot or --input, not both");
-    }
-    return options;
+    if (options.seconds >= 0.0 && options.frames >= 0)
+        throw cli::UsageError("give --seconds or --frames, not both");
+    if (options.bot && !options.inputPath.empty())
+        throw cli::UsageError("give --bot or --input, not both");
+    return true;
 }
 
 }  // namespace
@@ -116,7 +106,8 @@ int main(int argc, char** argv) {
     Options options;
     std::vector<engine::ScriptEvent> script;
     try {
-        options = parse(argc, argv);
+        if (!parse(argc, argv, options))
+            return 0;
         if (!options.inputPath.empty())
             script = volandra::app::readInputScript(options.inputPath);
         if (!options.program.settingsPath.empty() && !std::ifstream(options.program.settingsPath))

@@ -16,10 +16,11 @@
 #include <string>
 #include <thread>  // std::jthread
 
-#include "app/common/CommandLine.h"
 #include "app/common/GameProgram.h"
 #include "app/common/ProgramFlags.h"
 #include "app/common/ScriptedPlay.h"
+#include "cli/FlagTable.h"
+#include "cli/FlagValues.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -36,33 +37,7 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: volandra [options]\n"
-    "Plays the game in a window: the mouse (or a finger) is the touch, Escape the back key.\n"
-    "\n"
-    "  --scene NAME        scene to start in (default: the game's first scene)\n"
-    "  --seed N            seed of the random source (default 1)\n"
-    "  --prefs FILE        preferences file (default: $XDG_DATA_HOME/volandra/prefs.sqlite)\n"
-    "  --pref KEY=VALUE    write a stored preference before the first scene (repeatable):\n"
-    "                      an integer, a float when VALUE has a decimal point, else a text\n"
-    "  --settings FILE     settings file (default: the one shipped with the game)\n"
-    "  --size WxH          window size (default 540x960, portrait)\n"
-    "  --fullscreen        fill the screen\n"
-    "  --no-vsync          do not wait for the display; frames are limited to --fps instead\n"
-    "  --fps N             frame limit when vertical sync is off (default 60; 0 for none)\n"
-    "  --frames N          quit after N frames\n"
-    "  --input FILE        play an input script instead of the mouse (the lines of\n"
-    "                      volandra-headless --input)\n"
-    "  --bot               the built-in player plays (watch it, or take its screenshots)\n"
-    "  --screenshot FILE   run frames of exactly 1/60 s without showing the window, write the\n"
-    "                      frame reached after --after seconds to FILE as a PNG, and quit\n"
-    "  --after SECONDS     game start to the screenshot's frame (default 0: the first frame)\n"
-    "  --ready-fd FD       write a line to the open descriptor FD once the first frame is\n"
-    "                      shown (for start-up timing)\n"
-    "  --region NAME       the region's English name instead of the locale's (\"Spain\")\n"
-    "  --language NAME     the language's English name instead of the locale's\n"
-    "  --quiet             do not echo log lines on standard error\n"
-    "  --help              this text\n";
+namespace cli = volandra::cli;
 
 struct Options {
     volandra::app::GameProgramOptions program;
@@ -82,63 +57,84 @@ struct Options {
     int readyFd = -1;
 };
 
-Options parse(int argc, char** argv) {
-    using volandra::app::CommandLineError;
-    volandra::app::CommandLine line(argc, argv);
-    Options options;
+const char* kUsageHead =
+    "usage: volandra [options]\n"
+    "Plays the game in a window: the mouse (or a finger) is the touch, Escape the back key.\n"
+    "\n";
+
+/// The window program's flags, reading into `options`.
+cli::FlagTable windowFlags(Options& options) {
+    cli::FlagTable table;
+    table.option("--scene", "NAME", "scene to start in (default: the game's first scene)",
+                 [&](const std::string& value) { options.scene = value; });
+    volandra::app::addProgramFlags(table, options.program);
+    table.option("--size", "WxH", "window size (default 540x960, portrait)",
+                 [&](const std::string& value) {
+                     const auto [w, h] = cli::pixelSize("--size", value);
+                     options.width = w;
+                     options.height = h;
+                 });
+    table.toggle("--fullscreen", "fill the screen", [&] { options.fullscreen = true; });
+    table.toggle("--no-vsync", "do not wait for the display; frames are limited to --fps instead",
+                 [&] { options.vsync = false; });
+    table.option(
+        "--fps", "N", "frame limit when vertical sync is off (default 60; 0 for none)",
+        [&](const std::string& value) { options.fps = cli::number("--fps", value, 0.0, 1000.0); });
+    table.option("--frames", "N", "quit after N frames", [&](const std::string& value) {
+        options.frames = cli::integer("--frames", value, 1, 1'000'000'000LL);
+    });
+    table.option("--input", "FILE",
+                 "play an input script instead of the mouse (the lines of\n"
+                 "volandra-headless --input)",
+                 [&](const std::string& value) { options.inputPath = value; });
+    table.toggle("--bot", "the built-in player plays (watch it, or take its screenshots)",
+                 [&] { options.bot = true; });
+    table.option("--screenshot", "FILE",
+                 "run frames of exactly 1/60 s without showing the window, write the\n"
+                 "frame reached after --after seconds to FILE as a PNG, and quit",
+                 [&](const std::string& value) {
+                     if (value.empty())
+                         throw cli::UsageError("--screenshot needs a file name");
+                     options.screenshot = value;
+                 });
+    table.option("--after", "SECONDS",
+                 "game start to the screenshot's frame (default 0: the first frame)",
+                 [&](const std::string& value) {
+                     options.after = cli::number("--after", value, 0.0, 36000.0);
+                     options.afterGiven = true;
+                 });
+    table.option("--ready-fd", "FD",
+                 "write a line to the open descriptor FD once the first frame is\n"
+                 "shown (for start-up timing)",
+                 [&](const std::string& value) {
+                     options.readyFd =
+                         static_cast<int>(cli::integer("--ready-fd", value, 0, 1 << 20));
+                     if (fcntl(options.readyFd, F_GETFD) == -1)
+                         throw cli::UsageError("--ready-fd " + std::to_string(options.readyFd) +
+                                               " is not an open descriptor");
+                 });
+    return table;
+}
+
+/// Reads the command line; false when it asked for the help text, which is then printed.
+bool parse(int argc, char** argv, Options& options) {
     // The window draws the house adverts over the game.
     options.program.houseAds = true;
     options.program.desktop = true;
-    while (!line.done()) {
-        const std::string flag = line.flag();
-        if (flag == "--help") {
-            std::cout << kUsage;
-            std::exit(0);
-        } else if (volandra::app::readProgramFlag(line, flag, options.program)) {
-            continue;
-        } else if (flag == "--scene") {
-            options.scene = line.value(flag);
-        } else if (flag == "--size") {
-            const auto [w, h] = volandra::app::parseScreenSize(line.value(flag));
-            options.width = w;
-            options.height = h;
-        } else if (flag == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (flag == "--no-vsync") {
-            options.vsync = false;
-        } else if (flag == "--fps") {
-            options.fps = line.number(flag, 0.0, 1000.0);
-        } else if (flag == "--frames") {
-            options.frames = line.integer(flag, 1, 1'000'000'000LL);
-        } else if (flag == "--screenshot") {
-            options.screenshot = line.value(flag);
-            if (options.screenshot.empty())
-                throw CommandLineError("--screenshot needs a file name");
-        } else if (flag == "--input") {
-            options.inputPath = line.value(flag);
-        } else if (flag == "--bot") {
-            options.bot = true;
-        } else if (flag == "--after") {
-            options.after = line.number(flag, 0.0, 36000.0);
-            options.afterGiven = true;
-        } else if (flag == "--ready-fd") {
-            options.readyFd = static_cast<int>(line.integer(flag, 0, 1 << 20));
-            if (fcntl(options.readyFd, F_GETFD) == -1)
-                throw CommandLineError("--ready-fd " + std::to_string(options.readyFd) +
-                                       " is not an open descriptor");
-        } else {
-            throw CommandLineError("unknown option " + flag + " (see --help)");
-        }
+    const cli::FlagTable table = windowFlags(options);
+    if (table.parse(argc, argv).helpAsked) {
+        std::cout << kUsageHead << table.usage();
+        return false;
     }
     if (options.afterGiven && options.screenshot.empty())
-        throw CommandLineError("--after goes with --screenshot");
+        throw cli::UsageError("--after goes with --screenshot");
     if (options.bot && !options.inputPath.empty())
-        throw CommandLineError("give --bot or --input, not both");
+        throw cli::UsageError("give --bot or --input, not both");
     if (!options.screenshot.empty() && options.frames >= 0)
-        throw CommandLineError("give --screenshot or --frames, not both");
+        throw cli::UsageError("give --screenshot or --frames, not both");
     if (!options.screenshot.empty() && options.readyFd >= 0)
-        throw CommandLineError("--ready-fd goes with a shown window, not --screenshot");
-    return options;
+        throw cli::UsageError("--ready-fd goes with a shown window, not --screenshot");
+    return true;
 }
 
 /// Frames of 1/60 s that take the game from its start to `seconds` (the first frame at least).
@@ -271,7 +267,8 @@ class WindowGame {
 int main(int argc, char** argv) {
     Options options;
     try {
-        options = parse(argc, argv);
+        if (!parse(argc, argv, options))
+            return 0;
         if (!options.inputPath.empty())
             options.script = volandra::app::readInputScript(options.inputPath);
     } catch (const std::exception& e) {

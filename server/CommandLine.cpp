@@ -1,10 +1,12 @@
 #include "server/CommandLine.h"
 
-#include <algorithm>
+#include "cli/FlagTable.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <type_traits>
 
@@ -43,12 +45,104 @@ void parseListen(const std::string& text, ServerSettings& settings) {
     settings.listenPort = port;
 }
 
+/// A default as the help text shows it: 30, 0.5.
+std::string shortNumber(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+/// Every flag of volandra-scores, reading into `command`. `databaseGiven` records --db for the
+/// admin commands, which need one named.
+cli::FlagTable serverFlags(Command& command, bool& databaseGiven) {
+    const ServerSettings d = defaultServerSettings();
+    ServerSettings& s = command.settings;
+    auto count = [](std::size_t& target, std::size_t smallest) {
+        return [&target, smallest](const std::string& flag, const std::string& value) {
+            target = parseNumber<std::size_t>(flag, value, smallest);
+        };
+    };
+    // Readers are given their flag's name, so that a message names the flag as typed.
+    cli::FlagTable table;
+    auto add = [&table](const std::string& name, const std::string& valueName,
+                        const std::string& help,
+                        std::function<void(const std::string&, const std::string&)> read) {
+        table.option(name, valueName, help,
+                     [name, read](const std::string& value) { read(name, value); });
+    };
+    auto text = [](std::string& target) {
+        return [&target](const std::string&, const std::string& value) { target = value; };
+    };
+    add("--listen", "HOST:PORT",
+        "address to serve (default " + d.listenHost + ":" + std::to_string(d.listenPort) +
+            "; port 0 picks a free one)",
+        [&s](const std::string&, const std::string& value) { parseListen(value, s); });
+    add("--db", "DATABASE", "SQLite file, or postgresql://... (default " + d.database + ")",
+        [&s, &databaseGiven](const std::string&, const std::string& value) {
+            s.database = value;
+            databaseGiven = true;
+        });
+    add("--key-file", "FILE", "file holding the shared key (one trailing newline ignored)",
+        text(command.keyFile));
+    add("--tls-cert", "FILE", "PEM certificate; with --tls-key serves HTTPS",
+        text(s.tlsCertificate));
+    add("--tls-key", "FILE", "PEM private key", text(s.tlsPrivateKey));
+    add("--table-length", "N",
+        "entries in a table answer (default " + std::to_string(d.tableLength) + ")",
+        count(s.tableLength, 1));
+    add("--name-limit", "N",
+        "longest name, in characters (default " + std::to_string(d.nameLimit) + ")",
+        count(s.nameLimit, 1));
+    add("--adds-per-minute", "N",
+        "sustained adds per client address, 0 for no limit (default " +
+            shortNumber(d.addsPerMinute) + ")",
+        [&s](const std::string& flag, const std::string& value) {
+            s.addsPerMinute = parseNumber<double>(flag, value, 0);
+        });
+    add("--add-burst", "N",
+        "adds a quiet address may send at once (default " + shortNumber(d.addBurst) + ")",
+        [&s](const std::string& flag, const std::string& value) {
+            s.addBurst = parseNumber<double>(flag, value, 1);
+        });
+    add("--uri-limit", "BYTES",
+        "longest request target (default " + std::to_string(d.uriLimit) + ")",
+        count(s.uriLimit, 64));
+    add("--header-limit", "BYTES",
+        "largest header block (default " + std::to_string(d.headerLimit) + ")",
+        count(s.headerLimit, 256));
+    add("--read-timeout", "SECONDS",
+        "longest wait for a client's next bytes (default " + std::to_string(d.readTimeoutSeconds) +
+            ")",
+        [&s](const std::string& flag, const std::string& value) {
+            s.readTimeoutSeconds = parseNumber<int>(flag, value, 1);
+        });
+    add("--keep-alive", "SECONDS",
+        "how long an idle connection is kept (default " + std::to_string(d.keepAliveSeconds) + ")",
+        [&s](const std::string& flag, const std::string& value) {
+            s.keepAliveSeconds = parseNumber<int>(flag, value, 0);
+        });
+    add("--request-deadline", "SECONDS",
+        "longest a connection may take to send a whole request,\n0 for none (default " +
+            shortNumber(d.requestDeadlineSeconds) + ")",
+        [&s](const std::string& flag, const std::string& value) {
+            s.requestDeadlineSeconds = parseNumber<double>(flag, value, 0);
+            if (s.requestDeadlineSeconds > 86400)
+                throw UsageError("bad value for --request-deadline: more than a day");
+        });
+    add("--threads", "N", "connections served at once (default " + std::to_string(d.threads) + ")",
+        count(s.threads, 1));
+    add("--db-connections", "N",
+        "PostgreSQL reader connections (default " + std::to_string(d.databaseConnections) + ")",
+        count(s.databaseConnections, 1));
+    return table;
+}
+
 }  // namespace
 
 std::string usageText() {
-    const ServerSettings d = defaultServerSettings();
-    std::ostringstream out;
-    out << "usage: volandra-scores [options]\n"
+    Command scratch;
+    bool databaseGiven = false;
+    return "usage: volandra-scores [options]\n"
            "       volandra-scores admin --db DATABASE list | delete ID | rename ID NAME\n"
            "\n"
            "Serves the game's online high-score tables over HTTP (HTTPS with --tls-cert and\n"
@@ -56,117 +150,21 @@ std::string usageText() {
            "VOLANDRA_SCORE_KEY. A PostgreSQL password goes in PGPASSWORD or ~/.pgpass, not in\n"
            "--db, which every user of the machine can read in the process list.\n"
            "\n"
-           "options:\n"
-        << "  --listen HOST:PORT       address to serve (default " << d.listenHost << ":"
-        << d.listenPort << "; port 0 picks a free one)\n"
-        << "  --db DATABASE            SQLite file, or postgresql://... (default " << d.database
-        << ")\n"
-        << "  --key-file FILE          file holding the shared key (one trailing newline ignored)\n"
-        << "  --tls-cert FILE          PEM certificate; with --tls-key serves HTTPS\n"
-        << "  --tls-key FILE           PEM private key\n"
-        << "  --table-length N         entries in a table answer (default " << d.tableLength
-        << ")\n"
-        << "  --name-limit N           longest name, in characters (default " << d.nameLimit
-        << ")\n"
-        << "  --adds-per-minute N      sustained adds per client address, 0 for no limit "
-           "(default "
-        << d.addsPerMinute << ")\n"
-        << "  --add-burst N            adds a quiet address may send at once (default "
-        << d.addBurst << ")\n"
-        << "  --uri-limit BYTES        longest request target (default " << d.uriLimit << ")\n"
-        << "  --header-limit BYTES     largest header block (default " << d.headerLimit << ")\n"
-        << "  --read-timeout SECONDS   longest wait for a client's next bytes (default "
-        << d.readTimeoutSeconds << ")\n"
-        << "  --keep-alive SECONDS     how long an idle connection is kept (default "
-        << d.keepAliveSeconds << ")\n"
-        << "  --request-deadline SECONDS  longest a connection may take to send a whole request,\n"
-           "                           0 for none (default "
-        << d.requestDeadlineSeconds << ")\n"
-        << "  --threads N              connections served at once (default " << d.threads << ")\n"
-        << "  --db-connections N       PostgreSQL reader connections (default "
-        << d.databaseConnections << ")\n"
-        << "  --help                   show this text\n";
-    return out.str();
+           "options:\n" +
+           serverFlags(scratch, databaseGiven).usage();
 }
 
 Command parseCommandLine(const std::vector<std::string>& arguments) {
     Command command;
     command.settings = defaultServerSettings();
-    ServerSettings& s = command.settings;
+    const ServerSettings& s = command.settings;
     std::vector<std::string> positional;
     bool databaseGiven = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string flag = arguments[i];
-        std::string value;
-        bool hasInlineValue = false;
-        if (flag.starts_with("--")) {
-            const std::size_t equals = flag.find('=');
-            if (equals != std::string::npos) {
-                value = flag.substr(equals + 1);
-                flag = flag.substr(0, equals);
-                hasInlineValue = true;
-            }
-        } else {
-            positional.push_back(flag);
-            continue;
-        }
-        if (flag == "--help") {
-            command.kind = Command::Kind::Help;
-            return command;
-        }
-        static const std::vector<std::string> kValued = {
-            "--listen",     "--db",           "--key-file",       "--tls-cert",
-            "--tls-key",    "--table-length", "--name-limit",     "--adds-per-minute",
-            "--add-burst",  "--uri-limit",    "--header-limit",   "--read-timeout",
-            "--keep-alive", "--threads",      "--db-connections", "--request-deadline"};
-        if (std::find(kValued.begin(), kValued.end(), flag) == kValued.end()) {
-            throw UsageError("unknown option " + flag + " (see --help)");
-        }
-        if (!hasInlineValue) {
-            if (i + 1 >= arguments.size()) {
-                throw UsageError(flag + " needs a value");
-            }
-            value = arguments[++i];
-        }
-        if (flag == "--listen") {
-            parseListen(value, s);
-        } else if (flag == "--db") {
-            s.database = value;
-            databaseGiven = true;
-        } else if (flag == "--key-file") {
-            command.keyFile = value;
-        } else if (flag == "--tls-cert") {
-            s.tlsCertificate = value;
-        } else if (flag == "--tls-key") {
-            s.tlsPrivateKey = value;
-        } else if (flag == "--table-length") {
-            s.tableLength = parseNumber<std::size_t>(flag, value, 1);
-        } else if (flag == "--name-limit") {
-            s.nameLimit = parseNumber<std::size_t>(flag, value, 1);
-        } else if (flag == "--adds-per-minute") {
-            s.addsPerMinute = parseNumber<double>(flag, value, 0);
-        } else if (flag == "--add-burst") {
-            s.addBurst = parseNumber<double>(flag, value, 1);
-        } else if (flag == "--uri-limit") {
-            s.uriLimit = parseNumber<std::size_t>(flag, value, 64);
-        } else if (flag == "--header-limit") {
-            s.headerLimit = parseNumber<std::size_t>(flag, value, 256);
-        } else if (flag == "--read-timeout") {
-            s.readTimeoutSeconds = parseNumber<int>(flag, value, 1);
-        } else if (flag == "--keep-alive") {
-            s.keepAliveSeconds = parseNumber<int>(flag, value, 0);
-        } else if (flag == "--request-deadline") {
-            s.requestDeadlineSeconds = parseNumber<double>(flag, value, 0);
-            if (s.requestDeadlineSeconds > 86400) {
-                throw UsageError("bad value for --request-deadline: more than a day");
-            }
-        } else if (flag == "--threads") {
-            s.threads = parseNumber<std::size_t>(flag, value, 1);
-        } else if (flag == "--db-connections") {
-            s.databaseConnections = parseNumber<std::size_t>(flag, value, 1);
-        } else {
-            throw UsageError("unknown option " + flag + " (see --help)");
-        }
+    cli::FlagTable table = serverFlags(command, databaseGiven);
+    table.positional([&positional](const std::string& word) { positional.push_back(word); });
+    if (table.parse(arguments).helpAsked) {
+        command.kind = Command::Kind::Help;
+        return command;
     }
     if (s.tlsCertificate.empty() != s.tlsPrivateKey.empty()) {
         throw UsageError("--tls-cert and --tls-key go together");

@@ -1,18 +1,16 @@
 #pragma once
 
+#include "cli/UsageError.h"
 #include "server/ServerSettings.h"
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace volandra::server {
 
 /// A command line that cannot be obeyed; its message is one line for the user.
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using UsageError = cli::UsageError;
 
 /// What volandra-scores was asked to do.
 struct Command {

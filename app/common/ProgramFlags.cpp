@@ -2,33 +2,38 @@
 
 #include <stdexcept>
 
+#include "cli/FlagValues.h"
+
 namespace volandra::app {
 
-bool readProgramFlag(CommandLine& line, const std::string& flag, GameProgramOptions& program) {
-    if (flag == "--seed") {
-        program.seed = line.seed(flag);
-    } else if (flag == "--prefs") {
-        program.prefsPath = line.value(flag);
-    } else if (flag == "--pref") {
-        std::string assignment = line.value(flag);
-        try {
-            checkPreference(assignment);
-        } catch (const std::invalid_argument& e) {
-            throw CommandLineError(e.what());
-        }
-        program.prefWrites.push_back(std::move(assignment));
-    } else if (flag == "--settings") {
-        program.settingsPath = line.value(flag);
-    } else if (flag == "--region") {
-        program.region = line.value(flag);
-    } else if (flag == "--language") {
-        program.language = line.value(flag);
-    } else if (flag == "--quiet") {
-        program.echoLog = false;
-    } else {
-        return false;
-    }
-    return true;
+void addProgramFlags(cli::FlagTable& table, GameProgramOptions& program) {
+    table.option("--seed", "N", "seed of the random source (default 1)",
+                 [&program](const std::string& value) {
+                     program.seed = cli::nonNegativeInteger("--seed", value);
+                 });
+    table.option("--prefs", "FILE",
+                 "preferences file (default: $XDG_DATA_HOME/volandra/prefs.sqlite)",
+                 [&program](const std::string& value) { program.prefsPath = value; });
+    table.option("--pref", "KEY=VALUE",
+                 "write a stored preference before the first scene (repeatable):\n"
+                 "an integer, a float when VALUE has a decimal point, else a text",
+                 [&program](const std::string& value) {
+                     try {
+                         checkPreference(value);
+                     } catch (const std::invalid_argument& e) {
+                         throw cli::UsageError(e.what());
+                     }
+                     program.prefWrites.push_back(value);
+                 });
+    table.option("--settings", "FILE", "settings file (default: the one shipped with the game)",
+                 [&program](const std::string& value) { program.settingsPath = value; });
+    table.option("--region", "NAME",
+                 "the region's English name instead of the locale's (\"Spain\")",
+                 [&program](const std::string& value) { program.region = value; });
+    table.option("--language", "NAME", "the language's English name instead of the locale's",
+                 [&program](const std::string& value) { program.language = value; });
+    table.toggle("--quiet", "do not echo log lines on standard error",
+                 [&program] { program.echoLog = false; });
 }
 
 }  // namespace volandra::app

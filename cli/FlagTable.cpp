@@ -1,0 +1,121 @@
+#include "cli/FlagTable.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace volandra::cli {
+
+namespace {
+
+constexpr const char* kHelpFlag = "--help";
+constexpr const char* kHelpText = "show this text";
+
+/// A flag's column, "--name VALUE", longer than this puts its help on the next line.
+constexpr std::size_t kWidestFlagColumn = 24;
+
+std::string flagColumn(const FlagTable::Flag& flag) {
+    return flag.valueName.empty() ? flag.name : flag.name + " " + flag.valueName;
+}
+
+}  // namespace
+
+FlagTable& FlagTable::option(std::string name, std::string valueName, std::string help,
+                             ValueReader read) {
+    flags_.push_back({std::move(name), std::move(valueName), std::move(help), std::move(read), {}});
+    return *this;
+}
+
+FlagTable& FlagTable::toggle(std::string name, std::string help, ToggleReader read) {
+    flags_.push_back({std::move(name), {}, std::move(help), {}, std::move(read)});
+    return *this;
+}
+
+FlagTable& FlagTable::positional(ValueReader read) {
+    positional_ = std::move(read);
+    return *this;
+}
+
+const FlagTable::Flag* FlagTable::find(const std::string& name) const {
+    for (const Flag& flag : flags_) {
+        if (flag.name == name)
+            return &flag;
+    }
+    return nullptr;
+}
+
+FlagTable::Result FlagTable::parse(const std::vector<std::string>& arguments) const {
+    Result result;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        if (!word.starts_with("--") || word.size() < 3) {
+            if (!positional_)
+                throw UsageError("unexpected argument \"" + word + "\" (see --help)");
+            positional_(word);
+            continue;
+        }
+        const std::size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        if (name == kHelpFlag) {
+            if (equals != std::string::npos)
+                throw UsageError(name + " takes no value");
+            result.helpAsked = true;
+            return result;
+        }
+        const Flag* flag = find(name);
+        if (!flag)
+            throw UsageError("unknown option " + name + " (see --help)");
+        if (flag->readToggle) {
+            if (equals != std::string::npos)
+                throw UsageError(name + " takes no value");
+            flag->readToggle();
+            continue;
+        }
+        if (equals != std::string::npos) {
+            flag->readValue(word.substr(equals + 1));
+        } else {
+            if (i + 1 >= arguments.size())
+                throw UsageError(name + " needs a value");
+            flag->readValue(arguments[++i]);
+        }
+    }
+    return result;
+}
+
+FlagTable::Result FlagTable::parse(int argc, char** argv) const {
+    return parse(argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
+                          : std::vector<std::string>());
+}
+
+std::string FlagTable::usage() const {
+    std::vector<Flag> listed = flags_;
+    listed.push_back({kHelpFlag, {}, kHelpText, {}, [] {}});
+    std::size_t width = 0;
+    for (const Flag& flag : listed) {
+        const std::size_t column = flagColumn(flag).size();
+        if (column <= kWidestFlagColumn)
+            width = std::max(width, column);
+    }
+    const std::string indent(2 + width + 2, ' ');
+    std::string text;
+    for (const Flag& flag : listed) {
+        const std::string column = flagColumn(flag);
+        text += "  " + column;
+        std::size_t start = 0;
+        bool first = true;
+        do {
+            const std::size_t end = flag.help.find('\n', start);
+            const std::string line = flag.help.substr(start, end - start);
+            if (first && column.size() <= width)
+                text += std::string(width - column.size() + 2, ' ');
+            else
+                text += "\n" + indent;
+            text += line;
+            first = false;
+            start = end == std::string::npos ? end : end + 1;
+        } while (start != std::string::npos);
+        text += "\n";
+    }
+    return text;
+}
+
+}  // namespace volandra::cli
