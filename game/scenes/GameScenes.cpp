@@ -5,10 +5,11 @@
 namespace volandra {
 
 void registerGameScenes(engine::SceneManager& manager) {
-    // Build positions follow this order; the runner's own test scene comes first.
-    manager.registerScene("Prueba", construyePrueba);
+    // Build positions follow this order. The runner's own test scene comes after every scene
+    // of the game, so that the game's build positions are the game's alone.
     manager.registerScene(escenas::kJuego, construyeJuego);
     manager.registerScene(escenas::kGameOver, construyeGameOver);
+    manager.registerScene("Prueba", construyePrueba);
 }
 
 }  // namespace volandra
