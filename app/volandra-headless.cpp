@@ -21,11 +21,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/platform/GameDescription.h"
 #include "engine/ui/LabelTrace.h"
 #include "engine/ui/UiSystem.h"
-#include "game/core/ClaseEstatica.h"
-#include "game/scenes/GameScenes.h"
-#include "game/striker/BotJugador.h"
+#include "game/VolandraGame.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ namespace cli = volandra::cli;
 
 struct Options {
     volandra::app::GameProgramOptions program;
-    std::string scene = volandra::kEscenaInicial;
+    std::string scene;  // the game's first scene unless told another
     double dt = 1.0 / 60.0;
     double seconds = -1.0;
     long long frames = -1;
@@ -103,7 +102,9 @@ bool parse(int argc, char** argv, Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const engine::GameDescription game = volandra::describeGame();
     Options options;
+    options.scene = game.firstScene;
     std::vector<engine::ScriptEvent> script;
     try {
         if (!parse(argc, argv, options))
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
         // preference (--pref writes happen at start-up).
         engine::Log quiet;
         engine::SceneManager scenes(quiet);
-        volandra::registerGameScenes(scenes);
+        game.registerScenes(scenes);
         if (!scenes.isRegistered(options.scene))
             throw std::runtime_error("no scene called \"" + options.scene + "\"");
     } catch (const std::exception& e) {
@@ -126,21 +127,21 @@ int main(int argc, char** argv) {
     }
 
     try {
-        volandra::app::GameProgram program(options.program);
+        volandra::app::GameProgram program(game, options.program);
         engine::Scene& scene = program.scene();
         auto& input = scene.system<engine::Input>();
         // Made right after Input, as in the window, so that scripted presses work the buttons.
         scene.system<engine::UiSystem>();
         scene.system<engine::LabelTrace>();  // the screen's labels, as the trace's "label" events
-        std::shared_ptr<volandra::BotJugador> bot;
+        engine::BuiltInPlayer bot;
         if (options.bot) {
-            bot = std::make_shared<volandra::BotJugador>(options.program.seed);
-            input.setSource(bot);
+            bot = game.makePlayer(options.program.seed);
+            input.setSource(bot.input);
         } else if (!options.inputPath.empty()) {
             input.setSource(volandra::app::scriptedPlay(std::move(script), scene));
         }
 
-        // Without an end given, a bot match runs until the game-over screen (capped at an hour of
+        // Without an end given, a bot match runs until the match is over (capped at an hour of
         // game time), any other run for ten seconds.
         double seconds = options.seconds;
         if (seconds < 0.0 && options.frames < 0)
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
                                 : static_cast<long long>(std::ceil(seconds / options.dt - 1e-6));
 
         program.loadScene(options.scene);
-        bool gameOverSeen = false;
+        bool matchOverSeen = false;
         long long ran = 0;
         while (ran < frames) {
             program.runFrame(options.dt);
@@ -160,9 +161,9 @@ int main(int argc, char** argv) {
             if (program.quitRequested())
                 break;
             if (options.bot) {
-                if (gameOverSeen)
+                if (matchOverSeen)
                     break;
-                gameOverSeen = program.activeScene() == "GameOver";
+                matchOverSeen = game.matchOver(scene);
             }
         }
 
@@ -170,11 +171,10 @@ int main(int argc, char** argv) {
             std::ofstream dump(options.dumpPath);
             if (!dump)
                 throw std::runtime_error("cannot write the dump file " + options.dumpPath);
-            dump << volandra::app::dumpState(scene).dump(2) << '\n';
+            dump << volandra::app::dumpState(scene, game).dump(2) << '\n';
         }
         if (options.bot) {
-            std::printf("score %d goals %d frames %lld game_seconds %.2f\n",
-                        volandra::ClaseEstatica::Puntuacion(), bot->goles(), ran,
+            std::printf("%s frames %lld game_seconds %.2f\n", bot.result().c_str(), ran,
                         scene.time().time);
         }
         return 0;

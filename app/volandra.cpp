@@ -26,14 +26,13 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/input/SdlInputSource.h"
+#include "engine/platform/GameDescription.h"
 #include "engine/render/FrameLimiter.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlWindow.h"
 #include "engine/render/PngFile.h"
 #include "engine/ui/UiSystem.h"
-#include "game/assets/SoundBank.h"
-#include "game/scenes/GameScenes.h"
-#include "game/striker/BotJugador.h"
+#include "game/VolandraGame.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ namespace cli = volandra::cli;
 
 struct Options {
     volandra::app::GameProgramOptions program;
-    std::string scene = volandra::kEscenaInicial;
+    std::string scene;  // the game's first scene unless told another
     int width = 540;
     int height = 960;
     bool fullscreen = false;
@@ -144,19 +143,18 @@ long long framesUntil(double seconds) {
 
 class WindowGame {
   public:
-    WindowGame(const Options& options, engine::GlWindow& window,
-               std::unique_ptr<engine::GlRenderer> renderer,
+    WindowGame(const engine::GameDescription& game, const Options& options,
+               engine::GlWindow& window, std::unique_ptr<engine::GlRenderer> renderer,
                std::unique_ptr<engine::AudioDevice> audio)
         : options_(options),
           window_(window),
           renderer_(std::move(renderer)),
-          program_(options.program, std::move(audio)),
+          program_(game, options.program, std::move(audio)),
           input_(std::make_shared<engine::SdlInputSource>()),
           limiter_(window.vsyncActive() ? 0.0 : options.fps) {
         engine::Scene& scene = program_.scene();
         if (options.bot)
-            scene.system<engine::Input>().setSource(
-                std::make_shared<volandra::BotJugador>(options.program.seed));
+            scene.system<engine::Input>().setSource(game.makePlayer(options.program.seed).input);
         else if (options.inputPath.empty())
             scene.system<engine::Input>().setSource(input_);
         else
@@ -265,7 +263,9 @@ class WindowGame {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const engine::GameDescription game = volandra::describeGame();
     Options options;
+    options.scene = game.firstScene;
     try {
         if (!parse(argc, argv, options))
             return 0;
@@ -277,12 +277,12 @@ int main(int argc, char** argv) {
     }
 
     const bool capture = !options.screenshot.empty();
-    // The game's sounds are synthesized on a thread of their own from the first moment, while
+    // The game's assets (its sounds) are made on a thread of their own from the first moment, while
     // the window and its context open; it is joined before the game is made (and by
     // std::jthread on every early return), so the game then owns them all.
-    std::jthread soundThread([] {
-        for (int i = 0; i < volandra::assets::kNumeroSonidos; ++i)
-            volandra::assets::clip(static_cast<volandra::assets::Sonido>(i));
+    std::jthread soundThread([&game] {
+        if (game.preloadAssets)
+            game.preloadAssets();
     });
 
     engine::GlWindowOptions windowOptions;
@@ -315,8 +315,8 @@ int main(int argc, char** argv) {
         }
         auto renderer = std::make_unique<engine::GlRenderer>(window->gles());
         soundThread.join();
-        WindowGame game(options, *window, std::move(renderer), std::move(audio));
-        return game.run();
+        WindowGame windowGame(game, options, *window, std::move(renderer), std::move(audio));
+        return windowGame.run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "volandra: %s\n", e.what());
         return 1;

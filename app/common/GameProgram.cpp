@@ -14,8 +14,6 @@
 #include "engine/services/SqlitePrefsStore.h"
 #include "engine/services/VideoAds.h"
 #include "game/ads/CatalogoAnunciosCasa.h"
-#include "game/core/PlayerPrefsController.h"
-#include "game/scenes/GameScenes.h"
 
 #ifndef VOLANDRA_SOURCE_DIR
 #define VOLANDRA_SOURCE_DIR "."
@@ -121,8 +119,9 @@ void checkPreference(const std::string& assignment) {
     writePreference(scratch, assignment);
 }
 
-GameProgram::GameProgram(const GameProgramOptions& options,
-                         std::unique_ptr<engine::AudioDevice> audio) {
+GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramOptions& options,
+                         std::unique_ptr<engine::AudioDevice> audio)
+    : game_(game) {
     trace_ = options.tracePath.empty()
                  ? std::make_unique<engine::Trace>(engine::Trace::Keep::Nothing)
                  : std::make_unique<engine::Trace>(options.tracePath);
@@ -147,7 +146,8 @@ GameProgram::GameProgram(const GameProgramOptions& options,
         options.prefsPath.empty() ? engine::SqlitePrefsStore::defaultPath() : options.prefsPath;
     prefs_ = std::make_unique<engine::SqlitePrefsStore>(prefsPath, log_);
     services_.prefs = prefs_.get();
-    PlayerPrefsController::UseStore(prefs_.get());
+    if (game_.useStore)
+        game_.useStore(prefs_.get());
     for (const std::string& assignment : options.prefWrites) {
         try {
             writePreference(*prefs_, assignment);
@@ -213,7 +213,7 @@ GameProgram::GameProgram(const GameProgramOptions& options,
         houseVideo_->setScene(scene_.get());
     // Input first: systems made later read the frame's input after it has been filled.
     scene_->system<engine::Input>();
-    registerGameScenes(scene_->sceneManager());
+    game_.registerScenes(scene_->sceneManager());
 }
 
 GameProgram::~GameProgram() {
@@ -223,7 +223,8 @@ GameProgram::~GameProgram() {
     if (houseVideo_)
         houseVideo_->setScene(nullptr);
     scene_.reset();
-    PlayerPrefsController::UseStore(nullptr);
+    if (game_.useStore)
+        game_.useStore(nullptr);
 }
 
 void GameProgram::loadScene(const std::string& name) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the game programs share at start-up: the log, the trace, the settings, the stored
-// preferences, the service backends and the Scene with every game scene registered. A program
-// builds one GameProgram, picks its input source and runs frames through it.
+// preferences, the service backends and the Scene with every scene of the game registered. A
+// program builds one GameProgram, picks its input source and runs frames through it.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +13,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/GameDescription.h"
 #include "engine/services/Services.h"
 #include "engine/services/Settings.h"
 #include "engine/services/Trace.h"
@@ -70,8 +71,9 @@ class GameProgram {
   public:
     /// `audio` replaces the recording audio device (the window passes its mixer). Throws
     /// std::runtime_error when the trace file cannot be written or a --pref is malformed.
-    explicit GameProgram(const GameProgramOptions& options,
-                         std::unique_ptr<engine::AudioDevice> audio = nullptr);
+    /// `game` is kept for the program's life.
+    GameProgram(const engine::GameDescription& game, const GameProgramOptions& options,
+                std::unique_ptr<engine::AudioDevice> audio = nullptr);
     ~GameProgram();
     GameProgram(const GameProgram&) = delete;
     GameProgram& operator=(const GameProgram&) = delete;
@@ -90,7 +92,10 @@ class GameProgram {
     bool quitRequested() const;
     const std::string& activeScene() const { return scene_->sceneManager().activeSceneName(); }
 
+    const engine::GameDescription& game() const { return game_; }
+
   private:
+    engine::GameDescription game_;
     engine::Log log_;
     std::unique_ptr<engine::Trace> trace_;
     engine::Settings settings_;

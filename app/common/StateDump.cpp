@@ -7,9 +7,8 @@
 #include <typeinfo>
 
 #include "engine/core/Scene.h"
+#include "engine/platform/GameDescription.h"
 #include "engine/ui/Text.h"
-#include "game/core/ClaseEstatica.h"
-#include "game/core/PlayerPrefsController.h"
 
 namespace volandra::app {
 
@@ -23,28 +22,14 @@ std::string typeName(const engine::Component& component) {
 }
 }  // namespace
 
-nlohmann::json dumpState(engine::Scene& scene) {
+nlohmann::json dumpState(engine::Scene& scene, const engine::GameDescription& game) {
     nlohmann::json state;
     state["scene"] = scene.sceneManager().activeSceneName();
     state["frame"] = scene.time().frameCount;
     state["time"] = scene.time().time;
     state["timeScale"] = scene.time().timeScale;
-    state["puntuacion"] = ClaseEstatica::Puntuacion();
-    state["numeroAnuncios"] = ClaseEstatica::DameNumeroAnuncios();
-    state["tiempoUltimoAnuncio"] = ClaseEstatica::DameTiempoUltimoAnuncio();
-    // The game's stored preferences as the game reads them (a key stored with another type
-    // than the game's reads as its default here too).
-    state["preferencias"] = {
-        {"user_name", PlayerPrefsController::GetUserName()},
-        {"music_volume", PlayerPrefsController::GetMusicVolume()},
-        {"fx_volume", PlayerPrefsController::GetFXVolume()},
-        {"score_max", PlayerPrefsController::GetMaxScore()},
-        {"skip_help", PlayerPrefsController::GetSkipHelp()},
-        {"numero_ejecuciones", PlayerPrefsController::DameNumeroEjecuciones()},
-        {"dificultad_actual", PlayerPrefsController::GetDificultad()},
-        {"gdpr_respuesta", PlayerPrefsController::GetGDPR()},
-        {"dado_play", PlayerPrefsController::GetDadoPlay()},
-    };
+    if (game.dumpState)
+        game.dumpState(state);
     nlohmann::json objects = nlohmann::json::array();
     for (engine::GameObject* object : scene.objects()) {
         nlohmann::json entry;

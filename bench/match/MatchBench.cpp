@@ -14,6 +14,7 @@
 #include "app/common/GameProgram.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "game/VolandraGame.h"
 #include "game/core/ClaseEstatica.h"
 #include "game/striker/BotJugador.h"
 
@@ -32,7 +33,7 @@ Partida juegaPartida(const std::filesystem::path& carpeta, std::uint64_t semilla
     opciones.prefsPath = (carpeta / ("prefs-" + std::to_string(semilla) + ".db")).string();
     opciones.prefWrites = {"dificultad_actual=" + std::to_string(dificultad)};
     opciones.echoLog = false;
-    volandra::app::GameProgram programa(opciones);
+    volandra::app::GameProgram programa(volandra::describeGame(), opciones);
     auto bot = std::make_shared<volandra::BotJugador>(semilla);
     programa.scene().system<engine::Input>().setSource(bot);
     programa.loadScene("Juego");

@@ -24,6 +24,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlWindow.h"
 #include "engine/ui/UiSystem.h"
+#include "game/VolandraGame.h"
 #include "game/core/CuentaAtras.h"
 #include "game/striker/BotJugador.h"
 
@@ -53,7 +54,7 @@ void BM_MatchFrameCpu(benchmark::State& state) {
     options.screenWidth = width;
     options.screenHeight = height;
     {
-        volandra::app::GameProgram program(options);
+        volandra::app::GameProgram program(volandra::describeGame(), options);
         engine::Scene& scene = program.scene();
         scene.system<engine::Input>().setSource(std::make_shared<volandra::BotJugador>(7));
         scene.system<engine::UiSystem>();

@@ -1,0 +1,49 @@
+#pragma once
+// What a game gives the programs that run it: its scenes, the one it opens with, where its
+// static code keeps stored preferences, the assets it makes ahead of time, its part of a state
+// dump, and a built-in player with the end and the result of that player's run. The programs
+// know the game only through this; every hook but registerScenes and firstScene may be left
+// empty, and is then skipped.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class InputSource;
+class PrefsStore;
+class Scene;
+class SceneManager;
+
+/// A built-in player: the input source that plays, and the result of its run so far as one
+/// line of "key value" pairs ("score 343 goals 1").
+struct BuiltInPlayer {
+    std::shared_ptr<InputSource> input;
+    std::function<std::string()> result;
+};
+
+struct GameDescription {
+    /// Registers every scene by its name; the order of registration is their build order.
+    std::function<void(SceneManager&)> registerScenes;
+    /// The scene a program opens with when it is not told another.
+    std::string firstScene;
+    /// Points the game's own access to stored preferences at `store`, or at none (nullptr)
+    /// before the store goes.
+    std::function<void(PrefsStore* store)> useStore;
+    /// Makes the game's assets ahead of its first scene. Safe to run on a thread of its own
+    /// while the program opens its window, as long as no scene of the game runs meanwhile.
+    std::function<void()> preloadAssets;
+    /// Adds the game's own state (global values, its stored preferences as it reads them) to a
+    /// state dump, beside the scene's objects.
+    std::function<void(nlohmann::json& state)> dumpState;
+    /// A built-in player whose own choices follow `seed`.
+    std::function<BuiltInPlayer(std::uint64_t seed)> makePlayer;
+    /// Whether the match a built-in player plays is over (its run stops on the next frame).
+    std::function<bool(Scene& scene)> matchOver;
+};
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#include "game/VolandraGame.h"
+
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "game/assets/SoundBank.h"
+#include "game/core/ClaseEstatica.h"
+#include "game/core/PlayerPrefsController.h"
+#include "game/menus/LevelLoader.h"
+#include "game/scenes/GameScenes.h"
+#include "game/striker/BotJugador.h"
+
+namespace volandra {
+
+namespace {
+
+void dumpGameState(nlohmann::json& state) {
+    state["puntuacion"] = ClaseEstatica::Puntuacion();
+    state["numeroAnuncios"] = ClaseEstatica::DameNumeroAnuncios();
+    state["tiempoUltimoAnuncio"] = ClaseEstatica::DameTiempoUltimoAnuncio();
+    // The stored preferences as the game reads them (a key stored with another type than the
+    // game's reads as its default here too).
+    state["preferencias"] = {
+        {"user_name", PlayerPrefsController::GetUserName()},
+        {"music_volume", PlayerPrefsController::GetMusicVolume()},
+        {"fx_volume", PlayerPrefsController::GetFXVolume()},
+        {"score_max", PlayerPrefsController::GetMaxScore()},
+        {"skip_help", PlayerPrefsController::GetSkipHelp()},
+        {"numero_ejecuciones", PlayerPrefsController::DameNumeroEjecuciones()},
+        {"dificultad_actual", PlayerPrefsController::GetDificultad()},
+        {"gdpr_respuesta", PlayerPrefsController::GetGDPR()},
+        {"dado_play", PlayerPrefsController::GetDadoPlay()},
+    };
+}
+
+void preloadSounds() {
+    for (int i = 0; i < assets::kNumeroSonidos; ++i)
+        assets::clip(static_cast<assets::Sonido>(i));
+}
+
+}  // namespace
+
+engine::GameDescription describeGame() {
+    engine::GameDescription game;
+    game.registerScenes = registerGameScenes;
+    game.firstScene = kEscenaInicial;
+    game.useStore = PlayerPrefsController::UseStore;
+    game.preloadAssets = preloadSounds;
+    game.dumpState = dumpGameState;
+    game.makePlayer = [](std::uint64_t seed) {
+        auto bot = std::make_shared<BotJugador>(seed);
+        return engine::BuiltInPlayer{bot, [bot] {
+                                         return "score " +
+                                                std::to_string(ClaseEstatica::Puntuacion()) +
+                                                " goals " + std::to_string(bot->goles());
+                                     }};
+    };
+    // The match is over once its game-over screen shows.
+    game.matchOver = [](engine::Scene& scene) {
+        return scene.sceneManager().activeSceneName() == escenas::kGameOver;
+    };
+    return game;
+}
+
+}  // namespace volandra
