@@ -8,6 +8,7 @@
 // so some shots are blocked) and the first that scores is the scenario.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -129,7 +130,9 @@ struct Corrida {
 /// `sujeta` seconds later, for `segundos` seconds.
 Corrida juega(const Tiro& tiro, double pulsaEn, double sujeta, double segundos,
               const std::string& nombre, double otraPartidaEn = -1.0) {
-    const fs::path dir = fs::temp_directory_path() / ("volandra_match_" + nombre);
+    // The process id keeps runs of this test in other build trees, at the same time, apart.
+    const fs::path dir =
+        fs::temp_directory_path() / ("volandra_match_" + nombre + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path guion = dir / "input.txt";
@@ -154,6 +157,7 @@ Corrida juega(const Tiro& tiro, double pulsaEn, double sujeta, double segundos,
     for (std::string linea; std::getline(in, linea);)
         if (!linea.empty())
             corrida.traza.push_back(json::parse(linea));
+    fs::remove_all(dir);
     return corrida;
 }
 
