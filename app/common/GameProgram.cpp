@@ -5,6 +5,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/services/AdNetwork.h"
+#include "engine/services/CurlHttpClient.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/FileAnalytics.h"
 #include "engine/services/LinuxOperatingSystem.h"
@@ -201,6 +202,11 @@ GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramO
     services_.videoAds = videoAds_.get();
     share_ = std::make_unique<engine::RecordingShareSheet>(trace);
     services_.share = share_.get();
+    // The network for real in both programs: with no score server set, every request fails at
+    // once (its address is not http), so a run without one stays repeatable.
+    http_ = std::make_unique<engine::CurlHttpClient>(
+        engine::CurlHttpOptions::fromSettings(settings_), trace);
+    services_.http = http_.get();
 
     scene_ = std::make_unique<engine::Scene>(log_, services_, options.seed);
     scene_->screen().width = options.screenWidth;

@@ -29,6 +29,7 @@ class VideoAds;
 class FileAnalytics;
 class HouseAdNetwork;
 class HouseVideoAds;
+class HttpClient;
 }  // namespace engine
 
 namespace volandra::app {
@@ -113,6 +114,7 @@ class GameProgram {
     std::unique_ptr<engine::OperatingSystem> recordingOs_;
     engine::OperatingSystem* os_ = nullptr;
     std::unique_ptr<engine::ShareSheet> share_;
+    std::unique_ptr<engine::HttpClient> http_;
     std::unique_ptr<engine::Scene> scene_;
     std::uint64_t loadsSeen_ = 0;
 };

@@ -1,0 +1,101 @@
+#pragma once
+// HTTP GET requests that complete in the background and are awaited by a routine:
+//
+//   engine::HttpRequest request = services().http->get(address);
+//   const engine::HttpResponse& answer = co_await request;
+//
+// A request belongs to whoever holds its HttpRequest, in practice the routine that made it:
+// destroying the handle (the routine's frame going with its component or scene) cancels the
+// transfer, and nothing is delivered afterwards. The worker that carries a transfer shares only
+// the transfer's own state with the handle, never the routine or its component.
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Trace;
+
+/// The outcome of a request. A request fails when it could not be completed or the server
+/// answered with a status of 400 or above; `error` then says why ("404 Not Found", or the
+/// transfer's own error text).
+struct HttpResponse {
+    bool ok = false;
+    /// The HTTP status of the last answer; 0 when none came.
+    int status = 0;
+    /// The body, when ok.
+    std::string body;
+    /// Why the request failed; empty when ok.
+    std::string error;
+};
+
+/// State shared by a request's handle and the backend carrying it. Backends fill `response` and
+/// then set `done`; the handle reads `response` only once `done` is set.
+struct HttpTransfer {
+    std::string address;
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> done{false};
+    HttpResponse response;
+
+    /// Stores the outcome and marks the transfer done (once; the first outcome stays).
+    void finish(HttpResponse outcome);
+
+  private:
+    std::atomic<bool> claimed_{false};
+};
+
+/// The handle of one request: awaitable once, cancelled when destroyed. Movable, not copyable.
+class HttpRequest {
+  public:
+    HttpRequest() = default;
+    /// `trace`, when given, gets the answer as an event of kind "http" when it is delivered,
+    /// and a cancellation when the handle goes before its answer did.
+    HttpRequest(std::shared_ptr<HttpTransfer> transfer, Trace* trace)
+        : transfer_(std::move(transfer)), trace_(trace) {}
+    HttpRequest(HttpRequest&& other) noexcept;
+    HttpRequest& operator=(HttpRequest&& other) noexcept;
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
+    ~HttpRequest() { cancel(); }
+
+    const std::string& address() const;
+    bool done() const { return transfer_ && transfer_->done.load(std::memory_order_acquire); }
+    /// The outcome; only meaningful once done().
+    const HttpResponse& response() const { return transfer_->response; }
+    /// Stops the transfer if it has not completed; its outcome is never delivered.
+    void cancel();
+
+    /// The handle's text form in log lines: its type, never its address or answer.
+    static constexpr const char* kTextForm = "engine::HttpRequest";
+
+    bool await_ready() const noexcept { return done(); }
+    void await_suspend(Routine::Handle handle) const;
+    /// A copy: the handle may be a temporary that goes before the routine reads the answer.
+    HttpResponse await_resume();
+
+  private:
+    std::shared_ptr<HttpTransfer> transfer_;
+    Trace* trace_ = nullptr;
+    bool delivered_ = false;
+};
+
+class HttpClient {
+  public:
+    virtual ~HttpClient() = default;
+    /// Starts a GET of `address` (no body, no added headers) and returns its handle at once.
+    virtual HttpRequest get(const std::string& address) = 0;
+
+    /// Form-style escaping of a query value, byte by byte over its UTF-8: a space is "+"; a byte
+    /// below 0x20 or above 0x7E, and each of @ & ; : < > = ? " ' / \ ! # % + $ , { } | ^ [ ] `,
+    /// is "%" and two lowercase hexadecimal digits; every other byte is kept.
+    static std::string escapeFormValue(std::string_view value);
+};
+
+/// The reason phrase of a standard HTTP status ("Not Found" for 404), or "" for an unknown one.
+const char* httpReasonPhrase(int status);
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// An HTTP client for tests and headless runs that answers from a table instead of the network.
+// Each request is written to the trace (kind "http") and kept in `requests()`. An address with
+// no entry in the table fails with "404 Not Found". With `holdAnswers`, requests stay
+// outstanding until release() answers them, so that a test can leave a scene mid-request.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/services/HttpClient.h"
+
+namespace engine {
+
+class RecordingHttpClient : public HttpClient {
+  public:
+    explicit RecordingHttpClient(Trace* trace = nullptr) : trace_(trace) {}
+
+    HttpRequest get(const std::string& address) override;
+
+    /// Answers `address` with status 200 and `body`.
+    void answer(const std::string& address, std::string body);
+    /// Answers `address` with `status`; a status of 400 or above fails the request.
+    void answerStatus(const std::string& address, int status, std::string body = "");
+    /// Fails `address` as a transfer that could not complete, with `error` as its text.
+    void fail(const std::string& address, std::string error);
+
+    /// Keep answers back until release().
+    bool holdAnswers = false;
+    /// Answers every held request that is still wanted, in the order they were made.
+    void release();
+
+    /// Every address requested, in order.
+    const std::vector<std::string>& requests() const { return requests_; }
+    /// Held requests not yet answered whose handle has not been dropped.
+    std::size_t outstanding() const;
+    /// Held requests whose handle was dropped before its answer.
+    std::size_t cancelledCount() const;
+
+  private:
+    HttpResponse responseFor(const std::string& address) const;
+
+    Trace* trace_;
+    std::map<std::string, HttpResponse> table_;
+    std::vector<std::string> requests_;
+    std::vector<std::shared_ptr<HttpTransfer>> held_;
+};
+
+}  // namespace engine

@@ -1,0 +1,191 @@
+// The HTTP client: form escaping, the real backend over loopback (answers, statuses, failures,
+// caps, redirects) and the ownership of a request by the routine awaiting it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "../core/SceneFixture.h"
+#include "LoopbackHttpServer.h"
+#include "engine/core/GameObject.h"
+#include "engine/services/CurlHttpClient.h"
+#include "engine/services/RecordingHttpClient.h"
+#include "engine/services/Trace.h"
+
+using enginetest::CannedAnswer;
+using enginetest::LoopbackHttpServer;
+
+namespace {
+
+TEST(HttpEscaping, EscapesFormValuesByteByByte) {
+    struct Case {
+        std::string plain;
+        std::string escaped;
+    } cases[] = {
+        {"", ""},
+        {"a b&c", "a+b%26c"},
+        {"\xc3\xb1", "%c3%b1"},  // ñ
+        {"tab\there", "tab%09here"},
+        {"\x7f~-_.*()", "%7f~-_.*()"},
+        {"@&;:<>=?\"'/\\!#%+$,{}|^[]`",
+         "%40%26%3b%3a%3c%3e%3d%3f%22%27%2f%5c%21%23%25%2b%24%2c%7b%7d%7c%5e%5b%5d%60"},
+        {"\xf0\x9f\x98\x80", "%f0%9f%98%80"},  // an emoji
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::HttpClient::escapeFormValue(c.plain), c.escaped) << c.plain;
+}
+
+/// Waits (bounded) for a request made outside any routine.
+const engine::HttpResponse& waitFor(engine::HttpRequest& request) {
+    for (int i = 0; i < 500 && !request.done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(request.done()) << request.address();
+    return request.response();
+}
+
+/// A loopback port nothing listens on.
+int closedPort() {
+    LoopbackHttpServer probe({});
+    const std::string base = probe.base();
+    return std::stoi(base.substr(base.rfind(':') + 1));
+}
+
+TEST(CurlHttpClient, AnswersStatusesAndFailuresOverLoopback) {
+    LoopbackHttpServer server({
+        {"/table", {"200 OK", "ana\t120\nluis\t90\n", "", false}},
+        {"/missing", {"404 Not Found", "", "", false}},
+        {"/broken", {"500 Internal Server Error", "oops", "", false}},
+        {"/odd", {"503 Try Later", "", "", false}},
+        {"/bytes", {"200 OK", std::string("a\0b\xff\r\n", 6), "", false}},
+        {"/huge", {"200 OK", std::string(3 << 20, 'x'), "", false}},
+        {"/moved", {"302 Found", "", "Location: /table\r\n", false}},
+        {"/loop", {"302 Found", "", "Location: /loop\r\n", false}},
+    });
+    engine::CurlHttpOptions options;
+    options.maxBodyBytes = 1 << 20;
+    engine::CurlHttpClient client(options);
+
+    struct Case {
+        std::string address;
+        bool ok;
+        std::string bodyOrError;
+    } cases[] = {
+        {server.base() + "/table", true, "ana\t120\nluis\t90\n"},
+        {server.base() + "/missing", false, "404 Not Found"},
+        {server.base() + "/broken", false, "500 Internal Server Error"},
+        // The server's own reason phrase is the one reported.
+        {server.base() + "/odd", false, "503 Try Later"},
+        {server.base() + "/bytes", true, std::string("a\0b\xff\r\n", 6)},
+        {server.base() + "/huge", false, "the answer is larger than 1048576 bytes"},
+        {server.base() + "/moved", true, "ana\t120\nluis\t90\n"},
+        {"ftp://127.0.0.1/x", false, "not an http or https address: ftp://127.0.0.1/x"},
+    };
+    for (const Case& c : cases) {
+        engine::HttpRequest request = client.get(c.address);
+        const engine::HttpResponse& answer = waitFor(request);
+        EXPECT_EQ(answer.ok, c.ok) << c.address << ": " << answer.error;
+        EXPECT_EQ(c.ok ? answer.body : answer.error, c.bodyOrError) << c.address;
+    }
+
+    // Failures that have no status: too many redirects, and a refused connection.
+    for (const std::string& address :
+         {server.base() + "/loop", "http://127.0.0.1:" + std::to_string(closedPort()) + "/x"}) {
+        engine::HttpRequest request = client.get(address);
+        const engine::HttpResponse& answer = waitFor(request);
+        EXPECT_FALSE(answer.ok) << address;
+        EXPECT_FALSE(answer.error.empty()) << address;
+    }
+    EXPECT_EQ(client.transfersInFlight(), 0u);
+}
+
+TEST(CurlHttpClient, FollowsRedirectsOnlyToHttpAddresses) {
+    // A redirect may only lead to http or https (and from https, to https only).
+    LoopbackHttpServer server(
+        {{"/away", {"302 Found", "", "Location: file:///etc/hostname\r\n", false}}});
+    engine::CurlHttpClient client;
+    engine::HttpRequest request = client.get(server.base() + "/away");
+    const engine::HttpResponse& answer = waitFor(request);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_TRUE(answer.body.empty());
+}
+
+/// Awaits one request in a routine and keeps what it got.
+class Awaiter : public engine::Component {
+  public:
+    engine::HttpClient* client = nullptr;
+    std::string address;
+    std::optional<engine::HttpResponse> got;
+    std::uint64_t resumedFrame = 0;
+    void start() override { startRoutine(Fetch()); }
+
+  private:
+    engine::Routine Fetch() {
+        engine::HttpResponse answer = co_await client->get(address);
+        got = std::move(answer);
+        resumedFrame = time().frameCount;
+    }
+};
+
+TEST(HttpRequest, ResumesItsRoutineOnAFrameAfterTheAnswer) {
+    enginetest::SceneFixture fixture;
+    engine::Trace trace;
+    engine::RecordingHttpClient client(&trace);
+    client.holdAnswers = true;
+    client.answer("http://127.0.0.1/a", "body");
+    auto& awaiter = fixture.scene.createObject("A").addComponent<Awaiter>();
+    awaiter.client = &client;
+    awaiter.address = "http://127.0.0.1/a";
+    fixture.frames(3, 0.02);
+    EXPECT_FALSE(awaiter.got);
+    client.release();
+    fixture.frames(1, 0.02);
+    ASSERT_TRUE(awaiter.got);
+    EXPECT_EQ(awaiter.got->body, "body");
+    ASSERT_EQ(trace.eventsOf("http").size(), 2u);
+    EXPECT_EQ(trace.eventsOf("http")[1]["event"], "answer");
+}
+
+TEST(HttpRequest, LeavingTheOwnerCancelsTheTransfer) {
+    LoopbackHttpServer server({{"/slow", {"200 OK", "", "", true}}});
+    enginetest::SceneFixture fixture;
+    engine::CurlHttpClient client;
+    engine::GameObject& object = fixture.scene.createObject("A");
+    auto& awaiter = object.addComponent<Awaiter>();
+    awaiter.client = &client;
+    awaiter.address = server.base() + "/slow";
+    fixture.frames(1, 0.02);
+    for (int i = 0; i < 200 && server.requestsSeen() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(client.transfersInFlight(), 1u);
+
+    fixture.scene.destroy(object);
+    fixture.frames(1, 0.02);
+    for (int i = 0; i < 200 && (client.transfersInFlight() > 0 || server.stallsAbandoned() == 0);
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(client.transfersInFlight(), 0u);
+    EXPECT_EQ(server.stallsAbandoned(), 1);
+    fixture.frames(2, 0.02);  // nothing is delivered to the freed component
+}
+
+TEST(HttpRequest, UnloadingTheSceneCancelsHeldRequests) {
+    enginetest::SceneFixture fixture;
+    engine::RecordingHttpClient client;
+    client.holdAnswers = true;
+    for (int i = 0; i < 3; ++i) {
+        auto& awaiter = fixture.scene.createObject("A").addComponent<Awaiter>();
+        awaiter.client = &client;
+        awaiter.address = "http://127.0.0.1/" + std::to_string(i);
+    }
+    fixture.frames(1, 0.02);
+    EXPECT_EQ(client.outstanding(), 3u);
+    fixture.scene.routines().cancelAll();
+    EXPECT_EQ(client.outstanding(), 0u);
+    EXPECT_EQ(client.cancelledCount(), 3u);
+    client.release();
+    fixture.frames(1, 0.02);
+}
+
+}  // namespace
