@@ -1,0 +1,96 @@
+#pragma once
+// The score server's client on the game-over screen: sends a name and the run's score, fetches
+// the table of the stored difficulty and the player's own position, and writes the answers into
+// the screen's labels. Failures end in a log line; the labels then keep what they showed.
+//
+// Wire forms (the server's side of them lives in server/ScoreProtocol):
+//   add       addScoreURL + "name=" + escaped name + "&score=" + S + "&diff=" + D
+//             + "&hash=" + Md5Sum(name + S + key)
+//   table     highscoreURLEasy | highscoreURLMedium | highscoreURL, by difficulty 0 | 1 | other
+//   position  myPositionURL + "&score=" + S + "&diff=" + D + "&hash=" + Md5Sum(S + key)
+// A table answer is lines "name\tscore\n" in order of standing; text after the last "\n" is
+// ignored and a line is split at its last tab.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+namespace volandra {
+
+class EnvioDatos : public engine::Component {
+  public:
+    /// Rich-text title above the table ("Top Difficulty Easy").
+    engine::Text* tituloMarcadores = nullptr;
+
+    // Addresses; empty ones are made in awake() from the setting "score.url" (scheme and host,
+    // no trailing slash) and the fixed paths. The add and position addresses end with their
+    // query separator.
+    std::string addScoreURL;
+    std::string highscoreURL;        ///< difficulty 2, and any stored value other than 0 and 1
+    std::string highscoreURLEasy;    ///< difficulty 0
+    std::string highscoreURLMedium;  ///< difficulty 1
+    std::string myPositionURL;
+
+    // The table's three columns and the own row's three cells (plain-text labels).
+    engine::Text* indicesTexto = nullptr;
+    engine::Text* nombresTexto = nullptr;
+    engine::Text* puntuacionesTexto = nullptr;
+    engine::Text* indicesTextoPosicion = nullptr;
+    engine::Text* nombresTextoPosicion = nullptr;
+    engine::Text* puntuacionesTextoPosicion = nullptr;
+
+    EnvioDatos() = default;
+    EnvioDatos(const EnvioDatos&) = default;
+
+    /// Reads the base address and the shared key from the settings.
+    void awake() override;
+    /// Finds the own row (tag "posicion") and hides it, writes the title, fetches the table.
+    void start() override;
+    void onCopied(const engine::CopyMap& map) override;
+
+    /// Sends `name` with `score`, then fetches the table and the own position.
+    engine::Routine PostScores(std::string name, std::int32_t score);
+    /// Fetches and shows the table of the stored difficulty.
+    engine::Routine GetScores();
+    /// Fetches and shows the own row for `score`.
+    engine::Routine MyPosition(std::int32_t score);
+    /// MD5 of the UTF-8 bytes of `strToEncrypt`, 32 lowercase hexadecimal digits.
+    static std::string Md5Sum(const std::string& strToEncrypt);
+
+    /// The table's columns as the labels show them.
+    struct Columnas {
+        std::string indices;
+        std::string nombres;
+        std::string puntuaciones;
+    };
+    /// Reads a table answer into its columns. A line with no tab is a name with an empty
+    /// score. Rows past kFilasMostradas are left out, and each cell is cut to what its column
+    /// holds, so that no answer can push the screen's layout apart.
+    static Columnas LeeTabla(const std::string& cuerpo);
+    /// `texto` made safe to draw: bytes that are not UTF-8 and NUL become U+FFFD, and at most
+    /// `maximo` code points are kept.
+    static std::string TextoMostrable(const std::string& texto, std::size_t maximo);
+
+    static constexpr std::size_t kFilasMostradas = 12;
+    /// The server's longest name, in code points.
+    static constexpr std::size_t kNombreMaximo = 32;
+    static constexpr std::size_t kPuntuacionMaxima = 16;
+
+    /// The object holding the own row; found by tag in start().
+    engine::GameObject* posicionObject = nullptr;
+
+  private:
+    /// The address of the table of `dificultad`.
+    const std::string& DireccionTabla(std::int32_t dificultad) const;
+
+    std::string secretKey;
+};
+
+}  // namespace volandra

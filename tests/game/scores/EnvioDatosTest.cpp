@@ -1,0 +1,198 @@
+// The score client: the three request addresses, the check values, the reading of table
+// answers into the labels, the own row, and the log lines of failures.
+
+#include <gtest/gtest.h>
+
+#include "EscenaMarcadores.h"
+#include "common/Md5.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "game/scores/EnvioDatos.h"
+
+namespace volandra {
+namespace {
+
+using prueba::kBase;
+using prueba::kClave;
+
+/// The client with its labels and the own row, as the game-over screen holds them.
+struct Marcadores {
+    prueba::EscenaMarcadores escena;
+    engine::Text* titulo = nullptr;
+    engine::Text* indices = nullptr;
+    engine::Text* nombres = nullptr;
+    engine::Text* puntuaciones = nullptr;
+    engine::Text* indicePropio = nullptr;
+    engine::Text* nombrePropio = nullptr;
+    engine::Text* puntuacionPropia = nullptr;
+    engine::GameObject* filaPropia = nullptr;
+    EnvioDatos* envio = nullptr;
+
+    explicit Marcadores(std::int32_t dificultad, std::int32_t puntuacion = 0) : escena(puntuacion) {
+        escena.prefs.setInt("dificultad_actual", dificultad);
+        engine::Scene& scene = *escena.scene;
+        engine::GameObject& canvas = scene.createObject("Canvas");
+        canvas.addComponent<engine::Canvas>();
+        const auto etiqueta = [&](const char* nombre, engine::Transform* padre) {
+            return &scene.createObject(nombre, padre).addComponent<engine::Text>();
+        };
+        titulo = etiqueta("Titulo", &canvas.transform());
+        titulo->richText = true;
+        indices = etiqueta("Indices", &canvas.transform());
+        nombres = etiqueta("Nombres", &canvas.transform());
+        puntuaciones = etiqueta("Puntuaciones", &canvas.transform());
+        filaPropia = &scene.createObject("Posicion", &canvas.transform());
+        filaPropia->setTag("posicion");
+        indicePropio = etiqueta("IndicePropio", &filaPropia->transform());
+        nombrePropio = etiqueta("NombrePropio", &filaPropia->transform());
+        puntuacionPropia = etiqueta("PuntuacionPropia", &filaPropia->transform());
+        envio = &scene.createObject("EnvioDatos").addComponent<EnvioDatos>();
+        envio->tituloMarcadores = titulo;
+        envio->indicesTexto = indices;
+        envio->nombresTexto = nombres;
+        envio->puntuacionesTexto = puntuaciones;
+        envio->indicesTextoPosicion = indicePropio;
+        envio->nombresTextoPosicion = nombrePropio;
+        envio->puntuacionesTextoPosicion = puntuacionPropia;
+    }
+    const std::vector<std::string>& peticiones() const { return escena.http.requests(); }
+};
+
+TEST(EnvioDatos, TheTableAndTitleFollowTheStoredDifficulty) {
+    struct Case {
+        std::int32_t dificultad;
+        const char* ruta;
+        const char* titulo;
+    } cases[] = {
+        {0, "/scores/display_easy.php", "Top Difficulty Easy"},
+        {1, "/scores/display_medium.php", "Top Difficulty Medium"},
+        {2, "/scores/display.php", "Top Difficulty Hard"},
+        {7, "/scores/display.php", "Top Difficulty Hard"},
+    };
+    for (const Case& c : cases) {
+        Marcadores m(c.dificultad);
+        m.escena.frames(1);
+        ASSERT_EQ(m.peticiones().size(), 1u) << c.dificultad;
+        EXPECT_EQ(m.peticiones()[0], std::string(kBase) + c.ruta);
+        EXPECT_EQ(m.titulo->text, c.titulo);
+        EXPECT_FALSE(m.filaPropia->activeSelf()) << "the own row waits for a position answer";
+    }
+}
+
+TEST(EnvioDatos, SendsTheNameEscapedAndHashesItAsTyped) {
+    struct Case {
+        std::string nombre;
+        std::string escapado;
+    } cases[] = {
+        {"a b&c", "a+b%26c"},
+        {"", ""},
+        {"Pe\xc3\xb1"
+         "a",
+         "Pe%c3%b1a"},
+        {"x\ty #1 \xf0\x9f\x98\x80", "x%09y+%231+%f0%9f%98%80"},
+    };
+    for (const Case& c : cases) {
+        Marcadores m(1, 1234);
+        m.escena.frames(1);
+        m.envio->startRoutine(m.envio->PostScores(c.nombre, 1234));
+        ASSERT_GE(m.peticiones().size(), 2u);
+        EXPECT_EQ(m.peticiones()[1],
+                  std::string(kBase) + "/scores/addscore.php?name=" + c.escapado +
+                      "&score=1234&diff=1&hash=" + md5Hex(c.nombre + "1234" + kClave))
+            << c.nombre;
+    }
+}
+
+TEST(EnvioDatos, AfterAnAddTheTableAndTheOwnPositionAreFetched) {
+    Marcadores m(0, -5);
+    const std::string posicion =
+        std::string(kBase) +
+        "/scores/myposition.php?&score=-5&diff=0&hash=" + md5Hex(std::string("-5") + kClave);
+    m.escena.http.answer(posicion, "3\n");
+    m.escena.prefs.setString("user_name", "Ana");
+    m.escena.frames(1);
+    m.envio->startRoutine(m.envio->PostScores("Ana", -5));
+    m.escena.frames(2);
+    ASSERT_EQ(m.peticiones().size(), 4u);
+    EXPECT_EQ(m.peticiones()[2], std::string(kBase) + "/scores/display_easy.php");
+    EXPECT_EQ(m.peticiones()[3], posicion);
+    // The add failed (nothing answers it here), and the table and position still came.
+    EXPECT_TRUE(m.escena.log.saw("Se inciia envio datos con dificultar 0"));
+    EXPECT_TRUE(m.escena.log.saw("There was an error posting the high score: 404 Not Found"));
+    EXPECT_TRUE(m.escena.log.saw("Se inciia envio datos"));
+    EXPECT_TRUE(m.escena.log.saw("en teoria deberia haber mandado y respuesta 3\n"));
+    EXPECT_TRUE(m.filaPropia->activeSelf());
+    EXPECT_EQ(m.indicePropio->text, "3\n");
+    EXPECT_EQ(m.nombrePropio->text, "Ana");
+    EXPECT_EQ(m.puntuacionPropia->text, "-5");
+}
+
+TEST(EnvioDatos, AnsweredAddIsLoggedByTheHandleNotTheBody) {
+    Marcadores m(2, 10);
+    m.escena.http.answer(std::string(kBase) + "/scores/addscore.php?name=z&score=10&diff=2&hash=" +
+                             md5Hex(std::string("z10") + kClave),
+                         "secret body");
+    m.escena.frames(1);
+    m.envio->startRoutine(m.envio->PostScores("z", 10));
+    m.escena.frames(1);
+    EXPECT_TRUE(m.escena.log.saw("en teoria deberia haber mandado engine::HttpRequest"));
+    for (const engine::LogLine& line : m.escena.log.captured()) {
+        EXPECT_EQ(line.text.find(kClave), std::string::npos) << "the key is never logged";
+        EXPECT_EQ(line.text.find("secret body"), std::string::npos);
+    }
+}
+
+TEST(EnvioDatos, FailuresLogTheirTextAndKeepTheLabels) {
+    Marcadores m(1, 7);
+    m.escena.http.answerStatus(std::string(kBase) + "/scores/display_medium.php", 500);
+    m.nombres->text = "before";
+    m.escena.frames(2);
+    EXPECT_TRUE(
+        m.escena.log.saw("There was an error getting the high score: 500 Internal Server Error"));
+    EXPECT_EQ(m.nombres->text, "before");
+    m.envio->startRoutine(m.envio->MyPosition(7));
+    m.escena.frames(2);
+    EXPECT_EQ(m.escena.log.count("There was an error posting the high score: 404 Not Found"), 1);
+    EXPECT_FALSE(m.filaPropia->activeSelf());
+}
+
+TEST(EnvioDatos, TableAnswersFillTheThreeColumns) {
+    struct Case {
+        const char* caso;
+        std::string cuerpo;
+        std::string indices, nombres, puntuaciones;
+    } cases[] = {
+        {"two lines", "ana\t120\nluis\t90\n", "1\n2\n", "ana\nluis\n", "120\n90\n"},
+        {"last line without newline", "ana\t120\nluis\t90", "1\n", "ana\n", "120\n"},
+        {"empty body", "", "", "", ""},
+        {"a name holding a tab", "a\tb\t5\n", "1\n", "a\tb\n", "5\n"},
+        {"carriage return kept", "ana\t120\r\n", "1\n", "ana\n", "120\r\n"},
+        {"a line with no tab", "solo\nana\t3\n", "1\n2\n", "solo\nana\n", "\n3\n"},
+        {"NUL and bytes that are not UTF-8", std::string("a\0\xff\t1\n", 6), "1\n",
+         "a\xef\xbf\xbd\xef\xbf\xbd\n", "1\n"},
+    };
+    for (const Case& c : cases) {
+        Marcadores m(0);
+        m.escena.http.answer(std::string(kBase) + "/scores/display_easy.php", c.cuerpo);
+        m.indices->text = m.nombres->text = m.puntuaciones->text = "old";
+        m.escena.frames(2);
+        EXPECT_EQ(m.indices->text, c.indices) << c.caso;
+        EXPECT_EQ(m.nombres->text, c.nombres) << c.caso;
+        EXPECT_EQ(m.puntuaciones->text, c.puntuaciones) << c.caso;
+    }
+}
+
+TEST(EnvioDatos, AHugeAnswerIsCutToWhatTheScreenHolds) {
+    std::string cuerpo;
+    for (int i = 0; i < 5000; ++i)
+        cuerpo += std::string(200, 'n') + "\t" + std::string(40, '9') + "\n";
+    const EnvioDatos::Columnas columnas = EnvioDatos::LeeTabla(cuerpo);
+    EXPECT_EQ(std::count(columnas.indices.begin(), columnas.indices.end(), '\n'),
+              static_cast<long>(EnvioDatos::kFilasMostradas));
+    EXPECT_EQ(columnas.nombres.find('\n'), EnvioDatos::kNombreMaximo);
+    EXPECT_EQ(columnas.puntuaciones.find('\n'), EnvioDatos::kPuntuacionMaxima);
+}
+
+}  // namespace
+}  // namespace volandra

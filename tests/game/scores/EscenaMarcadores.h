@@ -1,0 +1,67 @@
+#pragma once
+// A scene fixture for the online table: memory preferences bound to the game, settings with a
+// score server and its key, and a recording HTTP client answering from a table, all on one
+// trace. Frames are stepped with exact frame times.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/services/OperatingSystem.h"
+#include "engine/services/PrefsStore.h"
+#include "engine/services/RecordingHttpClient.h"
+#include "engine/services/Services.h"
+#include "engine/services/Settings.h"
+#include "engine/services/ShareSheet.h"
+#include "engine/services/Trace.h"
+#include "game/core/ClaseEstatica.h"
+#include "game/core/PlayerPrefsController.h"
+
+namespace volandra::prueba {
+
+inline constexpr const char* kBase = "https://scores.test";
+inline constexpr const char* kClave = "k3yK3yk3yK3yk3yK3yk3yK3";
+
+struct EscenaMarcadores {
+    engine::Trace trace;
+    engine::Log log;
+    engine::Services services;
+    engine::Settings settings;
+    engine::MemoryPrefsStore prefs;
+    engine::RecordingHttpClient http{&trace};
+    engine::RecordingShareSheet share{&trace};
+    engine::RecordingOperatingSystem os{&trace};
+    std::unique_ptr<engine::Scene> scene;
+
+    explicit EscenaMarcadores(std::int32_t puntuacion = 0) {
+        settings.set("score.url", kBase);
+        settings.set("score.key", kClave);
+        settings.set("share.store_url", "https://store.test/volandra");
+        services.settings = &settings;
+        services.prefs = &prefs;
+        services.http = &http;
+        services.share = &share;
+        services.os = &os;
+        services.trace = &trace;
+        PlayerPrefsController::UseStore(&prefs);
+        ClaseEstatica::Puntuacion(puntuacion);
+        log.startCapture();
+        scene = std::make_unique<engine::Scene>(log, services);
+        scene->system<engine::Input>();
+        trace.setClock(&scene->time());
+    }
+    ~EscenaMarcadores() {
+        scene.reset();
+        PlayerPrefsController::UseStore(nullptr);
+        ClaseEstatica::Puntuacion(0);
+    }
+
+    void frames(int count, double dt = 1.0 / 60.0) {
+        for (int i = 0; i < count; ++i)
+            scene->runFrame(dt);
+    }
+};
+
+}  // namespace volandra::prueba
