@@ -205,7 +205,8 @@ void BotJugador::sigueTiro(engine::Input& input, engine::Scene& scene,
     const Apunte apunte = mejorApunte(barras_, generador, quedan + 2.0 * dt + errorTiempo_);
     if (apuntaPuntero(input, scene, generador,
                       generador.posicionZclick + apunte.deslizamiento + errorToque_, false))
-        giroPensado_ = apunte.deslizamiento / generador.diferenciaMaximaZRotacion * 90.0f - 90.0f;
+        giroPensado_ = GeneradorAtacantes::GiroPorDeslizamiento(
+            apunte.deslizamiento, generador.diferenciaMaximaZRotacion);
 }
 
 std::vector<BotJugador::BarraVista> BotJugador::miraBarras(engine::Scene& scene) {
@@ -239,7 +240,8 @@ BotJugador::Apunte BotJugador::mejorApunte(const std::vector<BarraVista>& barras
         const float z = -borde + 2.0f * borde * static_cast<float>(i) / (kApuntesPorteria - 1);
         const float theta = std::atan2(Mesa::kXPorteria - s.x, z - s.z) * engine::kRadToDeg;
         Apunte apunte;
-        apunte.deslizamiento = (theta + 90.0f) / 90.0f * generador.diferenciaMaximaZRotacion;
+        apunte.deslizamiento =
+            GeneradorAtacantes::DeslizamientoPorGiro(theta, generador.diferenciaMaximaZRotacion);
         const float zToque = generador.posicionZclick + apunte.deslizamiento;
         if (zToque < generador.limiteZinferior || zToque > generador.limiteZsuperior)
             continue;  // the touch would be clamped short of this aim

@@ -1,18 +1,14 @@
 #include "game/striker/GeneradorAtacantes.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Template.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/table/Ball.h"
 
 namespace volandra {
 
@@ -41,28 +37,9 @@ engine::Vec3 GeneradorAtacantes::DamePosicionArbitraria() {
 }
 
 void GeneradorAtacantes::SituaJugador(engine::Vec3 posicion) {
+    // A touch already down is ignored until it is lifted and pressed again.
     haHechoClickPrimero = false;
-    if (!atacante || !ball || !flecha) {
-        log().error("GeneradorAtacantes: faltan las plantillas del atacante, la bola o la flecha");
-        return;
-    }
-    engine::Scene& escena = scene();
-    const engine::Quat giro = transform().rotation();
-    cloneAtacante = &escena.instantiate(*atacante, posicion, giro, &transform());
-    const engine::Vec3 s = cloneAtacante->transform().position();
-    cloneBall = &escena.instantiate(*ball, {s.x - kSeparacionBola, posicionInicialYBola, s.z}, giro,
-                                    &transform());
-    cloneFlecha =
-        &escena.instantiate(*flecha, {s.x, posicionInicialYFlecha, s.z}, giro, &transform());
-    bolaPegadoCuerpo = true;
-    // The arrow starts flat along its own z and grows while the shot charges.
-    const engine::Vec3 escala = cloneFlecha->transform().localScale();
-    cloneFlecha->transform().setLocalScale({escala.x, escala.y, 0.0f});
-    cloneFlecha->setActive(false);
-    // The attached ball passes through everything until it is shot.
-    colisionadorBola = cloneBall->getComponent<engine::SphereCollider>();
-    if (colisionadorBola)
-        colisionadorBola->setTrigger(true);
+    ColocaAtacante(posicion);
 }
 
 engine::Vec3 GeneradorAtacantes::TrazaRayo() {
@@ -94,74 +71,23 @@ void GeneradorAtacantes::update() {
 
     // The press frame is itself a held frame, so a release on the next frame carries one
     // frame of charge.
-    if (entrada.getMouseButton(0) && haHechoClickPrimero && bolaPegadoCuerpo && cloneAtacante)
-        Apunta();
+    if (entrada.getMouseButton(0) && haHechoClickPrimero && bolaPegadoCuerpo && cloneAtacante) {
+        if (Apunta(TrazaRayo().z, posicionZclick)) {
+            if (engine::SpriteRenderer* sprite = spriteFlecha())
+                sprite->color = kColorCargaCompleta;
+        }
+    }
 
     if (entrada.getMouseButtonUp(0) && haHechoClickPrimero && bolaPegadoCuerpo)
         Dispara();
 }
 
-void GeneradorAtacantes::Apunta() {
-    const float z = TrazaRayo().z;
-    // Not limited: a slide longer than diferenciaMaximaZRotacion turns past a quarter turn.
-    const float theta = (z - posicionZclick) / diferenciaMaximaZRotacion * 90.0f - 90.0f;
-    cloneAtacante->transform().setEulerAngles({0.0f, theta, 0.0f});
-
-    const float r = theta * 2.0f * static_cast<float>(M_PI) / 360.0f;
-    const engine::Vec3 s = cloneAtacante->transform().position();
-    const float delanteX = kDistanciaDelante * std::sin(r);
-    const float delanteZ = kDistanciaDelante * std::cos(r);
-    posicionDisparo = {-std::sin(r), 0.0f, -std::cos(r)};
-
-    if (cloneFlecha) {
-        const float psi = cloneAtacante->transform().eulerAngles().y;
-        cloneFlecha->transform().setEulerAngles({0.0f, psi - 180.0f, 0.0f});
-        cloneFlecha->transform().setPosition(
-            {s.x + delanteX, posicionInicialYFlecha, s.z + delanteZ});
-    }
-    if (cloneBall)
-        cloneBall->transform().setPosition({s.x + delanteX, posicionInicialYBola, s.z + delanteZ});
-
-    const float dt = time().dt();
-    const float T = tiempoCrecimientoFlecha;
-    tiempoDesdeCreacion += dt;
-    if (tiempoDesdeCreacion >= T) {
-        tiempoDesdeCreacion = T;
-        if (cloneFlecha) {
-            if (auto* sprite = cloneFlecha->getComponentInChildren<engine::SpriteRenderer>(true))
-                sprite->color = kColorCargaCompleta;
-        }
-    } else if (cloneFlecha) {
-        // The arrow grows along its own z to about 1.75 × T² at full charge; it does not grow
-        // on the frame that reaches full charge.
-        const engine::Vec3 escala = cloneFlecha->transform().localScale();
-        cloneFlecha->transform().setLocalScale({escala.x, escala.y, escala.z + T * 1.75f * dt});
-    }
-}
-
 void GeneradorAtacantes::Dispara() {
-    engine::Scene& escena = scene();
-    const float T = tiempoCrecimientoFlecha;
-    // A charge time of zero or less counts every shot as fully charged rather than dividing
-    // by it.
-    const float fraccion = T > 0.0f ? tiempoDesdeCreacion / T : 1.0f;
-    if (cloneBall) {
-        if (Ball* bola = cloneBall->getComponent<Ball>())
-            bola->daleVelocidad(-posicionDisparo * fraccion);
-    }
-    tiempoDesdeCreacion = 0.0f;
-    if (cloneFlecha) {
-        escena.destroy(*cloneFlecha);
-        cloneFlecha = nullptr;
-    }
-    bolaPegadoCuerpo = false;
-    if (colisionadorBola)
-        colisionadorBola->setTrigger(false);
-    puedesHacerClick = false;
+    LanzaBola();
     if (cloneAtacante) {
         if (auto* animador = cloneAtacante->getComponent<engine::Animator>())
             animador->setBool(kParametroDesaparece, true);
-        escena.destroy(*cloneAtacante, kSegundosQuitarAtacante);
+        scene().destroy(*cloneAtacante, kSegundosQuitarAtacante);
     }
     startRoutine(EsperaYCreaJugador());
 }

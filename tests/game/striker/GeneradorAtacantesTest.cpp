@@ -307,5 +307,29 @@ TEST(GeneradorAtacantes, BallAllowanceIsStoredAndPutBack) {
     EXPECT_EQ(g.bolasMaximas, 3);
 }
 
+// The aim rule that the match's control and the guided demo both turn a slide into a shot by.
+TEST(GeneradorAtacantesBase, ASlideOfTheFullTravelTurnsAQuarterAndTheShotFollowsTheTurn) {
+    struct Caso {
+        float deslizamiento;
+        float giro;
+        engine::Vec3 disparo;
+    };
+    const Caso casos[] = {
+        {0.0f, -90.0f, {-1.0f, 0.0f, 0.0f}},  // no slide: along −x
+        {0.22f, 0.0f, {0.0f, 0.0f, 1.0f}},    // a quarter turn towards +z
+        {-0.22f, -180.0f, {0.0f, 0.0f, -1.0f}},
+        {0.44f, 90.0f, {1.0f, 0.0f, 0.0f}},  // not limited: past the quarter turn
+    };
+    for (const Caso& c : casos) {
+        const float giro = GeneradorAtacantesBase::GiroPorDeslizamiento(c.deslizamiento, 0.22f);
+        EXPECT_NEAR(giro, c.giro, 1e-4f) << c.deslizamiento;
+        EXPECT_NEAR(GeneradorAtacantesBase::DeslizamientoPorGiro(giro, 0.22f), c.deslizamiento,
+                    1e-6f);
+        const engine::Vec3 d = -GeneradorAtacantesBase::DireccionInversa(giro);
+        EXPECT_NEAR(d.x, c.disparo.x, 1e-5f) << c.deslizamiento;
+        EXPECT_NEAR(d.z, c.disparo.z, 1e-5f) << c.deslizamiento;
+    }
+}
+
 }  // namespace
 }  // namespace volandra
