@@ -31,6 +31,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlWindow.h"
 #include "engine/render/PngFile.h"
+#include "engine/ui/UiOverlay.h"
 #include "engine/ui/UiSystem.h"
 #include "game/VolandraGame.h"
 
@@ -313,7 +314,8 @@ int main(int argc, char** argv) {
             SDL_InitSubSystem(SDL_INIT_AUDIO);
             audio = engine::SdlAudioDevice::open(audioLog);
         }
-        auto renderer = std::make_unique<engine::GlRenderer>(window->gles());
+        auto renderer = std::make_unique<engine::GlRenderer>(window->gles(),
+                                                             std::make_unique<engine::UiOverlay>());
         soundThread.join();
         WindowGame windowGame(game, options, *window, std::move(renderer), std::move(audio));
         return windowGame.run();

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/core/Scene.h"
-#include "engine/services/Services.h"
+#include "engine/core/Services.h"
 
 namespace {
 

@@ -184,10 +184,10 @@ GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramO
     }
     services_.os = os_;
     if (options.houseAds) {
-        auto houseAds =
-            engine::makeHouseAdNetwork(settings_, log_, trace, os_, CatalogoAnunciosCasa());
-        auto houseVideo =
-            engine::makeHouseVideoAds(settings_, log_, trace, os_, CatalogoAnunciosCasa());
+        auto houseAds = engine::makeHouseAdNetwork(settings_, log_, trace, os_,
+                                                   CatalogoAnunciosCasa(), &houseAdCards_);
+        auto houseVideo = engine::makeHouseVideoAds(settings_, log_, trace, os_,
+                                                    CatalogoAnunciosCasa(), &houseAdCards_);
         houseAds_ = houseAds.get();
         houseVideo_ = houseVideo.get();
         ads_ = std::move(houseAds);

@@ -13,10 +13,11 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/core/Trace.h"
 #include "engine/platform/GameDescription.h"
-#include "engine/services/Services.h"
 #include "engine/services/Settings.h"
-#include "engine/services/Trace.h"
+#include "game/ads/HouseAdCards.h"
 
 namespace engine {
 class PrefsStore;
@@ -106,6 +107,8 @@ class GameProgram {
     engine::RecordingAudioDevice* recordingAudio_ = nullptr;
     std::unique_ptr<engine::Analytics> analytics_;
     engine::FileAnalytics* fileAnalytics_ = nullptr;
+    // What shows the house adverts: made before, and so gone after, the services that use it.
+    volandra::HouseAdCards houseAdCards_;
     std::unique_ptr<engine::AdNetwork> ads_;
     std::unique_ptr<engine::VideoAds> videoAds_;
     engine::HouseAdNetwork* houseAds_ = nullptr;

@@ -23,6 +23,7 @@
 #include "engine/render/DriverClock.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlWindow.h"
+#include "engine/ui/UiOverlay.h"
 #include "engine/ui/UiSystem.h"
 #include "game/VolandraGame.h"
 #include "game/core/CuentaAtras.h"
@@ -58,7 +59,7 @@ void BM_MatchFrameCpu(benchmark::State& state) {
         engine::Scene& scene = program.scene();
         scene.system<engine::Input>().setSource(std::make_shared<volandra::BotJugador>(7));
         scene.system<engine::UiSystem>();
-        engine::GlRenderer renderer(window->gles());
+        engine::GlRenderer renderer(window->gles(), std::make_unique<engine::UiOverlay>());
         program.loadScene("Juego");
         std::vector<double> game, draw, total, outside, drawOutside, quietDrawOutside;
         long long framesWithNewLabels = 0;

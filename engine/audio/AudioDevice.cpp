@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/services/Trace.h"
+#include "engine/core/Trace.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/services/Services.h"
+#include "engine/core/Services.h"
 
 namespace engine {
 

@@ -18,6 +18,19 @@ namespace engine {
 class Scene;
 class Input;
 
+/// What the user interface wants of the system's text input. The UI sets it (each frame, and when
+/// a scene unloads); a window's source reads it to show or hide the on-screen keyboard, so the
+/// input knows no control.
+struct TextInputRequest {
+    /// The field that wants typed text: an identity, compared and never followed; null when none.
+    const void* field = nullptr;
+    /// Whether that field is the control held under the pointer (tapped again).
+    bool fieldPressed = false;
+    /// Where the field lies, pixels from the bottom left: bottom-left corner and size.
+    Vec2 corner{0.0f};
+    Vec2 size{0.0f};
+};
+
 enum class Key { Escape, LeftShift, Space, Return, Backspace, Left, Right, Up, Down, W, A, S, D };
 
 /// What feeds the input: the window's events or a script.
@@ -60,6 +73,10 @@ class Input : public SceneSystem {
     void typeText(const std::string& utf8) { typed_ += utf8; }
     const std::string& typedText() const { return typed_; }
 
+    /// Set by the user interface, read by sources (see TextInputRequest).
+    void requestTextInput(const TextInputRequest& request) { textInput_ = request; }
+    const TextInputRequest& textInputRequest() const { return textInput_; }
+
     void readInput() override;
 
   private:
@@ -71,6 +88,7 @@ class Input : public SceneSystem {
     std::set<Key> keysDown_, keysHeld_;
     std::map<std::string, float> axes_;
     std::string typed_;
+    TextInputRequest textInput_;
 };
 
 }  // namespace engine

@@ -4,8 +4,6 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/InputField.h"
-#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -279,12 +277,11 @@ void SdlInputSource::poll(Input& input, Scene& scene) {
                                     static_cast<float>(held(Key::Left, Key::A)));
     input.setAxis("Vertical", static_cast<float>(held(Key::Up, Key::W)) -
                                   static_cast<float>(held(Key::Down, Key::S)));
-    syncTextInput(scene);
+    syncTextInput(input.textInputRequest());
 }
 
-void SdlInputSource::syncTextInput(Scene& scene) {
-    const UiSystem* ui = scene.findSystem<UiSystem>();
-    const InputField* field = ui ? ui->focusedField() : nullptr;
+void SdlInputSource::syncTextInput(const TextInputRequest& request) {
+    const void* field = request.field;
     const bool active = SDL_IsTextInputActive();
     if (!textInputSynced_ || field != textField_) {
         // The focus moved (or this is the first frame; desktops start with text input on):
@@ -296,7 +293,7 @@ void SdlInputSource::syncTextInput(Scene& scene) {
                 SDL_StopTextInput();
             return;
         }
-    } else if (!field || active || ui->pressedWidget() != field) {
+    } else if (!field || active || !request.fieldPressed) {
         // The system may hide the keyboard while the field keeps the focus (a phone's back key
         // does); it stays hidden until the field is tapped again.
         return;
@@ -307,9 +304,8 @@ void SdlInputSource::syncTextInput(Scene& scene) {
     if (window)
         SDL_GetWindowSize(window, &windowWidth, &windowHeight);
     if (windowWidth > 0 && windowHeight > 0) {
-        const Vec3 scale = field->transform().lossyScale();
-        const Vec2 corner = field->bottomLeft();
-        const Vec2 extent = field->size * Vec2(scale.x, scale.y);
+        const Vec2 corner = request.corner;
+        const Vec2 extent = request.size;
         const float across = static_cast<float>(windowWidth) / static_cast<float>(drawableWidth_);
         const float down = static_cast<float>(windowHeight) / static_cast<float>(drawableHeight_);
         SDL_Rect rect{

@@ -19,8 +19,6 @@
 
 namespace engine {
 
-class InputField;
-
 class SdlInputSource : public InputSource {
   public:
     SdlInputSource();
@@ -70,7 +68,7 @@ class SdlInputSource : public InputSource {
     /// A window position (points, from the top left) as fractions of the window.
     void windowFraction(std::uint32_t windowId, int x, int y, float& u, float& v) const;
     Vec2 toPixels(float u, float v) const;
-    void syncTextInput(Scene& scene);
+    void syncTextInput(const TextInputRequest& request);
 
     std::deque<Pending> pending_;
     int drawableWidth_ = 1080;
@@ -79,7 +77,7 @@ class SdlInputSource : public InputSource {
     SDL_FingerID finger_ = 0;
     bool quitRequested_ = false;
     // The field the system's text input was last switched for (compared, never followed).
-    const InputField* textField_ = nullptr;
+    const void* textField_ = nullptr;
     bool textInputSynced_ = false;
 };
 

@@ -10,11 +10,9 @@ std::optional<RaycastHit> Physics::raycast(Scene& scene, Vec3 origin, Vec3 direc
     return scene.system<PhysicsWorld>().raycast(origin, direction, maxDistance, mask, triggers);
 }
 
-std::optional<RaycastHit> Physics::raycastFromScreen(Scene& scene, const Camera& camera,
-                                                     Vec2 screenPoint, float maxDistance,
-                                                     LayerMask mask, TriggerHits triggers) {
-    return scene.system<PhysicsWorld>().raycastFromScreen(camera, screenPoint, maxDistance, mask,
-                                                          triggers);
+std::optional<RaycastHit> Physics::raycast(Scene& scene, const Ray& ray, float maxDistance,
+                                           LayerMask mask, TriggerHits triggers) {
+    return scene.system<PhysicsWorld>().raycast(ray, maxDistance, mask, triggers);
 }
 
 }  // namespace engine

@@ -12,12 +12,11 @@ struct Physics {
                                              float maxDistance = kInfiniteDistance,
                                              LayerMask mask = kDefaultRaycastLayers,
                                              TriggerHits triggers = TriggerHits::Include);
-    /// See PhysicsWorld::raycastFromScreen.
-    static std::optional<RaycastHit> raycastFromScreen(Scene& scene, const Camera& camera,
-                                                       Vec2 screenPoint,
-                                                       float maxDistance = kInfiniteDistance,
-                                                       LayerMask mask = kDefaultRaycastLayers,
-                                                       TriggerHits triggers = TriggerHits::Include);
+    /// See PhysicsWorld::raycast along a ray.
+    static std::optional<RaycastHit> raycast(Scene& scene, const Ray& ray,
+                                             float maxDistance = kInfiniteDistance,
+                                             LayerMask mask = kDefaultRaycastLayers,
+                                             TriggerHits triggers = TriggerHits::Include);
     /// See PhysicsWorld::sendTriggerEnter.
     static void sendTriggerEnter(GameObject& target, Collider& other) {
         PhysicsWorld::sendTriggerEnter(target, other);

@@ -9,7 +9,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Camera.h"
 
 namespace engine {
 
@@ -113,12 +112,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     return impl_->raycast(origin, direction, maxDistance, mask, triggers);
 }
 
-std::optional<RaycastHit> PhysicsWorld::raycastFromScreen(const Camera& camera, Vec2 screenPoint,
-                                                          float maxDistance, LayerMask mask,
-                                                          TriggerHits triggers) {
-    const Screen& screen = impl_->scene.screen();
-    const Ray ray = camera.screenPointToRay(
-        screenPoint, Vec2(static_cast<float>(screen.width), static_cast<float>(screen.height)));
+std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, LayerMask mask,
+                                                TriggerHits triggers) {
     return impl_->raycast(ray.origin, ray.direction, maxDistance, mask, triggers);
 }
 

@@ -23,12 +23,12 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ray.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/physics/RaycastHit.h"
 
 namespace engine {
 
-class Camera;
 class Collider;
 class GameObject;
 class Rigidbody;
@@ -121,12 +121,11 @@ class PhysicsWorld : public SceneSystem {
                                       float maxDistance = kInfiniteDistance,
                                       LayerMask mask = kDefaultRaycastLayers,
                                       TriggerHits triggers = TriggerHits::Include);
-    /// The same along the ray from `camera` through `screenPoint` (pixels from the bottom left
-    /// of the scene's screen).
-    std::optional<RaycastHit> raycastFromScreen(const Camera& camera, Vec2 screenPoint,
-                                                float maxDistance = kInfiniteDistance,
-                                                LayerMask mask = kDefaultRaycastLayers,
-                                                TriggerHits triggers = TriggerHits::Include);
+    /// The same along `ray` (a camera makes one through a screen point:
+    /// Camera::screenPointToRay).
+    std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance = kInfiniteDistance,
+                                      LayerMask mask = kDefaultRaycastLayers,
+                                      TriggerHits triggers = TriggerHits::Include);
 
     /// Delivers a trigger-enter notification by hand to every component of `target`, with
     /// `other` as the collider that entered. When none of them handles trigger-enter, logs the

@@ -21,6 +21,12 @@ Camera* Camera::main(const Scene& scene) {
     return fallback;
 }
 
+Ray Camera::screenPointToRay(Vec2 screenPoint) const {
+    const Screen& screen = scene().screen();
+    return screenPointToRay(
+        screenPoint, Vec2(static_cast<float>(screen.width), static_cast<float>(screen.height)));
+}
+
 Ray Camera::screenPointToRay(Vec2 screenPoint, Vec2 screenSize) const {
     const float tanHalf = std::tan(fieldOfView * 0.5f * kDegToRad);
     const float aspect = screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;

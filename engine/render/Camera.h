@@ -6,17 +6,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ray.h"
 
 namespace engine {
 
 class Scene;
-
-struct Ray {
-    Vec3 origin{0.0f};
-    /// Unit length.
-    Vec3 direction{0.0f, 0.0f, 1.0f};
-    Vec3 pointAt(float distance) const { return origin + direction * distance; }
-};
 
 class Camera : public Component {
   public:
@@ -35,6 +29,8 @@ class Camera : public Component {
     /// Ray from the camera through `screenPoint` (pixels from the bottom left) of a screen of
     /// `screenSize` pixels.
     Ray screenPointToRay(Vec2 screenPoint, Vec2 screenSize) const;
+    /// The same on the camera's scene's screen (scene().screen()).
+    Ray screenPointToRay(Vec2 screenPoint) const;
     /// Pixel position (from the bottom left) of a world point, and in z its distance in front
     /// of the camera along its forward axis (negative behind it).
     Vec3 worldToScreenPoint(Vec3 world, Vec2 screenSize) const;

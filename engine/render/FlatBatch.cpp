@@ -79,6 +79,17 @@ void FlatBatch::rect(Vec2 bottomLeft, Vec2 size, Vec4 color, FlatShade shade, fl
          FlatVertex{{x0, y0, 0}, {0, 1}, color, shape});
 }
 
+void FlatBatch::clip(int x, int y, int width, int height) {
+    flush();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+}
+
+void FlatBatch::unclip() {
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void FlatBatch::flush() {
     if (vertices_.empty())
         return;

@@ -55,6 +55,10 @@ class FlatBatch {
     void rect(Vec2 bottomLeft, Vec2 size, Vec4 color, FlatShade shade, float cornerRadius = 0.0f);
     /// Draws what has been gathered.
     void flush();
+    /// Limits what is drawn next to the framebuffer rectangle from (`x`, `y`) of `width` x
+    /// `height` pixels, bottom left (what was gathered before is drawn first); unclip() lifts it.
+    void clip(int x, int y, int width, int height);
+    void unclip();
     /// Draw calls issued since the last resetStats().
     int drawCalls() const { return drawCalls_; }
     /// CPU time spent in the driver's draw and upload calls since the last resetStats().

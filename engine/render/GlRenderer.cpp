@@ -15,7 +15,6 @@
 #include "engine/render/BlobShadows.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FlatBatch.h"
-#include "engine/render/GlOverlay.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/GpuMesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -65,13 +64,13 @@ void pushTransformed(FlatBatch& batch, const MeshData& mesh, const Mat4& toWorld
 
 }  // namespace
 
-GlRenderer::GlRenderer(bool gles)
+GlRenderer::GlRenderer(bool gles, std::unique_ptr<OverlayPass> overlay)
     : layouts_(fonts_),
       textures_(fonts_),
       lit_(
           std::make_unique<ShaderProgram>("lit", shaders::kLitVertex, shaders::kLitFragment, gles)),
       batch_(std::make_unique<FlatBatch>(gles)),
-      overlay_(std::make_unique<GlOverlay>(*batch_, layouts_, textures_)) {
+      overlay_(std::move(overlay)) {
     litUniforms_.model = lit_->uniform("uModel");
     litUniforms_.normalMatrix = lit_->uniform("uNormalMatrix");
     litUniforms_.color = lit_->uniform("uColor");
@@ -145,7 +144,10 @@ void GlRenderer::render(Scene& scene) {
     glDepthMask(GL_TRUE);
     glEnable(GL_POLYGON_OFFSET_FILL);  // the flat passes' one setting (see drawFlatWorld)
     glPolygonOffset(-2.0f, -4.0f);
-    stats_.controls = overlay_->draw(scene, screen);
+    if (overlay_) {
+        OverlayTools tools{*batch_, layouts_, textures_};
+        stats_.controls = overlay_->draw(scene, screen, tools);
+    }
     driver_.time([this] { layouts_.endFrame(&LabelTextures::release); });
     stats_.drawCalls += batch_->drawCalls();
     stats_.driverSeconds =

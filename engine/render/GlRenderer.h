@@ -15,6 +15,7 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/LabelLayouts.h"
 #include "engine/render/LabelTextures.h"
+#include "engine/render/OverlayPass.h"
 #include "engine/render/ParticleField.h"
 #include "engine/render/Renderer.h"
 
@@ -22,7 +23,6 @@ namespace engine {
 
 class Camera;
 class FlatBatch;
-class GlOverlay;
 class GpuMesh;
 class MeshRenderer;
 class ShaderProgram;
@@ -45,8 +45,9 @@ class GlRenderer : public Renderer {
     };
 
     /// Builds the shaders for an OpenGL (`gles` false) or OpenGL ES context; throws
-    /// std::runtime_error when they do not compile.
-    explicit GlRenderer(bool gles);
+    /// std::runtime_error when they do not compile. `overlay` draws over the world (the
+    /// controls: engine::UiOverlay); null draws nothing there.
+    explicit GlRenderer(bool gles, std::unique_ptr<OverlayPass> overlay = nullptr);
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -92,7 +93,7 @@ class GlRenderer : public Renderer {
     LabelTextures textures_;
     std::unique_ptr<ShaderProgram> lit_;
     std::unique_ptr<FlatBatch> batch_;
-    std::unique_ptr<GlOverlay> overlay_;
+    std::unique_ptr<OverlayPass> overlay_;
     std::map<int, std::unique_ptr<GpuMesh>> meshes_;
     LitUniforms litUniforms_;
     std::vector<const MeshRenderer*> seeThrough_;

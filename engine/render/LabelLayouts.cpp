@@ -2,27 +2,12 @@
 
 #include <cstring>
 
-#include "engine/core/GameObject.h"
-#include "engine/ui/Text.h"
-
 namespace engine {
 
 namespace {
 
 void appendBytes(std::string& key, const void* data, std::size_t size) {
     key.append(static_cast<const char*>(data), size);
-}
-
-TextAlign toAlign(TextAlignment alignment) {
-    switch (alignment) {
-        case TextAlignment::Left:
-            return TextAlign::Left;
-        case TextAlignment::Right:
-            return TextAlign::Right;
-        case TextAlignment::Center:
-            break;
-    }
-    return TextAlign::Center;
 }
 
 }  // namespace
@@ -51,38 +36,6 @@ LabelLayouts::Entry& LabelLayouts::layout(const std::string& text, Vec4 color, f
     }
     slot->lastUsed = frame_;
     return *slot;
-}
-
-LabelLayouts::Placement LabelLayouts::place(Text& label, const std::string* text) {
-    const Vec3 scale = label.transform().lossyScale();
-    const Vec2 rectSize = label.size * Vec2(scale.x, scale.y);
-    const Vec2 rectCorner = label.bottomLeft();
-    const float lineHeight = label.fontSize * scale.y;
-    const TextAlign align = toAlign(label.alignment);
-    Entry& entry = layout(text ? *text : label.text, label.color, lineHeight, label.bold,
-                          label.richText, rectSize.x, align);
-    const TextLayout& l = entry.layout;
-
-    Placement placement;
-    placement.entry = &entry;
-    placement.size = Vec2(l.boxWidth, l.size.y);
-    float left = rectCorner.x;
-    if (align == TextAlign::Center)
-        left = rectCorner.x + (rectSize.x - l.boxWidth) * 0.5f;
-    else if (align == TextAlign::Right)
-        left = rectCorner.x + rectSize.x - l.boxWidth;
-    // The block sits in the middle of the label's height (and overflows it evenly).
-    const float bottom = rectCorner.y + (rectSize.y - l.size.y) * 0.5f;
-    placement.bottomLeft = Vec2(left, bottom);
-
-    label.linkAreas.clear();
-    const float top = bottom + l.size.y;
-    for (const PlacedLink& link : l.links) {
-        label.linkAreas.push_back({link.index, link.id,
-                                   Vec2(left + link.topLeft.x, top - link.topLeft.y - link.size.y),
-                                   link.size});
-    }
-    return placement;
 }
 
 void LabelLayouts::endFrame(const std::function<void(std::uint32_t)>& release) {

@@ -1,7 +1,7 @@
 #pragma once
 // Lays out the overlay's text labels and keeps each layout while the label's text and style stay
-// the same, so that a label is set (and rasterised) once, not every frame. Placing a label also
-// fills its Text::linkAreas in screen pixels. Layouts unused for a few frames are dropped.
+// the same, so that a label is set (and rasterised) once, not every frame (the ui places its
+// labels through it: engine/ui/LabelPlacement.h). Layouts unused for a few frames are dropped.
 
 #include <cstdint>
 #include <functional>
@@ -13,8 +13,6 @@
 #include "engine/render/TextLayout.h"
 
 namespace engine {
-
-class Text;
 
 class LabelLayouts {
   public:
@@ -34,9 +32,6 @@ class LabelLayouts {
 
     explicit LabelLayouts(FontLibrary& fonts) : fonts_(&fonts) {}
 
-    /// Lays `label` out at its screen size and position, fills its linkAreas and returns where
-    /// the block goes. `text` overrides the label's own text when not null.
-    Placement place(Text& label, const std::string* text = nullptr);
     /// Lays out free text (a field's contents, a 3D label) of `lineHeight` pixels.
     Entry& layout(const std::string& text, Vec4 color, float lineHeight, bool bold, bool markup,
                   float wrapWidth, TextAlign align);

@@ -5,9 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Trace.h"
 #include "engine/services/Settings.h"
-#include "engine/services/Trace.h"
-#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -178,19 +177,17 @@ class HouseBannerView : public BannerView {
         context_->record("banner_load", {{"unit", adUnitId_}, {"extras", extrasJson(request)}});
         if (!accepted_ || destroyed_)
             return;
-        if (!context_->scene) {
+        if (!context_->canShow()) {
             context_->log->warning("house ads: no scene to show the banner in");
             return;
         }
         removeFromScreen();
         auto load = std::make_shared<HouseAdLoad>();
         load->start(*context_, request.nonPersonalised());
-        GameObject& root = context_->scene->createObject("HouseAdBannerCanvas");
-        root.addComponent<Canvas>();
-        HouseAdBanner& banner = root.addComponent<HouseAdBanner>();
-        banner.sizeDp = Vec2(static_cast<float>(size_.width), static_cast<float>(size_.height));
-        banner.atTop = position_ == AdPosition::Top;
-        banner.bind(std::move(load), context_, link_);
+        context_->display->showBanner(
+            *context_->scene, std::move(load), context_,
+            Vec2(static_cast<float>(size_.width), static_cast<float>(size_.height)),
+            position_ == AdPosition::Top, link_);
     }
 
     void destroy() override {
@@ -203,7 +200,7 @@ class HouseBannerView : public BannerView {
 
   private:
     void removeFromScreen() {
-        HouseAdBanner* banner = *link_;
+        Component* banner = *link_;
         if (!banner)
             return;
         *link_ = nullptr;
@@ -220,7 +217,7 @@ class HouseBannerView : public BannerView {
     bool accepted_;
     bool destroyed_ = false;
     /// The banner component on screen, cleared by it when its object goes.
-    std::shared_ptr<HouseAdBanner*> link_ = std::make_shared<HouseAdBanner*>(nullptr);
+    std::shared_ptr<Component*> link_ = std::make_shared<Component*>(nullptr);
 };
 
 class HouseInterstitial : public InterstitialAd {
@@ -238,14 +235,15 @@ class HouseInterstitial : public InterstitialAd {
 
     bool isLoaded() const override {
         load_.reportProblem(*context_->log);
-        return !shown_ && context_->scene && load_.ad();
+        return !shown_ && context_->canShow() && load_.ad();
     }
 
     void show() override {
         if (!isLoaded())
             return;
         shown_ = true;
-        HouseAdCard::show(*context_->scene, HouseAdCard::Kind::Interstitial, *load_.ad(), context_);
+        context_->display->showCard(*context_->scene, HouseAdCardKind::Interstitial, *load_.ad(),
+                                    context_);
         context_->record("interstitial_show", {{"unit", adUnitId_}, {"title", load_.ad()->title}});
     }
 
@@ -260,9 +258,13 @@ class HouseInterstitial : public InterstitialAd {
 
 }  // namespace
 
-HouseAdNetwork::HouseAdNetwork(HouseAdOptions options, Log& log, OperatingSystem* os, Trace* trace)
-    : context_(std::make_shared<HouseAdContext>(
-          HouseAdContext{.options = std::move(options), .log = &log, .os = os, .trace = trace})) {}
+HouseAdNetwork::HouseAdNetwork(HouseAdOptions options, Log& log, OperatingSystem* os, Trace* trace,
+                               HouseAdDisplay* display)
+    : context_(std::make_shared<HouseAdContext>(HouseAdContext{.options = std::move(options),
+                                                               .log = &log,
+                                                               .os = os,
+                                                               .trace = trace,
+                                                               .display = display})) {}
 
 // Handles may outlive the network (they share its context), but none may outlive the scene.
 HouseAdNetwork::~HouseAdNetwork() = default;
@@ -318,9 +320,11 @@ std::unique_ptr<InterstitialAd> HouseAdNetwork::createInterstitial(const std::st
 }
 
 std::unique_ptr<HouseAdNetwork> makeHouseAdNetwork(const Settings& settings, Log& log, Trace* trace,
-                                                   OperatingSystem* os, std::string catalogueText) {
+                                                   OperatingSystem* os, std::string catalogueText,
+                                                   HouseAdDisplay* display) {
     return std::make_unique<HouseAdNetwork>(
-        HouseAdOptions::fromSettings(settings, log, std::move(catalogueText)), log, os, trace);
+        HouseAdOptions::fromSettings(settings, log, std::move(catalogueText)), log, os, trace,
+        display);
 }
 
 }  // namespace engine

@@ -11,12 +11,12 @@
 //   RecordingAdNetwork  writes what the game asked for to the trace (kind "ad"); tests choose
 //                       whether loads fill.
 //   HouseAdNetwork      the network of our builds: serves the house adverts of a catalogue
-//                       shipped with the game (HouseAds.h) and draws them as ui objects in the
-//                       scene it is given.
+//                       shipped with the game (HouseAds.h) and has its display (the game's
+//                       cards) show them in the scene it is given.
 //
 // Wiring in a program (the same for the window and the headless runner):
-//   auto ads = engine::makeHouseAdNetwork(settings, log, trace, &os, catalogueText);
-//   auto video = engine::makeHouseVideoAds(settings, log, trace, &os, catalogueText);
+//   auto ads = engine::makeHouseAdNetwork(settings, log, trace, &os, catalogueText, &cards);
+//   auto video = engine::makeHouseVideoAds(settings, log, trace, &os, catalogueText, &cards);
 //   services.ads = ads.get();  services.videoAds = video.get();
 //   engine::Scene scene(log, services, seed);
 //   ads->setScene(&scene);  video->setScene(&scene);
@@ -168,8 +168,10 @@ class RecordingAdNetwork : public AdNetwork {
 /// Ids that do not have the network's form are refused with an error in the log (no fill).
 class HouseAdNetwork : public AdNetwork {
   public:
-    /// `log`, `os` and `trace` must outlive the network; `os` and `trace` may be null.
-    HouseAdNetwork(HouseAdOptions options, Log& log, OperatingSystem* os, Trace* trace);
+    /// `log`, `os`, `trace` and `display` must outlive the network; `os` and `trace` may be
+    /// null, and without a display nothing is shown (loads never count as loaded).
+    HouseAdNetwork(HouseAdOptions options, Log& log, OperatingSystem* os, Trace* trace,
+                   HouseAdDisplay* display);
     ~HouseAdNetwork() override;
 
     /// The scene that adverts are drawn in; null stops drawing. Must be cleared (or the
@@ -200,6 +202,7 @@ class HouseAdNetwork : public AdNetwork {
 /// `catalogueText`, the catalogue shipped with the game (overridden by the file named in the
 /// setting "ads.house_catalogue" when it is set).
 std::unique_ptr<HouseAdNetwork> makeHouseAdNetwork(const Settings& settings, Log& log, Trace* trace,
-                                                   OperatingSystem* os, std::string catalogueText);
+                                                   OperatingSystem* os, std::string catalogueText,
+                                                   HouseAdDisplay* display);
 
 }  // namespace engine

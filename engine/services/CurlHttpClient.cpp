@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Trace.h"
 #include "engine/services/Settings.h"
-#include "engine/services/Trace.h"
 
 namespace engine {
 

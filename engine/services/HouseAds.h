@@ -1,6 +1,7 @@
 #pragma once
 // The pieces of the house-ads backends (HouseAdNetwork, HouseVideoAds): the catalogue of house
-// adverts, the background load that picks one, and the ui objects that show it.
+// adverts, the background load that picks one, and the display that shows it (implemented above
+// the services, where controls can be made: the game's cards).
 //
 // Catalogue text: blocks that start with a line "[ad]", then "key = value" lines; lines whose
 // first non-blank character is '#' are comments. Keys: title, text, background and foreground
@@ -18,17 +19,15 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
-#include "engine/services/Trace.h"
+#include "engine/core/Trace.h"
 
 namespace engine {
 
-class Button;
-class Image;
+class HouseAdDisplay;
 class Log;
 class OperatingSystem;
 class Scene;
 class Settings;
-class Text;
 class Trace;
 
 /// One house advert of the catalogue.
@@ -94,10 +93,16 @@ struct HouseAdContext {
     Log* log = nullptr;
     OperatingSystem* os = nullptr;
     Trace* trace = nullptr;
+    /// What shows the adverts; none are shown without one.
+    HouseAdDisplay* display = nullptr;
     Scene* scene = nullptr;
     /// The turn of the next load: successive requests go round the catalogue.
     std::uint64_t nextTurn = 0;
 
+    /// Whether adverts can be shown now: a scene to show them in and a display to show them.
+    bool canShow() const { return scene && display; }
+    /// Opens an advert's address through the operating system, when there is one.
+    void open(const std::string& url) const;
     /// Writes a trace event of kind "ad" with `event` and `fields` added, when tracing.
     void record(const std::string& event, nlohmann::json fields = nlohmann::json::object()) const;
 };
@@ -139,88 +144,26 @@ class HouseAdLoad {
     bool problemReported_ = false;
 };
 
-/// The house banner on screen: a Canvas over the game with the advert across the bottom, tagged
-/// "Ad", one button (object "HouseAdBanner") that opens the advert's address. Made by the banner
-/// handle, it shows itself once the load completes and goes with its scene.
-class HouseAdBanner : public Component {
+/// Which full-screen house advert a card is.
+enum class HouseAdCardKind { Interstitial, Video };
+
+/// What puts the house adverts on the screen. The network and the video service decide what
+/// shows and when; the display makes what the player sees out of controls (the game's cards,
+/// game/ads), since the services sit below the user interface. Main thread only.
+class HouseAdDisplay {
   public:
-    /// The banner's size, density-independent pixels; scaled so that 360 of them span the
-    /// screen's width.
-    Vec2 sizeDp{320.0f, 50.0f};
-    bool atTop = false;
-
-    ~HouseAdBanner() override;
-    void update() override;
-    /// The advert it shows, or null while loading (or when the load brought none).
-    const HouseAd* shownAd() const { return built_ ? &ad_ : nullptr; }
-
-    /// For the handle: the load whose result is shown, the context to report through, and a
-    /// link that this component clears when it goes (so the handle never touches a freed
-    /// object).
-    void bind(std::shared_ptr<HouseAdLoad> load, std::shared_ptr<HouseAdContext> context,
-              std::shared_ptr<HouseAdBanner*> link);
-
-  private:
-    void build(const HouseAd& ad);
-    void layout();
-
-    std::shared_ptr<HouseAdLoad> load_;
-    std::shared_ptr<HouseAdBanner*> link_;
-    std::shared_ptr<HouseAdContext> context_;
-    HouseAd ad_;
-    bool built_ = false;
-    Button* button_ = nullptr;
-    Image* backdrop_ = nullptr;
-    Text* title_ = nullptr;
-    Text* body_ = nullptr;
-    Text* marker_ = nullptr;
-};
-
-/// A full-screen house advert, over everything and kept across scene loads until closed: the
-/// interstitial (object "HouseAdInterstitial") or the video (object "HouseAdVideo"). Its
-/// button "<name>Open" opens the advert's address; its close button "<name>Close" appears
-/// once `closeAfterSeconds` of real time have passed since it was shown. The video also shows
-/// the seconds left of its countdown ("<name>Countdown"). Real time, not game time: the advert
-/// sits over the game whatever its time scale, and a scale of 0 must not keep it there for ever.
-class HouseAdCard : public Component {
-  public:
-    enum class Kind { Interstitial, Video };
-
-    /// Makes the card in `scene`, timed from this frame. Returns its component.
-    static HouseAdCard& show(Scene& scene, Kind kind, const HouseAd& ad,
-                             std::shared_ptr<HouseAdContext> context);
-
-    void update() override;
-    /// Takes the card off the screen (what the close button does).
-    void close();
-
-    Kind kind() const { return kind_; }
-    const HouseAd& ad() const { return ad_; }
-    /// Whether the close button can be pressed.
-    bool closeButtonShown() const;
-    /// Whole seconds left on the video's countdown (0 for an interstitial or once over).
-    int countdownSeconds() const;
-
-  private:
-    void layout();
-    /// Real seconds since the card was shown.
-    double elapsed() const;
-
-    Kind kind_ = Kind::Interstitial;
-    HouseAd ad_;
-    std::shared_ptr<HouseAdContext> context_;
-    /// Real time since launch when shown, seconds.
-    double shownAt_ = 0.0;
-    /// Real seconds after which the close button appears.
-    double closeAfterSeconds_ = 2.0;
-    Image* backdrop_ = nullptr;
-    Text* title_ = nullptr;
-    Text* body_ = nullptr;
-    /// "Advertisement", so that the card is never taken for the game's own screen.
-    Text* marker_ = nullptr;
-    Text* countdown_ = nullptr;
-    Button* open_ = nullptr;
-    Button* close_ = nullptr;
+    virtual ~HouseAdDisplay() = default;
+    /// Puts a banner of `sizeDp` density-independent pixels at the top or bottom edge of
+    /// `scene`, showing `load`'s advert once the load completes and reporting through
+    /// `context`. The component that shows it sets `*link` to itself and clears it when it goes,
+    /// so that the banner's handle never touches a freed object.
+    virtual void showBanner(Scene& scene, std::shared_ptr<HouseAdLoad> load,
+                            std::shared_ptr<HouseAdContext> context, Vec2 sizeDp, bool atTop,
+                            std::shared_ptr<Component*> link) = 0;
+    /// Covers `scene` with `ad`, timed from this frame, over everything and kept across scene
+    /// loads until closed.
+    virtual void showCard(Scene& scene, HouseAdCardKind kind, const HouseAd& ad,
+                          std::shared_ptr<HouseAdContext> context) = 0;
 };
 
 /// "#RRGGBB" as RGBA 0..1 (each channel over 255, opaque), or nothing when malformed.

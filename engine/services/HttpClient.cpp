@@ -1,6 +1,6 @@
 #include "engine/services/HttpClient.h"
 
-#include "engine/services/Trace.h"
+#include "engine/core/Trace.h"
 
 namespace engine {
 

@@ -54,8 +54,10 @@ class RecordingVideoAds : public VideoAds {
 /// its close button appears.
 class HouseVideoAds : public VideoAds {
   public:
-    /// `log`, `os` and `trace` must outlive the service; `os` and `trace` may be null.
-    HouseVideoAds(HouseAdOptions options, Log& log, OperatingSystem* os, Trace* trace);
+    /// `log`, `os`, `trace` and `display` must outlive the service; `os` and `trace` may be
+    /// null, and without a display no video is ever ready.
+    HouseVideoAds(HouseAdOptions options, Log& log, OperatingSystem* os, Trace* trace,
+                  HouseAdDisplay* display);
 
     /// The scene videos are shown in; null stops showing. Clear it before the scene goes.
     void setScene(Scene* scene);
@@ -72,6 +74,7 @@ class HouseVideoAds : public VideoAds {
 /// The house video service configured from the settings, serving `catalogueText` (see
 /// makeHouseAdNetwork).
 std::unique_ptr<HouseVideoAds> makeHouseVideoAds(const Settings& settings, Log& log, Trace* trace,
-                                                 OperatingSystem* os, std::string catalogueText);
+                                                 OperatingSystem* os, std::string catalogueText,
+                                                 HouseAdDisplay* display);
 
 }  // namespace engine

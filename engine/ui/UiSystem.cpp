@@ -5,9 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/render/OverlayOrder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/OverlayOrder.h"
 #include "engine/ui/PointerClickHandler.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Widget.h"
@@ -81,6 +81,19 @@ void UiSystem::readInput() {
         if (input->getKeyDown(Key::Return))
             setFocus(nullptr);
     }
+    publishTextInput(*input);
+}
+
+void UiSystem::publishTextInput(Input& input) const {
+    TextInputRequest request;
+    if (focused_) {
+        const Vec3 scale = focused_->transform().lossyScale();
+        request.field = focused_;
+        request.fieldPressed = pressed_ == focused_;
+        request.corner = focused_->bottomLeft();
+        request.size = focused_->size * Vec2(scale.x, scale.y);
+    }
+    input.requestTextInput(request);
 }
 
 void UiSystem::press(Widget* target, Vec2 /*point*/) {
@@ -127,6 +140,8 @@ void UiSystem::sceneUnloading() {
     pressed_ = nullptr;
     dragged_ = nullptr;
     focused_ = nullptr;
+    if (Input* input = scene_->findSystem<Input>())
+        publishTextInput(*input);
 }
 
 }  // namespace engine

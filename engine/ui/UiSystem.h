@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class Input;
 class Scene;
 class Widget;
 class Slider;
@@ -35,7 +36,9 @@ class UiSystem : public SceneSystem {
 
     /// The field that has the focus, or nullptr.
     InputField* focusedField() const { return focused_; }
-    /// Whether a field wants typed text (the window then asks for the on-screen keyboard).
+    /// Whether a field wants typed text. Each frame the system tells the Input what its text
+    /// input should do (Input::textInputRequest), so that the window's source asks for the
+    /// on-screen keyboard without knowing any control.
     bool wantsTextInput() const { return focused_ != nullptr; }
     /// The widget pressed and still held, or nullptr.
     Widget* pressedWidget() const { return pressed_; }
@@ -45,6 +48,7 @@ class UiSystem : public SceneSystem {
     void press(Widget* target, Vec2 point);
     void release(Widget* target, Vec2 point);
     void setFocus(InputField* field);
+    void publishTextInput(Input& input) const;
 
     Scene* scene_;
     Widget* pressed_ = nullptr;

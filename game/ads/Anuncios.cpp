@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
-#include "engine/services/Services.h"
 #include "engine/services/Settings.h"
 #include "engine/services/VideoAds.h"
 #include "game/core/ClaseEstatica.h"

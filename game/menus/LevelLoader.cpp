@@ -1,8 +1,8 @@
 #include "game/menus/LevelLoader.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/Services.h"
 #include "engine/services/OperatingSystem.h"
-#include "engine/services/Services.h"
 
 namespace volandra {
 

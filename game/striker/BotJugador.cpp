@@ -323,7 +323,7 @@ bool BotJugador::apuntaPuntero(engine::Input& input, engine::Scene& scene,
             continue;
         const engine::Vec2 punto{p.x, p.y};
         // Like a person, touch where the table itself shows, not a ball or a figure on it.
-        const auto impacto = engine::Physics::raycastFromScreen(scene, *camara, punto);
+        const auto impacto = engine::Physics::raycast(scene, camara->screenPointToRay(punto));
         if (!impacto || std::fabs(impacto->point.z - z) > 1e-3f ||
             std::fabs(impacto->point.y - Mesa::kAlturaMesa) > 1e-3f)
             continue;

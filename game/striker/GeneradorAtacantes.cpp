@@ -48,7 +48,7 @@ engine::Vec3 GeneradorAtacantes::TrazaRayo() {
     if (!camara)
         return {0.0f, 0.0f, 0.0f};
     const engine::Vec2 puntero = escena.system<engine::Input>().mousePosition();
-    const auto impacto = engine::Physics::raycastFromScreen(escena, *camara, puntero);
+    const auto impacto = engine::Physics::raycast(escena, camara->screenPointToRay(puntero));
     if (!impacto)
         return {0.0f, 0.0f, 0.0f};
     return {std::clamp(impacto->point.x, limiteXinferior, limiteXsuperior), posicionInicialYJugador,

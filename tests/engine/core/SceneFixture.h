@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/services/Services.h"
+#include "engine/core/Services.h"
 
 namespace enginetest {
 

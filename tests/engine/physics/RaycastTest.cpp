@@ -24,7 +24,8 @@ TEST(Raycast, FromCameraThroughScreenPointsMeetsTheTableWhereTheGeometrySays) {
     ASSERT_EQ(engine::Camera::main(c.scene), &camera);
 
     // The centre of the screen looks along the camera's forward axis.
-    const auto centre = engine::Physics::raycastFromScreen(c.scene, camera, {270.0f, 480.0f});
+    const auto centre =
+        engine::Physics::raycast(c.scene, camera.screenPointToRay({270.0f, 480.0f}));
     ASSERT_TRUE(centre);
     const Vec3 origin = eye.transform().position();
     const Vec3 forward = eye.transform().forward();
@@ -40,7 +41,7 @@ TEST(Raycast, FromCameraThroughScreenPointsMeetsTheTableWhereTheGeometrySays) {
 
     // Any other screen point meets the table at the point that the camera draws there.
     for (Vec2 pixel : {Vec2{10.0f, 20.0f}, Vec2{500.0f, 300.0f}, Vec2{100.0f, 700.0f}}) {
-        const auto hit = engine::Physics::raycastFromScreen(c.scene, camera, pixel);
+        const auto hit = engine::Physics::raycast(c.scene, camera.screenPointToRay(pixel));
         ASSERT_TRUE(hit) << pixel.x << "," << pixel.y;
         const Vec3 back = camera.worldToScreenPoint(hit->point, {540.0f, 960.0f});
         EXPECT_NEAR(back.x, pixel.x, 0.01f);
@@ -49,7 +50,7 @@ TEST(Raycast, FromCameraThroughScreenPointsMeetsTheTableWhereTheGeometrySays) {
     }
     // A point above the horizon meets nothing.
     eye.transform().lookAt({-5.0f, 1.9f, 0.0f});
-    EXPECT_FALSE(engine::Physics::raycastFromScreen(c.scene, camera, {270.0f, 900.0f}));
+    EXPECT_FALSE(engine::Physics::raycast(c.scene, camera.screenPointToRay({270.0f, 900.0f})));
 }
 
 TEST(Raycast, MaskTriggersAndDistanceChooseWhatIsMet) {

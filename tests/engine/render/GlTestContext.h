@@ -15,10 +15,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Services.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlWindow.h"
 #include "engine/render/PngFile.h"
-#include "engine/services/Services.h"
+#include "engine/ui/UiOverlay.h"
 
 namespace enginetest {
 
@@ -56,7 +57,8 @@ struct GlTestContext {
         window = engine::GlWindow::open(options, error);
         if (!window)
             return;
-        renderer = std::make_unique<engine::GlRenderer>(window->gles());
+        renderer = std::make_unique<engine::GlRenderer>(window->gles(),
+                                                        std::make_unique<engine::UiOverlay>());
         int w = 0, h = 0;
         window->drawableSize(w, h);
         scene.screen().width = w;

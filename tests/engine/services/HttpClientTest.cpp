@@ -10,9 +10,9 @@
 #include "../core/SceneFixture.h"
 #include "LoopbackHttpServer.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
 #include "engine/services/CurlHttpClient.h"
 #include "engine/services/RecordingHttpClient.h"
-#include "engine/services/Trace.h"
 
 using enginetest::CannedAnswer;
 using enginetest::LoopbackHttpServer;

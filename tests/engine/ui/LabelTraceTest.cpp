@@ -6,8 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/services/Services.h"
-#include "engine/services/Trace.h"
+#include "engine/core/Services.h"
+#include "engine/core/Trace.h"
 #include "engine/ui/LabelTrace.h"
 #include "engine/ui/Text.h"
 

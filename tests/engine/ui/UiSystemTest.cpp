@@ -10,6 +10,7 @@
 #include "engine/ui/PointerClickHandler.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiOverlay.h"
 #include "tests/engine/ui/UiTestContext.h"
 
 namespace engine {
@@ -101,7 +102,7 @@ TEST(UiSystemLinks, TheLinkUnderAPointIsFoundAndClicksReachTheLabel) {
     label.text =
         "Read <link=\"https://example.org/a\">this</link> or <b>that <link=mail>one</link></b>";
     auto& recorder = label.gameObject().addComponent<ClickRecorder>();
-    NullRenderer renderer;
+    NullRenderer renderer(std::make_unique<UiOverlay>());
     ui.frame();
     renderer.render(ui.scene);
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Services.h"
 #include "engine/input/Input.h"
-#include "engine/services/Services.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 

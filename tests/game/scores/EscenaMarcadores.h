@@ -8,14 +8,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/core/Trace.h"
 #include "engine/input/Input.h"
 #include "engine/services/OperatingSystem.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/services/RecordingHttpClient.h"
-#include "engine/services/Services.h"
 #include "engine/services/Settings.h"
 #include "engine/services/ShareSheet.h"
-#include "engine/services/Trace.h"
 #include "game/core/ClaseEstatica.h"
 #include "game/core/PlayerPrefsController.h"
 

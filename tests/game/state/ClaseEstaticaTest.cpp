@@ -11,7 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/services/Services.h"
+#include "engine/core/Services.h"
 #include "game/core/ClaseEstatica.h"
 
 namespace {

@@ -12,14 +12,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/core/Trace.h"
 #include "engine/services/AdNetwork.h"
 #include "engine/services/OperatingSystem.h"
-#include "engine/services/Services.h"
-#include "engine/services/Trace.h"
 #include "engine/services/VideoAds.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/ads/HouseAdCard.h"
+#include "game/ads/HouseAdCards.h"
 
 namespace {
 
@@ -51,6 +53,7 @@ struct HouseAdsFixture {
     engine::Log log;
     engine::Services services;
     engine::RecordingOperatingSystem os{&trace};
+    volandra::HouseAdCards cards;
     std::unique_ptr<engine::Scene> scene;
     std::unique_ptr<engine::HouseAdNetwork> network;
     std::unique_ptr<engine::HouseVideoAds> video;
@@ -66,8 +69,8 @@ struct HouseAdsFixture {
         engine::HouseAdOptions options;
         options.catalogueText = std::move(catalogue);
         options.loadDelaySeconds = loadDelay;
-        network = std::make_unique<engine::HouseAdNetwork>(options, log, &os, &trace);
-        video = std::make_unique<engine::HouseVideoAds>(options, log, &os, &trace);
+        network = std::make_unique<engine::HouseAdNetwork>(options, log, &os, &trace, &cards);
+        video = std::make_unique<engine::HouseVideoAds>(options, log, &os, &trace, &cards);
         network->setScene(scene.get());
         network->initialize(kAppId);
     }
@@ -112,7 +115,7 @@ TEST(HouseInterstitial, LoadsInTheBackgroundAndHonoursNonPersonalisedRequests) {
             ASSERT_TRUE(f.framesUntil([&] { return interstitial->isLoaded(); }));
             interstitial->show();
             EXPECT_FALSE(interstitial->isLoaded()) << "an interstitial shows once";
-            auto* card = f.named<engine::HouseAdCard>("HouseAdInterstitial");
+            auto* card = f.named<volandra::HouseAdCard>("HouseAdInterstitial");
             ASSERT_NE(card, nullptr);
             titles += card->ad().title + ";";
             card->close();
@@ -174,7 +177,7 @@ TEST(HouseInterstitial, CardCoversTheGameAndItsCloseButtonComesAfterTwoSeconds) 
     interstitial->loadAd(requestWith(false));
     ASSERT_TRUE(f.framesUntil([&] { return interstitial->isLoaded(); }));
     interstitial->show();
-    auto* card = f.named<engine::HouseAdCard>("HouseAdInterstitial");
+    auto* card = f.named<volandra::HouseAdCard>("HouseAdInterstitial");
     ASSERT_NE(card, nullptr);
     EXPECT_GT(card->getComponent<engine::Canvas>()->sortingOrder,
               gameCanvas.getComponent<engine::Canvas>()->sortingOrder);
@@ -184,7 +187,7 @@ TEST(HouseInterstitial, CardCoversTheGameAndItsCloseButtonComesAfterTwoSeconds) 
     f.scene->sceneManager().loadScene("Next");
     f.scene->time().timeScale = 0.0;
     f.frames(99, 0.02);  // 1.98 s
-    ASSERT_EQ(f.named<engine::HouseAdCard>("HouseAdInterstitial"), card) << "kept across loads";
+    ASSERT_EQ(f.named<volandra::HouseAdCard>("HouseAdInterstitial"), card) << "kept across loads";
     EXPECT_NE(f.scene->find("Next"), nullptr);
     EXPECT_FALSE(card->closeButtonShown());
     f.frames(1, 0.02);  // 2.00 s
@@ -274,7 +277,7 @@ TEST(HouseVideo, ReadyForItsPlacementThenACardWithAFiveSecondCountdown) {
     EXPECT_EQ(f.scene->find("HouseAdVideo"), nullptr);
 
     f.video->show("video");
-    auto* card = f.named<engine::HouseAdCard>("HouseAdVideo");
+    auto* card = f.named<volandra::HouseAdCard>("HouseAdVideo");
     ASSERT_NE(card, nullptr);
     // Consent is not known to the video service: only non-personalised entries.
     EXPECT_EQ(card->ad().title, "For everyone");

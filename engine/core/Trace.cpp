@@ -1,4 +1,4 @@
-#include "engine/services/Trace.h"
+#include "engine/core/Trace.h"
 
 #include <stdexcept>
 

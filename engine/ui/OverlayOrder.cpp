@@ -1,4 +1,4 @@
-#include "engine/render/OverlayOrder.h"
+#include "engine/ui/OverlayOrder.h"
 
 #include <algorithm>
 

@@ -1,6 +1,4 @@
-#include "engine/render/GlOverlay.h"
-
-#include <epoxy/gl.h>
+#include "engine/ui/UiOverlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +11,11 @@
 #include "engine/render/FlatBatch.h"
 #include "engine/render/LabelLayouts.h"
 #include "engine/render/LabelTextures.h"
-#include "engine/render/OverlayOrder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LabelPlacement.h"
+#include "engine/ui/OverlayOrder.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -42,25 +41,34 @@ Vec4 inkFor(Vec4 face) {
 
 }  // namespace
 
-int GlOverlay::draw(Scene& scene, Vec2 screenSize) {
-    batch_->begin(glm::ortho(0.0f, screenSize.x, 0.0f, screenSize.y, -1.0f, 1.0f));
+int UiOverlay::draw(Scene& scene, Vec2 screenSize, OverlayTools& tools) {
+    tools.batch.begin(glm::ortho(0.0f, screenSize.x, 0.0f, screenSize.y, -1.0f, 1.0f));
     int drawn = 0;
     for (Widget* widget : overlayDrawOrder(scene)) {
-        drawWidget(scene, *widget);
+        drawWidget(scene, tools, *widget);
         ++drawn;
     }
-    batch_->flush();
+    tools.batch.flush();
     return drawn;
 }
 
-void GlOverlay::drawWidget(Scene& scene, Widget& widget) {
+void UiOverlay::layOut(Scene& scene, LabelLayouts& layouts) {
+    for (Widget* widget : overlayDrawOrder(scene)) {
+        auto* label = dynamic_cast<Text*>(widget);
+        if (label && label->richText && label->text.find("<link=") != std::string::npos)
+            placeLabel(layouts, *label);
+    }
+}
+
+void UiOverlay::drawWidget(Scene& scene, OverlayTools& tools, Widget& widget) {
+    FlatBatch& batch = tools.batch;
     const Vec2 corner = widget.bottomLeft();
     const Vec2 size = rectSize(widget);
     if (auto* label = dynamic_cast<Text*>(&widget)) {
-        drawLabel(*label);
+        drawLabel(tools, *label);
     } else if (auto* image = dynamic_cast<Image*>(&widget)) {
-        batch_->setTexture(0);
-        batch_->rect(corner, size, image->color, FlatShade::RoundedRect, image->cornerRadius);
+        batch.setTexture(0);
+        batch.rect(corner, size, image->color, FlatShade::RoundedRect, image->cornerRadius);
     } else if (auto* button = dynamic_cast<Button*>(&widget)) {
         const UiSystem* ui = scene.findSystem<UiSystem>();
         Vec4 face = button->color;
@@ -69,11 +77,11 @@ void GlOverlay::drawWidget(Scene& scene, Widget& widget) {
         else if (ui && ui->pressedWidget() == button)
             face = shaded(face, 0.82f);
         const float radius = std::min(size.y * 0.3f, 28.0f);
-        batch_->setTexture(0);
+        batch.setTexture(0);
         // A darker lip under the face gives the button its depth.
-        batch_->rect(corner - Vec2(0.0f, 4.0f), size, shaded(face, 0.7f), FlatShade::RoundedRect,
-                     radius);
-        batch_->rect(corner, size, face, FlatShade::RoundedRect, radius);
+        batch.rect(corner - Vec2(0.0f, 4.0f), size, shaded(face, 0.7f), FlatShade::RoundedRect,
+                   radius);
+        batch.rect(corner, size, face, FlatShade::RoundedRect, radius);
     } else if (auto* slider = dynamic_cast<Slider*>(&widget)) {
         const float range = slider->maxValue - slider->minValue;
         const float fraction =
@@ -83,52 +91,49 @@ void GlOverlay::drawWidget(Scene& scene, Widget& widget) {
         const float knob = size.y * 0.9f;
         const float middle = corner.y + size.y * 0.5f;
         const Vec4 dim = Vec4(0.3f, 0.32f, 0.36f, slider->color.a);
-        batch_->setTexture(0);
-        batch_->rect(Vec2(corner.x, middle - track * 0.5f), Vec2(size.x, track), dim,
-                     FlatShade::RoundedRect, track * 0.5f);
+        batch.setTexture(0);
+        batch.rect(Vec2(corner.x, middle - track * 0.5f), Vec2(size.x, track), dim,
+                   FlatShade::RoundedRect, track * 0.5f);
         const float x = corner.x + size.x * fraction;
-        batch_->rect(Vec2(corner.x, middle - track * 0.5f), Vec2(x - corner.x, track),
-                     slider->color, FlatShade::RoundedRect, track * 0.5f);
-        batch_->rect(Vec2(x - knob * 0.5f, middle - knob * 0.5f), Vec2(knob), Vec4(1.0f),
-                     FlatShade::Disc);
+        batch.rect(Vec2(corner.x, middle - track * 0.5f), Vec2(x - corner.x, track), slider->color,
+                   FlatShade::RoundedRect, track * 0.5f);
+        batch.rect(Vec2(x - knob * 0.5f, middle - knob * 0.5f), Vec2(knob), Vec4(1.0f),
+                   FlatShade::Disc);
     } else if (auto* field = dynamic_cast<InputField*>(&widget)) {
         const Vec4 border = field->focused() ? Vec4(0.2f, 0.55f, 1.0f, 1.0f)
                                              : Vec4(0.45f, 0.47f, 0.5f, field->color.a);
         const float radius = std::min(size.y * 0.2f, 14.0f);
-        batch_->setTexture(0);
-        batch_->rect(corner - Vec2(3.0f), size + Vec2(6.0f), border, FlatShade::RoundedRect,
-                     radius + 3.0f);
-        batch_->rect(corner, size, field->color, FlatShade::RoundedRect, radius);
+        batch.setTexture(0);
+        batch.rect(corner - Vec2(3.0f), size + Vec2(6.0f), border, FlatShade::RoundedRect,
+                   radius + 3.0f);
+        batch.rect(corner, size, field->color, FlatShade::RoundedRect, radius);
         const float lineHeight = size.y * 0.55f;
         const float padding = size.y * 0.25f;
         const Vec4 ink = inkFor(field->color);
         // Text longer than the field scrolls so that its end (where typing goes) stays in
         // view, and nothing is drawn outside the box.
-        const float textWidth = layouts_->fonts().measure(field->text(), lineHeight, false).x;
+        const float textWidth = tools.layouts.fonts().measure(field->text(), lineHeight, false).x;
         const float room = std::max(0.0f, size.x - 2.0f * padding);
         const float left = corner.x + padding - std::max(0.0f, textWidth + 4.0f - room);
-        batch_->flush();
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<GLint>(std::floor(corner.x + padding * 0.5f)),
-                  static_cast<GLint>(std::floor(corner.y)),
-                  static_cast<GLsizei>(std::max(0.0f, std::ceil(size.x - padding))),
-                  static_cast<GLsizei>(std::max(0.0f, std::ceil(size.y))));
-        drawLine(field->text(), ink, lineHeight, left, corner.y + size.y * 0.5f);
+        batch.clip(static_cast<int>(std::floor(corner.x + padding * 0.5f)),
+                   static_cast<int>(std::floor(corner.y)),
+                   static_cast<int>(std::max(0.0f, std::ceil(size.x - padding))),
+                   static_cast<int>(std::max(0.0f, std::ceil(size.y))));
+        drawLine(tools, field->text(), ink, lineHeight, left, corner.y + size.y * 0.5f);
         if (field->focused() && std::fmod(scene.time().realtimeSinceStartup, 1.0) < 0.6) {
-            batch_->setTexture(0);
-            batch_->rect(Vec2(left + textWidth + 2.0f, corner.y + size.y * 0.2f),
-                         Vec2(2.0f, size.y * 0.6f), ink, FlatShade::Solid);
+            batch.setTexture(0);
+            batch.rect(Vec2(left + textWidth + 2.0f, corner.y + size.y * 0.2f),
+                       Vec2(2.0f, size.y * 0.6f), ink, FlatShade::Solid);
         }
-        batch_->flush();
-        glDisable(GL_SCISSOR_TEST);
+        batch.unclip();
     }
 }
 
-void GlOverlay::drawLabel(Text& label) {
-    const LabelLayouts::Placement placement = layouts_->place(label);
+void UiOverlay::drawLabel(OverlayTools& tools, Text& label) {
+    const LabelLayouts::Placement placement = placeLabel(tools.layouts, label);
     if (!placement.entry)
         return;
-    const std::uint32_t texture = textures_->textureFor(*placement.entry);
+    const std::uint32_t texture = tools.textures.textureFor(*placement.entry);
     if (!texture)
         return;
     int width = 0, height = 0;
@@ -136,25 +141,25 @@ void GlOverlay::drawLabel(Text& label) {
     height = std::max(1, static_cast<int>(std::ceil(placement.entry->layout.size.y)));
     // Whole pixels keep the glyphs as sharp as they were rasterised.
     const Vec2 at(std::round(placement.bottomLeft.x), std::round(placement.bottomLeft.y));
-    batch_->setTexture(texture);
-    batch_->rect(at, Vec2(static_cast<float>(width), static_cast<float>(height)), Vec4(1.0f),
-                 FlatShade::Texture);
+    tools.batch.setTexture(texture);
+    tools.batch.rect(at, Vec2(static_cast<float>(width), static_cast<float>(height)), Vec4(1.0f),
+                     FlatShade::Texture);
 }
 
-void GlOverlay::drawLine(const std::string& text, Vec4 color, float lineHeight, float left,
-                         float middleY) {
+void UiOverlay::drawLine(OverlayTools& tools, const std::string& text, Vec4 color, float lineHeight,
+                         float left, float middleY) {
     if (text.empty())
         return;
     LabelLayouts::Entry& entry =
-        layouts_->layout(text, color, lineHeight, false, false, 0.0f, TextAlign::Left);
-    const std::uint32_t texture = textures_->textureFor(entry);
+        tools.layouts.layout(text, color, lineHeight, false, false, 0.0f, TextAlign::Left);
+    const std::uint32_t texture = tools.textures.textureFor(entry);
     if (!texture)
         return;
     const float width = std::ceil(std::max(1.0f, entry.layout.boxWidth));
     const float height = std::ceil(std::max(1.0f, entry.layout.size.y));
-    batch_->setTexture(texture);
-    batch_->rect(Vec2(std::round(left), std::round(middleY - height * 0.5f)), Vec2(width, height),
-                 Vec4(1.0f), FlatShade::Texture);
+    tools.batch.setTexture(texture);
+    tools.batch.rect(Vec2(std::round(left), std::round(middleY - height * 0.5f)),
+                     Vec2(width, height), Vec4(1.0f), FlatShade::Texture);
 }
 
 }  // namespace engine

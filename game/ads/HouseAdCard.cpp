@@ -1,0 +1,111 @@
+#include "game/ads/HouseAdCard.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ads/HouseAdWidgets.h"
+
+namespace volandra {
+
+using namespace house_ads;
+
+HouseAdCard& HouseAdCard::show(engine::Scene& scene, Kind kind, const engine::HouseAd& ad,
+                               std::shared_ptr<engine::HouseAdContext> context) {
+    const std::string name = kind == Kind::Interstitial ? "HouseAdInterstitial" : "HouseAdVideo";
+    engine::GameObject& root = scene.createObject(name);
+    // The game goes on beneath the advert, scene loads included.
+    scene.dontDestroyOnLoad(root);
+    engine::Canvas& canvas = root.addComponent<engine::Canvas>();
+    canvas.sortingOrder = kCardSortingOrder;
+    HouseAdCard& card = root.addComponent<HouseAdCard>();
+    card.kind_ = kind;
+    card.ad_ = ad;
+    card.context_ = context;
+    card.shownAt_ = scene.time().realtimeSinceStartup;
+    card.closeAfterSeconds_ = kind == Kind::Interstitial
+                                  ? context->options.interstitialCloseDelaySeconds
+                                  : context->options.videoCountdownSeconds;
+
+    card.backdrop_ = &addWidget<engine::Image>(scene, root, name + "Backdrop");
+    card.backdrop_->color = ad.background;
+    // Touches on the card must not reach the game beneath.
+    card.backdrop_->raycastTarget = true;
+    card.title_ = &addLabel(scene, root, name + "Title", ad.title, ad.foreground, true);
+    card.body_ = &addLabel(scene, root, name + "Text", ad.text, ad.foreground, false);
+    card.marker_ = &addLabel(scene, root, name + "Marker", "Advertisement", ad.foreground, true);
+    if (kind == Kind::Video)
+        card.countdown_ = &addLabel(scene, root, name + "Countdown", "", ad.foreground, false);
+    card.open_ = &addButton(scene, root, name + "Open", "Learn more", ad.foreground, ad.background);
+    card.open_->addListener([context, url = ad.url] { context->open(url); });
+    card.close_ = &addButton(scene, root, name + "Close", "Close", ad.foreground, ad.background);
+    HouseAdCard* self = &card;
+    card.close_->addListener([self] { self->close(); });
+    card.close_->gameObject().setActive(false);
+    card.layout();
+    return card;
+}
+
+double HouseAdCard::elapsed() const {
+    return time().realtimeSinceStartup - shownAt_;
+}
+
+bool HouseAdCard::closeButtonShown() const {
+    return close_ && close_->gameObject().activeSelf();
+}
+
+int HouseAdCard::countdownSeconds() const {
+    if (kind_ != Kind::Video)
+        return 0;
+    // A small tolerance so that frames adding up to exactly the countdown end it.
+    const double left = closeAfterSeconds_ - elapsed() - 1e-9;
+    return left > 0.0 ? static_cast<int>(std::ceil(left)) : 0;
+}
+
+void HouseAdCard::update() {
+    if (!closeButtonShown() && elapsed() + 1e-9 >= closeAfterSeconds_)
+        close_->gameObject().setActive(true);
+    layout();
+}
+
+void HouseAdCard::close() {
+    gameObject().setActive(false);
+    scene().destroy(gameObject());
+}
+
+void HouseAdCard::layout() {
+    const engine::Vec2 screen = screenSize(scene());
+    const float s = screenScale(scene());
+    place(*backdrop_, engine::Vec2(0.5f), engine::Vec2(0.0f), screen);
+    place(*title_, engine::Vec2(0.5f, 0.62f), engine::Vec2(0.0f),
+          engine::Vec2(screen.x * 0.9f, 40.0f * s));
+    title_->fontSize = 30.0f * s;
+    place(*body_, engine::Vec2(0.5f, 0.52f), engine::Vec2(0.0f),
+          engine::Vec2(screen.x * 0.9f, 60.0f * s));
+    body_->fontSize = 17.0f * s;
+    place(*marker_, engine::Vec2(0.0f, 1.0f), engine::Vec2(72.0f * s, -32.0f * s),
+          engine::Vec2(128.0f * s, 24.0f * s));
+    marker_->fontSize = 15.0f * s;
+    if (countdown_) {
+        const int left = countdownSeconds();
+        countdown_->text = left > 0 ? "Video ends in " + std::to_string(left) + " s" : "";
+        place(*countdown_, engine::Vec2(0.0f, 1.0f), engine::Vec2(90.0f * s, -58.0f * s),
+              engine::Vec2(160.0f * s, 24.0f * s));
+        countdown_->fontSize = 15.0f * s;
+    }
+    place(*open_, engine::Vec2(0.5f, 0.34f), engine::Vec2(0.0f),
+          engine::Vec2(220.0f * s, 48.0f * s));
+    placeCaption(*open_, 20.0f * s);
+    place(*close_, engine::Vec2(1.0f, 1.0f), engine::Vec2(-60.0f * s, -32.0f * s),
+          engine::Vec2(96.0f * s, 40.0f * s));
+    placeCaption(*close_, 18.0f * s);
+    if (engine::Canvas* canvas = getComponent<engine::Canvas>())
+        canvas->fitScreen();
+}
+
+}  // namespace volandra
