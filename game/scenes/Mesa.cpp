@@ -64,10 +64,14 @@ struct DefinicionBarra {
 /// steady player finds an open line so often that the clock never runs out.
 const std::vector<DefinicionBarra>& definicionesBarras() {
     static const std::vector<DefinicionBarra> barras = {
-        {"Portero", -0.66f, 0.2f, {0.0f}, {false}},
-        {"Defensa", -0.52f, -0.2f, {-0.12f, 0.12f}, {false, false}},
-        {"Medios", -0.37f, 0.2f, {-0.2f, 0.0f, 0.2f}, {false, true, false}},
-        {"Delanteros", -0.205f, -0.2f, {-0.2f, 0.0f, 0.2f}, {false, false, false}},
+        {"Portero", GeometriaMesa::kXBarras[0], 0.2f, {0.0f}, {false}},
+        {"Defensa", GeometriaMesa::kXBarras[1], -0.2f, {-0.12f, 0.12f}, {false, false}},
+        {"Medios", GeometriaMesa::kXBarras[2], 0.2f, {-0.2f, 0.0f, 0.2f}, {false, true, false}},
+        {"Delanteros",
+         GeometriaMesa::kXBarras[3],
+         -0.2f,
+         {-0.2f, 0.0f, 0.2f},
+         {false, false, false}},
     };
     return barras;
 }
@@ -112,12 +116,13 @@ void defineCapas(engine::Scene& scene) {
 void creaTablero(engine::Scene& scene, Mesa& mesa) {
     engine::PhysicMaterial tapete;
     tapete.friction = 0.2f;
-    const float largo = Mesa::kXFondo - Mesa::kXPorteria + 2.0f * kGrosorPared;
-    const float ancho = 2.0f * (Mesa::kMitadAncho + kGrosorPared);
-    const float centroX = (Mesa::kXFondo + Mesa::kXPorteria) / 2.0f;
-    engine::GameObject& tablero = caja(
-        scene, "Mesa", capas::kMesa, {centroX, Mesa::kAlturaMesa - kGrosorTablero / 2.0f, 0.0f},
-        {largo + 2.0f * kFondoPorteria, kGrosorTablero, ancho}, kColorCampo, tapete);
+    const float largo = GeometriaMesa::kXFondo - GeometriaMesa::kXPorteria + 2.0f * kGrosorPared;
+    const float ancho = 2.0f * (GeometriaMesa::kMitadAncho + kGrosorPared);
+    const float centroX = (GeometriaMesa::kXFondo + GeometriaMesa::kXPorteria) / 2.0f;
+    engine::GameObject& tablero =
+        caja(scene, "Mesa", capas::kMesa,
+             {centroX, GeometriaMesa::kAlturaMesa - kGrosorTablero / 2.0f, 0.0f},
+             {largo + 2.0f * kFondoPorteria, kGrosorTablero, ancho}, kColorCampo, tapete);
     tablero.getComponent<engine::MeshRenderer>()->pattern = engine::SurfacePattern::Pitch;
     tablero.getComponent<engine::MeshRenderer>()->secondaryColor = {0.1f, 0.42f, 0.15f, 1.0f};
     // The field's lines lie inside the walls; the cloth under them and in the goal is plain.
@@ -130,15 +135,15 @@ void creaParedes(engine::Scene& scene, Mesa& mesa) {
     engine::PhysicMaterial rebote;
     rebote.friction = 0.1f;
     rebote.bounciness = 0.7f;
-    const float y = Mesa::kAlturaMesa + kAlturaPared / 2.0f;
-    const float largo = Mesa::kXFondo - Mesa::kXPorteria + 2.0f * kGrosorPared;
-    const float centroX = (Mesa::kXFondo + Mesa::kXPorteria) / 2.0f;
-    const float zPared = Mesa::kMitadAncho + kGrosorPared / 2.0f;
-    const float xFondo = Mesa::kXFondo + kGrosorPared / 2.0f;
-    const float xPorteria = Mesa::kXPorteria - kGrosorPared / 2.0f;
+    const float y = GeometriaMesa::kAlturaMesa + kAlturaPared / 2.0f;
+    const float largo = GeometriaMesa::kXFondo - GeometriaMesa::kXPorteria + 2.0f * kGrosorPared;
+    const float centroX = (GeometriaMesa::kXFondo + GeometriaMesa::kXPorteria) / 2.0f;
+    const float zPared = GeometriaMesa::kMitadAncho + kGrosorPared / 2.0f;
+    const float xFondo = GeometriaMesa::kXFondo + kGrosorPared / 2.0f;
+    const float xPorteria = GeometriaMesa::kXPorteria - kGrosorPared / 2.0f;
     // Each side of the goal mouth, from the post to the corner.
-    const float tramo = Mesa::kMitadAncho + kGrosorPared - Mesa::kMitadPorteria;
-    const float zTramo = Mesa::kMitadPorteria + tramo / 2.0f;
+    const float tramo = GeometriaMesa::kMitadAncho + kGrosorPared - GeometriaMesa::kMitadPorteria;
+    const float zTramo = GeometriaMesa::kMitadPorteria + tramo / 2.0f;
     struct Pared {
         const char* nombre;
         engine::Vec3 centro;
@@ -161,11 +166,12 @@ void creaParedes(engine::Scene& scene, Mesa& mesa) {
 void creaPorteria(engine::Scene& scene, Mesa& mesa) {
     // A ball that crosses the goal line meets the goal's face at once; the box fills the mouth
     // and reaches behind the walls, so that nothing slips past it.
-    const float x = Mesa::kXPorteria - kFondoPorteria / 2.0f;
-    engine::GameObject& porteria = caja(scene, "GolFavor", capas::kGolFavor,
-                                        {x, Mesa::kAlturaMesa + kAlturaPared / 2.0f, 0.0f},
-                                        {kFondoPorteria, kAlturaPared, 2.0f * Mesa::kMitadPorteria},
-                                        {0.95f, 0.95f, 0.95f, 0.6f}, engine::PhysicMaterial{});
+    const float x = GeometriaMesa::kXPorteria - kFondoPorteria / 2.0f;
+    engine::GameObject& porteria =
+        caja(scene, "GolFavor", capas::kGolFavor,
+             {x, GeometriaMesa::kAlturaMesa + kAlturaPared / 2.0f, 0.0f},
+             {kFondoPorteria, kAlturaPared, 2.0f * GeometriaMesa::kMitadPorteria},
+             {0.95f, 0.95f, 0.95f, 0.6f}, engine::PhysicMaterial{});
     porteria.getComponent<engine::MeshRenderer>()->pattern = engine::SurfacePattern::Net;
     mesa.porteria = &porteria;
 }
@@ -174,7 +180,7 @@ void creaBarras(engine::Scene& scene, Mesa& mesa) {
     engine::PhysicMaterial figura;
     figura.friction = 0.1f;
     figura.bounciness = 0.5f;
-    const float yFigura = Mesa::kAlturaMesa + kHuecoFigura + kAltoFigura / 2.0f;
+    const float yFigura = GeometriaMesa::kAlturaMesa + kHuecoFigura + kAltoFigura / 2.0f;
     for (const DefinicionBarra& definicion : definicionesBarras()) {
         engine::GameObject& barra = scene.createObject(definicion.nombre);
         barra.setLayer(capas::kBarras);
@@ -188,8 +194,8 @@ void creaBarras(engine::Scene& scene, Mesa& mesa) {
         engine::GameObject& eje = scene.createObject("Eje", &barra.transform());
         eje.transform().setLocalPosition({0.0f, kAltoFigura * 0.3f, 0.0f});
         eje.transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});
-        malla(eje, engine::MeshShape::Cylinder, {0.012f, 2.0f * Mesa::kMitadAncho + 0.3f, 0.012f},
-              kColorBarra);
+        malla(eje, engine::MeshShape::Cylinder,
+              {0.012f, 2.0f * GeometriaMesa::kMitadAncho + 0.3f, 0.012f}, kColorBarra);
         for (std::size_t i = 0; i < definicion.figuras.size(); ++i) {
             engine::GameObject& objeto = caja(scene, "Figura", capas::kBarras,
                                               {definicion.x, yFigura, definicion.figuras[i]},
@@ -258,13 +264,14 @@ engine::Template& creaPlantillaBola(engine::Scene& scene, const engine::Template
     cuerpo.setDrag(0.15f);
     cuerpo.setAngularDrag(0.5f);
     auto& esfera = raiz.addComponent<engine::SphereCollider>();
-    esfera.setRadius(Mesa::kRadioBola);
+    esfera.setRadius(GeometriaMesa::kRadioBola);
     engine::PhysicMaterial material;
     material.friction = 0.05f;
     material.bounciness = 0.6f;
     esfera.setMaterial(material);
-    auto& dibujo = malla(raiz, engine::MeshShape::Sphere, engine::Vec3{2.0f * Mesa::kRadioBola},
-                         {0.96f, 0.96f, 0.92f, 1.0f});
+    auto& dibujo =
+        malla(raiz, engine::MeshShape::Sphere, engine::Vec3{2.0f * GeometriaMesa::kRadioBola},
+              {0.96f, 0.96f, 0.92f, 1.0f});
     dibujo.pattern = engine::SurfacePattern::BallPanels;
     dibujo.castsShadow = true;
     auto& bola = raiz.addComponent<Ball>();
@@ -329,7 +336,8 @@ Mesa construyeMesa(engine::Scene& scene) {
     mesa.objetoGenerador = &objetoGenerador;
     mesa.generadorAtacantes = &generador;
 
-    mesa.centroCampo = {(Mesa::kXPorteria + Mesa::kXFondo) / 2.0f, 0.792f, 0.0f};
+    mesa.centroCampo = {(GeometriaMesa::kXPorteria + GeometriaMesa::kXFondo) / 2.0f,
+                        GeometriaMesa::kYBola, 0.0f};
     mesa.posicionCamara = kPosicionCamara;
     mesa.puntoMiraCamara = kPuntoMiraCamara;
     mesa.campoVisionCamara = kCampoVisionCamara;

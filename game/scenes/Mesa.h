@@ -4,18 +4,13 @@
 // and the striker spawner. Scene builders call construyeMesa and add the rest of their scene
 // (camera, overlay, match controller) around it.
 //
-// Geometry, world units, y up:
-//   table top at y = kAlturaMesa; a ball of radius kRadioBola rests with its centre at 0.792;
-//   the playing field is x in [kXPorteria, kXFondo], z in [-kMitadAncho, kMitadAncho], walled
-//   on both z sides and both ends; the goal mouth is |z| <= kMitadPorteria at x = kXPorteria
-//   (about a third of the width), the goal object "GolFavor" lying just beyond it;
-//   the player's area is x in [-0.1, 0.39], z in [-0.29, 0.29];
-//   the rods stand between the goal and x = kXBarraMasCercana, leaving the strip x in
-//   [kXFranjaLibreMin, kXFranjaLibreMax] free for power-up boxes.
+// The table's measurements are GeometriaMesa's (game/table/GeometriaMesa.h); the goal object
+// "GolFavor" lies just beyond the goal line, filling the goal mouth.
 
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/table/GeometriaMesa.h"
 
 namespace engine {
 class GameObject;
@@ -40,23 +35,6 @@ inline constexpr int kPrimeraCapaLibre = 13;
 }  // namespace capas
 
 struct Mesa {
-    /// Height of the table top's surface, world units.
-    static constexpr float kAlturaMesa = 0.752f;
-    /// Radius of a ball, world units.
-    static constexpr float kRadioBola = 0.04f;
-    /// Inner faces of the end walls (the goal line) and half the inner width, world units.
-    static constexpr float kXPorteria = -0.76f;
-    static constexpr float kXFondo = 0.45f;
-    static constexpr float kMitadAncho = 0.33f;
-    /// Half the width of the goal mouth, world units.
-    static constexpr float kMitadPorteria = 0.11f;
-    /// The strip kept free of rods for the power-up boxes, world units.
-    static constexpr float kXFranjaLibreMin = -0.279f;
-    static constexpr float kXFranjaLibreMax = -0.229f;
-    /// The player's side of the nearest rod's figures, world units: everything from here to
-    /// the player's end is free of rods.
-    static constexpr float kXBarraMasCercana = -0.193f;
-
     /// The table top (layer "Mesa").
     engine::GameObject* tablero = nullptr;
     /// The goal the player scores in (layer "GolFavor").

@@ -13,10 +13,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/core/MotorJuegos.h"
-#include "game/scenes/Mesa.h"
 #include "game/striker/GeneradorAtacantes.h"
 #include "game/table/Ball.h"
 #include "game/table/Barra.h"
+#include "game/table/GeometriaMesa.h"
 
 namespace volandra {
 
@@ -224,8 +224,8 @@ std::vector<BotJugador::BarraVista> BotJugador::miraBarras(engine::Scene& scene)
         }
         if (vista.figuras.empty())
             continue;
-        vista.bajo = -Mesa::kMitadAncho - zMin;
-        vista.alto = Mesa::kMitadAncho - zMax;
+        vista.bajo = -GeometriaMesa::kMitadAncho - zMin;
+        vista.alto = GeometriaMesa::kMitadAncho - zMax;
         barras.push_back(std::move(vista));
     }
     return barras;
@@ -235,10 +235,11 @@ BotJugador::Apunte BotJugador::mejorApunte(const std::vector<BarraVista>& barras
                                            const GeneradorAtacantes& generador, double retraso) {
     const engine::Vec3 s = generador.cloneAtacante->transform().position();
     std::vector<Apunte> apuntes;
-    const float borde = Mesa::kMitadPorteria - Mesa::kRadioBola - kMargenPoste;
+    const float borde = GeometriaMesa::kMitadPorteria - GeometriaMesa::kRadioBola - kMargenPoste;
     for (int i = 0; i < kApuntesPorteria; ++i) {
         const float z = -borde + 2.0f * borde * static_cast<float>(i) / (kApuntesPorteria - 1);
-        const float theta = std::atan2(Mesa::kXPorteria - s.x, z - s.z) * engine::kRadToDeg;
+        const float theta =
+            std::atan2(GeometriaMesa::kXPorteria - s.x, z - s.z) * engine::kRadToDeg;
         Apunte apunte;
         apunte.deslizamiento =
             GeneradorAtacantes::DeslizamientoPorGiro(theta, generador.diferenciaMaximaZRotacion);
@@ -274,14 +275,14 @@ float BotJugador::holgura(const std::vector<BarraVista>& barras,
         s + direccion * GeneradorAtacantes::kDistanciaDelante;  // where the held frame puts it
     const float velocidad = bola->ballSpeed;
     const float arrastre = bola->solidoRigido ? bola->solidoRigido->drag() : 0.0f;
-    const float radio = Mesa::kRadioBola;
+    const float radio = GeometriaMesa::kRadioBola;
     const float pendiente = direccion.z / direccion.x;  // z per unit of x travelled
 
     // It must reach the goal mouth and pass inside the posts.
-    const float zPorteria = salida.z + (Mesa::kXPorteria - salida.x) * pendiente;
-    if (std::fabs(zPorteria) > Mesa::kMitadPorteria - radio)
+    const float zPorteria = salida.z + (GeometriaMesa::kXPorteria - salida.x) * pendiente;
+    if (std::fabs(zPorteria) > GeometriaMesa::kMitadPorteria - radio)
         return -1.0f;
-    const float longitud = (salida.x - Mesa::kXPorteria) / -direccion.x;
+    const float longitud = (salida.x - GeometriaMesa::kXPorteria) / -direccion.x;
     if (!tiempoRecorrido(longitud, velocidad, arrastre))
         return -1.0f;
 
@@ -318,14 +319,15 @@ bool BotJugador::apuntaPuntero(engine::Input& input, engine::Scene& scene,
     const engine::Vec2 pantalla{static_cast<float>(scene.screen().width),
                                 static_cast<float>(scene.screen().height)};
     for (float x : kXToques) {
-        const engine::Vec3 p = camara->worldToScreenPoint({x, Mesa::kAlturaMesa, z}, pantalla);
+        const engine::Vec3 p =
+            camara->worldToScreenPoint({x, GeometriaMesa::kAlturaMesa, z}, pantalla);
         if (p.z <= 0.0f || p.x < 0.0f || p.y < 0.0f || p.x > pantalla.x || p.y > pantalla.y)
             continue;
         const engine::Vec2 punto{p.x, p.y};
         // Like a person, touch where the table itself shows, not a ball or a figure on it.
         const auto impacto = engine::Physics::raycast(scene, camara->screenPointToRay(punto));
         if (!impacto || std::fabs(impacto->point.z - z) > 1e-3f ||
-            std::fabs(impacto->point.y - Mesa::kAlturaMesa) > 1e-3f)
+            std::fabs(impacto->point.y - GeometriaMesa::kAlturaMesa) > 1e-3f)
             continue;
         if (pulsa)
             input.pressPointer(punto);

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/table/GeometriaMesa.h"
 
 namespace engine {
 class GameObject;
@@ -25,14 +26,14 @@ class GeneradorAtacantesBase : public engine::Component {
   public:
     /// Heights of a new striker (also the y of every point a touch ray returns), of the attached
     /// ball and of the arrow, world units.
-    float posicionInicialYJugador = 0.76f;
-    float posicionInicialYBola = 0.792f;
-    float posicionInicialYFlecha = 0.78f;
+    float posicionInicialYJugador = GeometriaMesa::kYAtacante;
+    float posicionInicialYBola = GeometriaMesa::kYBola;
+    float posicionInicialYFlecha = GeometriaMesa::kYFlecha;
     /// The player's area, world units.
-    float limiteZinferior = -0.29f;
-    float limiteZsuperior = 0.29f;
-    float limiteXinferior = -0.1f;
-    float limiteXsuperior = 0.39f;
+    float limiteZinferior = GeometriaMesa::kZMinAreaJugador;
+    float limiteZsuperior = GeometriaMesa::kZMaxAreaJugador;
+    float limiteXinferior = GeometriaMesa::kXMinAreaJugador;
+    float limiteXsuperior = GeometriaMesa::kXMaxAreaJugador;
     /// Kept for the scene's tuning; no rule reads them.
     float aumentoVelocidadX = 0.4f;
     int tiempoMaximoCrecimiento = 1;

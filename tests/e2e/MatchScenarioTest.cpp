@@ -27,8 +27,8 @@
 #include "engine/render/Camera.h"
 #include "game/core/EscenaPrueba.h"
 #include "game/scenes/GameScenes.h"
-#include "game/scenes/Mesa.h"
 #include "game/striker/GeneradorAtacantes.h"
+#include "game/table/GeometriaMesa.h"
 
 namespace volandra {
 namespace {
@@ -75,14 +75,14 @@ Tiro calculaTiro() {
             const engine::Vec3 atacante = generador->cloneAtacante->transform().position();
             // The striker faces (sin θ, 0, cos θ); a slide of diferenciaMaximaZRotacion turns
             // it by 90° from −x.
-            const float dx = Mesa::kXPorteria - atacante.x;
+            const float dx = GeometriaMesa::kXPorteria - atacante.x;
             const float dz = 0.0f - atacante.z;
             const float theta = std::atan2(dx, dz) * engine::kRadToDeg;
             const float slide = (theta + 90.0f) / 90.0f * generador->diferenciaMaximaZRotacion;
             // Press and slide on the table away from the striker, where the ray meets the top.
             const float x = atacante.x > 0.15f ? -0.05f : 0.33f;
-            const engine::Vec3 desde{x, Mesa::kAlturaMesa, -slide / 2.0f};
-            const engine::Vec3 hasta{x, Mesa::kAlturaMesa, slide / 2.0f};
+            const engine::Vec3 desde{x, GeometriaMesa::kAlturaMesa, -slide / 2.0f};
+            const engine::Vec3 hasta{x, GeometriaMesa::kAlturaMesa, slide / 2.0f};
             const engine::Vec3 a = camara->worldToScreenPoint(desde, kPantalla);
             const engine::Vec3 b = camara->worldToScreenPoint(hasta, kPantalla);
             tiro = {{a.x, a.y}, {b.x, b.y}};

@@ -48,7 +48,8 @@ struct EscenaMesa {
     engine::Vec2 pantalla(float x, float z) const {
         const engine::Vec2 tamano{static_cast<float>(e.scene->screen().width),
                                   static_cast<float>(e.scene->screen().height)};
-        const engine::Vec3 p = camara->worldToScreenPoint({x, Mesa::kAlturaMesa, z}, tamano);
+        const engine::Vec3 p =
+            camara->worldToScreenPoint({x, GeometriaMesa::kAlturaMesa, z}, tamano);
         return {p.x, p.y};
     }
 

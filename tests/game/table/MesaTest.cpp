@@ -29,17 +29,19 @@ TEST(Mesa, ObjectsSitOnTheirLayersWithTheGoalAThirdOfTheWidth) {
     for (engine::GameObject* pared : m.mesa.paredes)
         EXPECT_EQ(capas.name(pared->layer()), "ReboteMesa");
     EXPECT_EQ(capas.name(m.mesa.bola->root().layer()), "Bola");
-    EXPECT_FLOAT_EQ(limites(*m.mesa.tablero).max().y, Mesa::kAlturaMesa);
+    EXPECT_FLOAT_EQ(limites(*m.mesa.tablero).max().y, GeometriaMesa::kAlturaMesa);
 
     const engine::Bounds gol = limites(*m.mesa.porteria);
-    EXPECT_NEAR(gol.size().z / (2.0f * Mesa::kMitadAncho), 1.0f / 3.0f, 0.02f);
-    EXPECT_LE(gol.max().x, Mesa::kXPorteria);
-    EXPECT_GE(gol.max().x, Mesa::kXPorteria - 0.005f);
+    EXPECT_NEAR(gol.size().z / (2.0f * GeometriaMesa::kMitadAncho), 1.0f / 3.0f, 0.02f);
+    EXPECT_LE(gol.max().x, GeometriaMesa::kXPorteria);
+    EXPECT_GE(gol.max().x, GeometriaMesa::kXPorteria - 0.005f);
 
-    ASSERT_GE(m.mesa.barras.size(), 3u);
-    ASSERT_LE(m.mesa.barras.size(), 4u);
+    // The rods stand where the table's geometry says, from the goal outwards.
+    ASSERT_EQ(m.mesa.barras.size(), std::size(GeometriaMesa::kXBarras));
     EXPECT_FALSE(m.mesa.figurasDesaparecer.empty());
-    for (engine::GameObject* barra : m.mesa.barras) {
+    for (std::size_t i = 0; i < m.mesa.barras.size(); ++i) {
+        engine::GameObject* barra = m.mesa.barras[i];
+        EXPECT_FLOAT_EQ(barra->transform().position().x, GeometriaMesa::kXBarras[i]);
         EXPECT_EQ(capas.name(barra->layer()), "Barras");
         EXPECT_NE(barra->getComponent<Barra>(), nullptr);
         EXPECT_NE(barra->getComponent<engine::Animator>(), nullptr);
@@ -50,11 +52,12 @@ TEST(Mesa, ObjectsSitOnTheirLayersWithTheGoalAThirdOfTheWidth) {
             EXPECT_EQ(capas.name(figura->gameObject().layer()), "Barras");
             const engine::Bounds b = figura->bounds();
             // Between the goal and the player's side, clear of the power-up strip.
-            EXPECT_GT(b.min().x, Mesa::kXPorteria);
-            EXPECT_LE(b.max().x, Mesa::kXBarraMasCercana + 1e-5f);
-            EXPECT_TRUE(b.max().x < Mesa::kXFranjaLibreMin || b.min().x > Mesa::kXFranjaLibreMax);
+            EXPECT_GT(b.min().x, GeometriaMesa::kXPorteria);
+            EXPECT_LE(b.max().x, GeometriaMesa::kXBarraMasCercana + 1e-5f);
+            EXPECT_TRUE(b.max().x < GeometriaMesa::kXFranjaLibreMin ||
+                        b.min().x > GeometriaMesa::kXFranjaLibreMax);
             // Standing clear of the table top, low enough to stop a ball.
-            EXPECT_GT(b.min().y, Mesa::kAlturaMesa);
+            EXPECT_GT(b.min().y, GeometriaMesa::kAlturaMesa);
             EXPECT_LT(b.min().y, 0.792f);
         }
     }
@@ -66,8 +69,8 @@ TEST(Mesa, CameraFramesTheTableOnAPortraitScreenWithTheGoalUpTheScreen) {
     EscenaMesa m;
     const float ancho = static_cast<float>(m.s().screen().width);
     const float alto = static_cast<float>(m.s().screen().height);
-    for (float x : {Mesa::kXPorteria, Mesa::kXFondo}) {
-        for (float z : {-Mesa::kMitadAncho, Mesa::kMitadAncho}) {
+    for (float x : {GeometriaMesa::kXPorteria, GeometriaMesa::kXFondo}) {
+        for (float z : {-GeometriaMesa::kMitadAncho, GeometriaMesa::kMitadAncho}) {
             const engine::Vec2 p = m.pantalla(x, z);
             EXPECT_GT(p.x, 0.0f);
             EXPECT_LT(p.x, ancho);
@@ -75,7 +78,8 @@ TEST(Mesa, CameraFramesTheTableOnAPortraitScreenWithTheGoalUpTheScreen) {
             EXPECT_LT(p.y, alto);
         }
     }
-    EXPECT_GT(m.pantalla(Mesa::kXPorteria, 0.0f).y, m.pantalla(0.39f, 0.0f).y + alto / 3.0f);
+    EXPECT_GT(m.pantalla(GeometriaMesa::kXPorteria, 0.0f).y,
+              m.pantalla(0.39f, 0.0f).y + alto / 3.0f);
     // +z is to the right on the screen.
     EXPECT_GT(m.pantalla(0.0f, 0.2f).x, m.pantalla(0.0f, -0.2f).x);
 }
@@ -123,10 +127,10 @@ TEST(Mesa, RodsStayBetweenTheSideWallsThroughAMatch) {
             }
         }
     }
-    EXPECT_GT(zMin, -Mesa::kMitadAncho - 0.015f);
-    EXPECT_LT(zMax, Mesa::kMitadAncho + 0.015f);
-    EXPECT_LT(zMin, -Mesa::kMitadAncho + 0.01f);  // they do reach the walls
-    EXPECT_GT(zMax, Mesa::kMitadAncho - 0.01f);
+    EXPECT_GT(zMin, -GeometriaMesa::kMitadAncho - 0.015f);
+    EXPECT_LT(zMax, GeometriaMesa::kMitadAncho + 0.015f);
+    EXPECT_LT(zMin, -GeometriaMesa::kMitadAncho + 0.01f);  // they do reach the walls
+    EXPECT_GT(zMax, GeometriaMesa::kMitadAncho - 0.01f);
     for (engine::GameObject* barra : m.mesa.barras) {
         const Barra& rod = *barra->getComponent<Barra>();
         EXPECT_GT(std::fabs(rod.velocidadBarra), 2.5f * rod.velocidadInicialBarra);
