@@ -17,8 +17,6 @@
 #include "cli/FlagValues.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/platform/GameDescription.h"
@@ -114,12 +112,7 @@ int main(int argc, char** argv) {
         if (!options.program.settingsPath.empty() && !std::ifstream(options.program.settingsPath))
             throw std::runtime_error("cannot read the settings file " +
                                      options.program.settingsPath);
-        // Checked before the program opens anything, so that a wrong name changes no stored
-        // preference (--pref writes happen at start-up).
-        engine::Log quiet;
-        engine::SceneManager scenes(quiet);
-        game.registerScenes(scenes);
-        if (!scenes.isRegistered(options.scene))
+        if (!volandra::app::hasScene(game, options.scene))
             throw std::runtime_error("no scene called \"" + options.scene + "\"");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "volandra-headless: %s\n", e.what());

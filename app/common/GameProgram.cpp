@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/services/AdNetwork.h"
 #include "engine/services/CurlHttpClient.h"
@@ -118,6 +119,13 @@ void writePreference(engine::PrefsStore& store, const std::string& assignment) {
 void checkPreference(const std::string& assignment) {
     engine::MemoryPrefsStore scratch;
     writePreference(scratch, assignment);
+}
+
+bool hasScene(const engine::GameDescription& game, const std::string& name) {
+    engine::Log quiet;
+    engine::SceneManager scenes(quiet);
+    game.registerScenes(scenes);
+    return scenes.isRegistered(name);
 }
 
 GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramOptions& options,

@@ -16,6 +16,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/GameDescription.h"
+#include "engine/platform/Program.h"
 #include "engine/services/Settings.h"
 #include "game/ads/HouseAdCards.h"
 
@@ -69,18 +70,22 @@ void writePreference(engine::PrefsStore& store, const std::string& assignment);
 /// stored value changes.
 void checkPreference(const std::string& assignment);
 
-class GameProgram {
+/// Whether `game` has a scene called `name`; checked before a program opens anything, so that a
+/// wrong name changes no stored preference (--pref writes happen at start-up).
+bool hasScene(const engine::GameDescription& game, const std::string& name);
+
+class GameProgram : public engine::Program {
   public:
     /// `audio` replaces the recording audio device (the window passes its mixer). Throws
     /// std::runtime_error when the trace file cannot be written or a --pref is malformed.
     /// `game` is kept for the program's life.
     GameProgram(const engine::GameDescription& game, const GameProgramOptions& options,
                 std::unique_ptr<engine::AudioDevice> audio = nullptr);
-    ~GameProgram();
+    ~GameProgram() override;
     GameProgram(const GameProgram&) = delete;
     GameProgram& operator=(const GameProgram&) = delete;
 
-    engine::Scene& scene() { return *scene_; }
+    engine::Scene& scene() override { return *scene_; }
     engine::Log& log() { return log_; }
     engine::Trace& trace() { return *trace_; }
     engine::Settings& settings() { return settings_; }
@@ -89,9 +94,9 @@ class GameProgram {
     /// Asks for `name` to be loaded on the next frame.
     void loadScene(const std::string& name);
     /// Runs one frame of `seconds` and records a "scene" trace event when the frame loaded one.
-    void runFrame(double seconds);
+    void runFrame(double seconds) override;
     /// Whether the game asked to quit (the quit service or the scene).
-    bool quitRequested() const;
+    bool quitRequested() const override;
     const std::string& activeScene() const { return scene_->sceneManager().activeSceneName(); }
 
     const engine::GameDescription& game() const { return game_; }

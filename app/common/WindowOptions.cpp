@@ -1,0 +1,96 @@
+#include "app/common/WindowOptions.h"
+
+#include <fcntl.h>
+
+#include <iostream>
+
+#include "app/common/ProgramFlags.h"
+#include "cli/FlagTable.h"
+#include "cli/FlagValues.h"
+
+namespace volandra::app {
+
+namespace {
+
+const char* kUsageHead =
+    "usage: volandra [options]\n"
+    "Plays the game in a window: the mouse (or a finger) is the touch, Escape the back key.\n"
+    "\n";
+
+/// The window program's flags, reading into `options`.
+cli::FlagTable windowFlags(WindowOptions& options) {
+    cli::FlagTable table;
+    table.option("--scene", "NAME", "scene to start in (default: the game's first scene)",
+                 [&](const std::string& value) { options.scene = value; });
+    addProgramFlags(table, options.program);
+    table.option("--size", "WxH", "window size (default 540x960, portrait)",
+                 [&](const std::string& value) {
+                     const auto [w, h] = cli::pixelSize("--size", value);
+                     options.width = w;
+                     options.height = h;
+                 });
+    table.toggle("--fullscreen", "fill the screen", [&] { options.fullscreen = true; });
+    table.toggle("--no-vsync", "do not wait for the display; frames are limited to --fps instead",
+                 [&] { options.vsync = false; });
+    table.option(
+        "--fps", "N", "frame limit when vertical sync is off (default 60; 0 for none)",
+        [&](const std::string& value) { options.fps = cli::number("--fps", value, 0.0, 1000.0); });
+    table.option("--frames", "N", "quit after N frames", [&](const std::string& value) {
+        options.frames = cli::integer("--frames", value, 1, 1'000'000'000LL);
+    });
+    table.option("--input", "FILE",
+                 "play an input script instead of the mouse (the lines of\n"
+                 "volandra-headless --input)",
+                 [&](const std::string& value) { options.inputPath = value; });
+    table.toggle("--bot", "the built-in player plays (watch it, or take its screenshots)",
+                 [&] { options.bot = true; });
+    table.option("--screenshot", "FILE",
+                 "run frames of exactly 1/60 s without showing the window, write the\n"
+                 "frame reached after --after seconds to FILE as a PNG, and quit",
+                 [&](const std::string& value) {
+                     if (value.empty())
+                         throw cli::UsageError("--screenshot needs a file name");
+                     options.screenshot = value;
+                 });
+    table.option("--after", "SECONDS",
+                 "game start to the screenshot's frame (default 0: the first frame)",
+                 [&](const std::string& value) {
+                     options.after = cli::number("--after", value, 0.0, 36000.0);
+                     options.afterGiven = true;
+                 });
+    table.option("--ready-fd", "FD",
+                 "write a line to the open descriptor FD once the first frame is\n"
+                 "shown (for start-up timing)",
+                 [&](const std::string& value) {
+                     options.readyFd =
+                         static_cast<int>(cli::integer("--ready-fd", value, 0, 1 << 20));
+                     if (fcntl(options.readyFd, F_GETFD) == -1)
+                         throw cli::UsageError("--ready-fd " + std::to_string(options.readyFd) +
+                                               " is not an open descriptor");
+                 });
+    return table;
+}
+
+}  // namespace
+
+bool readWindowCommandLine(int argc, char** argv, WindowOptions& options) {
+    // The window draws the house adverts over the game.
+    options.program.houseAds = true;
+    options.program.desktop = true;
+    const cli::FlagTable table = windowFlags(options);
+    if (table.parse(argc, argv).helpAsked) {
+        std::cout << kUsageHead << table.usage();
+        return false;
+    }
+    if (options.afterGiven && options.screenshot.empty())
+        throw cli::UsageError("--after goes with --screenshot");
+    if (options.bot && !options.inputPath.empty())
+        throw cli::UsageError("give --bot or --input, not both");
+    if (!options.screenshot.empty() && options.frames >= 0)
+        throw cli::UsageError("give --screenshot or --frames, not both");
+    if (!options.screenshot.empty() && options.readyFd >= 0)
+        throw cli::UsageError("--ready-fd goes with a shown window, not --screenshot");
+    return true;
+}
+
+}  // namespace volandra::app

@@ -1,0 +1,36 @@
+#pragma once
+// The window program's command line: its options, and the table of flags that reads them and
+// writes its --help text.
+
+#include <string>
+#include <vector>
+
+#include "app/common/GameProgram.h"
+#include "engine/input/ScriptedInputSource.h"
+
+namespace volandra::app {
+
+struct WindowOptions {
+    GameProgramOptions program;
+    std::string scene;  // the game's first scene unless told another
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    bool vsync = true;
+    double fps = 60.0;
+    long long frames = -1;
+    std::string screenshot;
+    std::string inputPath;
+    std::vector<engine::ScriptEvent> script;  // read from inputPath with the command line
+    bool bot = false;
+    double after = 0.0;
+    bool afterGiven = false;
+    int readyFd = -1;
+};
+
+/// Reads the command line into `options` (whose scene is the game's first unless told another)
+/// and checks it whole; false when it asked for the help text, which is then printed. Throws
+/// cli::UsageError on a bad one.
+bool readWindowCommandLine(int argc, char** argv, WindowOptions& options);
+
+}  // namespace volandra::app

@@ -1,0 +1,60 @@
+#pragma once
+// The desktop's platform, over SDL: its subsystems started in one place, the window with its
+// OpenGL context and renderer, the window's events turned into the scene's focus and the
+// input's pointer and keys, the screen's size, and whether the window is minimised. A phone's
+// or a browser's platform gives the same to WindowFrame.
+
+#include <memory>
+#include <string>
+
+#include "engine/render/GlWindow.h"
+
+namespace engine {
+
+class AudioDevice;
+class GlRenderer;
+class Log;
+class Scene;
+class SdlInputSource;
+
+class SdlPlatform {
+  public:
+    /// Starts SDL's video, opens the window and its context and makes the renderer; returns
+    /// null and sets `error` when any of it fails.
+    static std::unique_ptr<SdlPlatform> open(const GlWindowOptions& options, std::string& error);
+    ~SdlPlatform();
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    /// Starts SDL's audio and opens the system's output through the mixer; null (with a line
+    /// on `log`) when none opens, and the game is then silent. Audio is left running until the
+    /// process ends: quitting it waits for its device-watching thread to wake, up to a tenth of
+    /// a second at every exit, for nothing the process needs.
+    std::unique_ptr<AudioDevice> openAudio(Log& log);
+
+    GlWindow& window() { return *window_; }
+    GlRenderer& renderer() { return *renderer_; }
+    /// The input of the window's mouse, fingers and keys (a program may play another source).
+    const std::shared_ptr<SdlInputSource>& input() const { return input_; }
+
+    /// Takes every pending event of the window: focus changes go to `scene`, the rest to the
+    /// window's input source.
+    void pumpEvents(Scene& scene);
+    /// Whether the window was closed (or the system ends the application).
+    bool closed() const;
+    /// Gives the drawable's size to `scene`'s screen and to the input; a minimised window,
+    /// which has none, keeps the last.
+    void syncScreenSize(Scene& scene);
+    bool minimised() const;
+    /// Shows the frame drawn since the last one shown.
+    void present();
+
+  private:
+    SdlPlatform() = default;
+
+    std::unique_ptr<GlWindow> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::shared_ptr<SdlInputSource> input_;
+};
+
+}  // namespace engine

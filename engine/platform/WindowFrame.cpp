@@ -1,0 +1,52 @@
+#include "engine/platform/WindowFrame.h"
+
+#include <SDL.h>
+
+#include "engine/core/Scene.h"
+#include "engine/platform/Program.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/render/FrameLimiter.h"
+#include "engine/render/GlRenderer.h"
+
+namespace engine {
+
+namespace {
+constexpr double kExactFrame = 1.0 / 60.0;
+}
+
+WindowFrame::WindowFrame(SdlPlatform& platform, Program& program, bool exactFrames, Hooks hooks)
+    : platform_(platform),
+      program_(program),
+      exactFrames_(exactFrames),
+      hooks_(std::move(hooks)),
+      previous_(Clock::now()) {}
+
+bool WindowFrame::frame() {
+    Scene& scene = program_.scene();
+    platform_.pumpEvents(scene);
+    if (platform_.closed())
+        return false;
+    ++frames_;
+    platform_.syncScreenSize(scene);
+    const Clock::time_point now = Clock::now();
+    const double real = std::chrono::duration<double>(now - previous_).count();
+    previous_ = now;
+    program_.runFrame(exactFrames_ || frames_ == 1 ? kExactFrame : Scene::capRealFrame(real));
+    platform_.renderer().render(scene);
+    if (hooks_.drawn && !hooks_.drawn(frames_))
+        return false;
+    platform_.present();
+    if (hooks_.shown && !hooks_.shown(frames_))
+        return false;
+    return !program_.quitRequested();
+}
+
+void runDesktopLoop(WindowFrame& frame, SdlPlatform& platform, FrameLimiter& limiter) {
+    while (frame.frame()) {
+        limiter.wait();
+        if (platform.minimised())
+            SDL_Delay(16);
+    }
+}
+
+}  // namespace engine
