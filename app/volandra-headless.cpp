@@ -63,7 +63,7 @@ cli::FlagTable runnerFlags(Options& options) {
     table.option("--input", "FILE",
                  "input script, one event a line:\n"
                  "  AT_SECONDS press X Y | move X Y | release | key escape |\n"
-                 "  click BUTTON_NAME | focus on|off\n"
+                 "  click BUTTON_NAME | focus on|off | slider NAME VALUE\n"
                  "(pixels from the bottom left of the screen)",
                  [&](const std::string& value) { options.inputPath = value; });
     table.toggle("--bot",

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 
 namespace volandra::app {
 
@@ -39,14 +40,35 @@ std::vector<engine::ScriptEvent> readInputScript(const std::string& path) {
 std::shared_ptr<engine::ScriptedInputSource> scriptedPlay(std::vector<engine::ScriptEvent> script,
                                                           engine::Scene& scene) {
     auto source = std::make_shared<engine::ScriptedInputSource>(std::move(script));
-    std::uint64_t heldOnFrame = 0;
-    source->onClick = [&scene, heldOnFrame](const std::string& name) mutable {
+    // Shared by clicks and slider moves: a line held back once waits no longer than a frame.
+    auto heldOnFrame = std::make_shared<std::uint64_t>(0);
+    auto waitForStart = [&scene, heldOnFrame] {
         const std::uint64_t frame = scene.time().frameCount;
-        const bool heldLastFrame = heldOnFrame != 0 && heldOnFrame + 1 == frame;
+        const bool heldLastFrame = *heldOnFrame != 0 && *heldOnFrame + 1 == frame;
         if (!heldLastFrame && awaitsStart(scene)) {
-            heldOnFrame = frame;
-            return false;
+            *heldOnFrame = frame;
+            return true;
         }
+        return false;
+    };
+    source->onSlider = [&scene, waitForStart](const std::string& name, float value) {
+        if (waitForStart())
+            return false;
+        for (engine::Slider* slider : scene.findObjectsOfType<engine::Slider>()) {
+            if (slider->gameObject().name() == name) {
+                if (!slider->interactable)
+                    scene.log().warning("slider: \"" + name + "\" is not interactable");
+                else
+                    slider->setValue(value);
+                return true;
+            }
+        }
+        scene.log().error("slider: no active slider called \"" + name + "\"");
+        return true;
+    };
+    source->onClick = [&scene, waitForStart](const std::string& name) {
+        if (waitForStart())
+            return false;
         for (engine::Button* button : scene.findObjectsOfType<engine::Button>()) {
             if (button->gameObject().name() == name) {
                 if (!button->click())

@@ -41,8 +41,8 @@ std::vector<ScriptEvent> ScriptedInputSource::parse(const std::string& script) {
     std::string text;
     int number = 0;
     const std::string grammar =
-        "AT_SECONDS followed by press X Y, move X Y, release, key escape, click BUTTON_NAME or "
-        "focus on|off";
+        "AT_SECONDS followed by press X Y, move X Y, release, key escape, click BUTTON_NAME, "
+        "focus on|off or slider SLIDER_NAME VALUE";
     while (std::getline(lines, text)) {
         ++number;
         if (!text.empty() && text.back() == '\r')
@@ -88,6 +88,12 @@ std::vector<ScriptEvent> ScriptedInputSource::parse(const std::string& script) {
             if (!(in >> event.text) || !atEnd(in))
                 fail(number, "\"click BUTTON_NAME\"", text);
             event.kind = ScriptEvent::Kind::Click;
+        } else if (verb == "slider") {
+            double value = 0.0;
+            if (!(in >> event.text) || !readNumber(in, value) || !atEnd(in))
+                fail(number, "\"slider SLIDER_NAME VALUE\" with VALUE a number", text);
+            event.kind = ScriptEvent::Kind::Slider;
+            event.value = static_cast<float>(value);
         } else if (verb == "focus") {
             std::string state;
             if (!(in >> state) || (state != "on" && state != "off") || !atEnd(in)) {
@@ -132,6 +138,12 @@ void ScriptedInputSource::poll(Input& input, Scene& scene) {
             case ScriptEvent::Kind::Click:
                 if (onClick && !onClick(event.text)) {
                     --next_;  // held back: it and every later event wait for the next frame
+                    return;
+                }
+                break;
+            case ScriptEvent::Kind::Slider:
+                if (onSlider && !onSlider(event.text, event.value)) {
+                    --next_;
                     return;
                 }
                 break;

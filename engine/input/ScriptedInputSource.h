@@ -1,6 +1,7 @@
 #pragma once
 // Input from a script, one event a line:
-//   AT_SECONDS press X Y | move X Y | release | key escape | click BUTTON_NAME | focus on|off
+//   AT_SECONDS press X Y | move X Y | release | key escape | click BUTTON_NAME | focus on|off |
+//   slider SLIDER_NAME VALUE
 // AT_SECONDS is real time since the run began (the sum of frame times given), never less than the
 // line before's; X and Y are pixels from the bottom left of the screen. Blank lines and lines
 // starting with '#' are skipped. Events are applied on the first frame whose time has reached
@@ -17,12 +18,13 @@
 namespace engine {
 
 struct ScriptEvent {
-    enum class Kind { Press, Move, Release, Key, Click, Focus };
+    enum class Kind { Press, Move, Release, Key, Click, Focus, Slider };
     double seconds = 0.0;
     Kind kind = Kind::Press;
     Vec2 position{0.0f};
-    std::string text;  // key name, button name
-    bool on = true;    // focus
+    std::string text;    // key name, button or slider name
+    bool on = true;      // focus
+    float value = 0.0f;  // slider
     int line = 0;
 };
 
@@ -43,6 +45,8 @@ class ScriptedInputSource : public InputSource {
     /// Returning false holds the click, and every event after it, back to the next frame (when
     /// the scene's components have not had their start yet, say); it is then offered again.
     std::function<bool(const std::string& buttonName)> onClick;
+    /// Called for `slider NAME VALUE`, like onClick: false holds it back to the next frame.
+    std::function<bool(const std::string& sliderName, float value)> onSlider;
     /// Called for `focus on|off`.
     std::function<void(bool hasFocus)> onFocus;
 

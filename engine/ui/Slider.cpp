@@ -1,6 +1,7 @@
 #include "engine/ui/Slider.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 
@@ -9,7 +10,10 @@ namespace engine {
 float Slider::clamp(float value) const {
     const float lo = std::min(minValue, maxValue);
     const float hi = std::max(minValue, maxValue);
-    return std::clamp(value, lo, hi);
+    if (std::isnan(value))
+        return lo;
+    const float inRange = std::clamp(value, lo, hi);
+    return wholeNumbers ? std::clamp(std::round(inRange), std::ceil(lo), std::floor(hi)) : inRange;
 }
 
 void Slider::setValue(float value) {

@@ -1,6 +1,7 @@
 #pragma once
 // A horizontal slider from minValue to maxValue; dragging it (or setValue) changes the value,
-// clamped to the range, and tells every listener the new value.
+// clamped to the range (and rounded to a whole number with wholeNumbers), and tells every
+// listener the new value. A value that is not a number shows as minValue.
 
 #include <functional>
 #include <vector>
@@ -15,6 +16,8 @@ class Slider : public Widget {
 
     float minValue = 0.0f;
     float maxValue = 1.0f;
+    /// Only whole values (a choice among a few, such as a difficulty).
+    bool wholeNumbers = false;
     bool interactable = true;
     Vec4 color{0.9f, 0.9f, 0.9f, 1.0f};
 

@@ -6,10 +6,24 @@
 namespace volandra {
 
 /// The scene a program opens with when it is not told another.
-inline constexpr const char* kEscenaInicial = "Juego";
+inline constexpr const char* kEscenaInicial = "Inicio";
 
 /// Registers every scene of the game with `manager`.
 void registerGameScenes(engine::SceneManager& manager);
+
+/// The main menu "Inicio": title, play, settings and quit, the run counter, the consent gate,
+/// the music and a link to the game's page.
+void construyeInicio(engine::Scene& scene);
+
+/// The difficulty selector "SelectorDificultad": Easy, Medium and Hard.
+void construyeSelectorDificultad(engine::Scene& scene);
+
+/// The settings screen "Settings": the two volumes, the difficulty, save, defaults and ad
+/// privacy.
+void construyeSettings(engine::Scene& scene);
+
+/// The consent screen "GDPR": the question, its two answers and the privacy policy's link.
+void construyeGDPR(engine::Scene& scene);
 
 /// The match "Juego": the table, the camera, the score and clock overlay, the game-over
 /// overlay, the music, the scene loader, the adverts and the match controller.

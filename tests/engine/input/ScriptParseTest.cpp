@@ -37,6 +37,9 @@ std::string describe(const ScriptEvent& event) {
         case ScriptEvent::Kind::Focus:
             out << "focus " << (event.on ? "on" : "off");
             break;
+        case ScriptEvent::Kind::Slider:
+            out << "slider " << event.text << ' ' << event.value;
+            break;
     }
     out << " @" << event.line;
     return out.str();
@@ -64,9 +67,11 @@ TEST(ScriptParse, WellFormedLines) {
          "1 key escape\n"
          "1.5 click BotonPlay\n"
          "2 focus off\n"
-         "2.5 focus on\n",
+         "2.5 focus on\n"
+         "3 slider SliderMusica 0.25\n",
          {"0 press 540 960 @1", "0.25 move 600.5 900 @2", "0.5 release @3", "1 key escape @4",
-          "1.5 click BotonPlay @5", "2 focus off @6", "2.5 focus on @7"}},
+          "1.5 click BotonPlay @5", "2 focus off @6", "2.5 focus on @7",
+          "3 slider SliderMusica 0.25 @8"}},
         {"blank lines and comments are skipped but counted",
          "# a shot from the middle\n"
          "\n"
@@ -118,6 +123,10 @@ TEST(ScriptParse, MalformedLineNamesItsNumberAndWhatWasExpected) {
         {"a coordinate that is not finite", "0 move 1 nan\n", 1, "\"move X Y\""},
         {"release with an argument", "0 release 1 2\n", 1, "\"release\" alone"},
         {"a key other than escape", "0 key space\n", 1, "\"key escape\""},
+        {"a slider without a value", "0 slider SliderMusica\n", 1, "\"slider SLIDER_NAME VALUE\""},
+        {"a slider value that is a word", "0 slider S loud\n", 1, "\"slider SLIDER_NAME VALUE\""},
+        {"a slider value that is not finite", "0 slider S inf\n", 1,
+         "\"slider SLIDER_NAME VALUE\""},
         {"key without a name", "0 key\n", 1, "\"key escape\""},
         {"click without a button", "0 click\n", 1, "\"click BUTTON_NAME\""},
         {"click with two words", "0 click Boton Play\n", 1, "\"click BUTTON_NAME\""},

@@ -1,0 +1,104 @@
+#include "game/scenes/PiezasMenu.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/assets/SoundBank.h"
+#include "game/menus/LevelLoader.h"
+#include "game/menus/MusicPlayer.h"
+#include "game/menus/OpenHyperLinks.h"
+
+namespace volandra::menu {
+
+void creaCamara(engine::Scene& scene) {
+    engine::GameObject& objeto = scene.createObject("Main Camera");
+    objeto.setTag("MainCamera");
+    objeto.addComponent<engine::Camera>().background = {0.16f, 0.45f, 0.78f, 1.0f};
+}
+
+engine::Transform& creaCanvas(engine::Scene& scene) {
+    engine::GameObject& canvas = scene.createObject("Canvas");
+    canvas.setTag("canvas");
+    canvas.addComponent<engine::Canvas>().referenceResolution = {1080.0f, 1920.0f};
+    return canvas.transform();
+}
+
+void creaMusica(engine::Scene& scene) {
+    engine::GameObject& objeto = scene.createObject("MusicPlayer");
+    auto& fuente = objeto.addComponent<engine::AudioSource>();
+    fuente.clip = assets::clip(assets::Sonido::Musica);
+    fuente.loop = true;
+    objeto.addComponent<MusicPlayer>();
+}
+
+void creaLevelLoader(engine::Scene& scene) {
+    scene.createObject("LevelLoader").addComponent<LevelLoader>();
+}
+
+engine::Text& creaTexto(engine::Scene& scene, engine::Transform& canvas, const std::string& nombre,
+                        const std::string& texto, engine::Vec2 anchor, float fontSize,
+                        float width) {
+    engine::GameObject& objeto = scene.createObject(nombre, &canvas);
+    auto& etiqueta = objeto.addComponent<engine::Text>();
+    etiqueta.text = texto;
+    etiqueta.fontSize = fontSize;
+    etiqueta.bold = true;
+    etiqueta.size = {width, fontSize * 1.4f};
+    etiqueta.anchored = true;
+    etiqueta.anchor = anchor;
+    return etiqueta;
+}
+
+engine::Button& creaBoton(engine::Scene& scene, engine::Transform& canvas,
+                          const std::string& nombre, const std::string& caption,
+                          engine::Vec2 anchor, engine::Vec2 size, engine::Vec4 color,
+                          std::function<void()> onClick) {
+    engine::GameObject& objeto = scene.createObject(nombre, &canvas);
+    auto& boton = objeto.addComponent<engine::Button>();
+    boton.size = size;
+    boton.anchored = true;
+    boton.anchor = anchor;
+    boton.color = color;
+    if (onClick)
+        boton.addListener(std::move(onClick));
+    engine::GameObject& rotulo = scene.createObject("Texto" + nombre, &objeto.transform());
+    auto& texto = rotulo.addComponent<engine::Text>();
+    texto.text = caption;
+    texto.fontSize = size.y * 0.4f;
+    texto.bold = true;
+    texto.color = {0.1f, 0.1f, 0.12f, 1.0f};
+    texto.size = size;
+    return boton;
+}
+
+engine::Slider& creaSlider(engine::Scene& scene, engine::Transform& canvas,
+                           const std::string& nombre, engine::Vec2 anchor, float min, float max,
+                           bool wholeNumbers) {
+    engine::GameObject& objeto = scene.createObject(nombre, &canvas);
+    auto& slider = objeto.addComponent<engine::Slider>();
+    slider.size = {760.0f, 90.0f};
+    slider.anchored = true;
+    slider.anchor = anchor;
+    slider.minValue = min;
+    slider.maxValue = max;
+    slider.wholeNumbers = wholeNumbers;
+    slider.color = kAmarillo;
+    return slider;
+}
+
+engine::Text& creaEnlace(engine::Scene& scene, engine::Transform& canvas, const std::string& nombre,
+                         const std::string& richText, engine::Vec2 anchor, float fontSize) {
+    engine::Text& etiqueta = creaTexto(scene, canvas, nombre, richText, anchor, fontSize);
+    etiqueta.bold = false;
+    etiqueta.richText = true;
+    etiqueta.raycastTarget = true;  // taps reach OpenHyperLinks
+    etiqueta.gameObject().addComponent<OpenHyperLinks>();
+    return etiqueta;
+}
+
+}  // namespace volandra::menu

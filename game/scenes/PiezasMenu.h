@@ -1,0 +1,59 @@
+#pragma once
+// The pieces the menu scenes are made of, in the match's bright arcade look: a sky-blue camera
+// behind a canvas laid out for the phone's 1080 x 1920 (it scales down whole in a smaller or
+// landscape window), big rounded buttons with dark captions, bold white labels, sliders, the
+// background music and the scene's LevelLoader.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Scene;
+class Slider;
+class Text;
+class Transform;
+}  // namespace engine
+
+namespace volandra::menu {
+
+/// Face colours of the buttons.
+inline const engine::Vec4 kAmarillo{1.0f, 0.82f, 0.18f, 1.0f};
+inline const engine::Vec4 kBlanco{0.96f, 0.96f, 0.96f, 1.0f};
+inline const engine::Vec4 kVerde{0.45f, 0.9f, 0.45f, 1.0f};
+/// Link colour inside rich text.
+inline constexpr const char* kColorEnlace = "#FFD633";
+
+/// The camera behind the overlay, with the match's sky.
+void creaCamara(engine::Scene& scene);
+/// The overlay tagged "canvas", laid out for 1080 x 1920. Returns its transform.
+engine::Transform& creaCanvas(engine::Scene& scene);
+/// The background music object (its source starts only when the main menu or the match starts
+/// it). Made before the scene's other objects, so that they find it when they are created.
+void creaMusica(engine::Scene& scene);
+/// The scene's LevelLoader.
+void creaLevelLoader(engine::Scene& scene);
+
+/// A bold label centred on `anchor` (fractions of the screen), `width` pixels wide; its lines
+/// wrap at that width.
+engine::Text& creaTexto(engine::Scene& scene, engine::Transform& canvas, const std::string& nombre,
+                        const std::string& texto, engine::Vec2 anchor, float fontSize,
+                        float width = 960.0f);
+/// A button called `nombre` with its caption, `size` pixels, centred on `anchor`; `onClick` is
+/// added as its listener when given.
+engine::Button& creaBoton(engine::Scene& scene, engine::Transform& canvas,
+                          const std::string& nombre, const std::string& caption,
+                          engine::Vec2 anchor, engine::Vec2 size, engine::Vec4 color,
+                          std::function<void()> onClick = {});
+/// A slider from `min` to `max`, 760 pixels wide, centred on `anchor`.
+engine::Slider& creaSlider(engine::Scene& scene, engine::Transform& canvas,
+                           const std::string& nombre, engine::Vec2 anchor, float min, float max,
+                           bool wholeNumbers = false);
+/// A rich-text line whose <link=…> parts open their addresses when tapped.
+engine::Text& creaEnlace(engine::Scene& scene, engine::Transform& canvas, const std::string& nombre,
+                         const std::string& richText, engine::Vec2 anchor, float fontSize);
+
+}  // namespace volandra::menu
