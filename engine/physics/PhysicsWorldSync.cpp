@@ -7,8 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/internal/PhysicsWorldImpl.h"
 
 namespace engine {
 

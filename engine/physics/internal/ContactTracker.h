@@ -4,6 +4,12 @@
 // their registration serials; the order of everything it returns follows them, so a scripted
 // run notifies in the same order every time.
 
+// Only the physics area builds with its internals (and with Bullet on its include path); the
+// rest of the engine and the game see engine/physics's public headers alone.
+#ifndef VOLANDRA_PHYSICS_INTERNALS
+#error "engine/physics/internal/ is the physics area's own: include engine/physics's public headers"
+#endif
+
 #include <array>
 #include <cstdint>
 #include <vector>

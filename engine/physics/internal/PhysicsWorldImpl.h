@@ -10,6 +10,12 @@
 //   kept in `retiredShapes` until then;
 // - every Bullet object's user pointer is the ProxyInfo of the record that owns it.
 
+// Only the physics area builds with its internals (and with Bullet on its include path); the
+// rest of the engine and the game see engine/physics's public headers alone.
+#ifndef VOLANDRA_PHYSICS_INTERNALS
+#error "engine/physics/internal/ is the physics area's own: include engine/physics's public headers"
+#endif
+
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -22,9 +28,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/ContactTracker.h"
 
 namespace engine {
 
