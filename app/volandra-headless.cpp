@@ -97,6 +97,65 @@ bool parse(int argc, char** argv, Options& options) {
     return true;
 }
 
+/// Frames the runner runs: `frames` when given, else enough for `seconds`; without either a bot
+/// match runs until the match is over (capped at an hour of game time), any other run for ten
+/// seconds.
+long long framesToRun(const Options& options) {
+    if (options.frames >= 0)
+        return options.frames;
+    double seconds = options.seconds;
+    if (seconds < 0.0)
+        seconds = options.bot ? 3600.0 : 10.0;
+    // A millionth of a frame of rounding in the division is not one more frame.
+    return static_cast<long long>(std::ceil(seconds / options.dt - 1e-6));
+}
+
+/// Runs the game as the options say; returns the exit status.
+int run(const engine::GameDescription& game, const Options& options,
+        std::vector<engine::ScriptEvent> script) {
+    volandra::app::GameProgram program(game, options.program);
+    engine::Scene& scene = program.scene();
+    auto& input = scene.system<engine::Input>();
+    // Made right after Input, as in the window, so that scripted presses work the buttons.
+    scene.system<engine::UiSystem>();
+    scene.system<engine::LabelTrace>();  // the screen's labels, as the trace's "label" events
+    engine::BuiltInPlayer bot;
+    if (options.bot) {
+        bot = game.makePlayer(options.program.seed);
+        input.setSource(bot.input);
+    } else if (!options.inputPath.empty()) {
+        input.setSource(volandra::app::scriptedPlay(std::move(script), scene));
+    }
+
+    const long long frames = framesToRun(options);
+    program.loadScene(options.scene);
+    bool matchOverSeen = false;
+    long long ran = 0;
+    while (ran < frames) {
+        program.runFrame(options.dt);
+        ++ran;
+        if (program.quitRequested())
+            break;
+        if (options.bot) {
+            if (matchOverSeen)
+                break;
+            matchOverSeen = game.matchOver(scene);
+        }
+    }
+
+    if (!options.dumpPath.empty()) {
+        std::ofstream dump(options.dumpPath);
+        if (!dump)
+            throw std::runtime_error("cannot write the dump file " + options.dumpPath);
+        dump << volandra::app::dumpState(scene, game).dump(2) << '\n';
+    }
+    if (options.bot) {
+        std::printf("%s frames %lld game_seconds %.2f\n", bot.result().c_str(), ran,
+                    scene.time().time);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,57 +179,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-        volandra::app::GameProgram program(game, options.program);
-        engine::Scene& scene = program.scene();
-        auto& input = scene.system<engine::Input>();
-        // Made right after Input, as in the window, so that scripted presses work the buttons.
-        scene.system<engine::UiSystem>();
-        scene.system<engine::LabelTrace>();  // the screen's labels, as the trace's "label" events
-        engine::BuiltInPlayer bot;
-        if (options.bot) {
-            bot = game.makePlayer(options.program.seed);
-            input.setSource(bot.input);
-        } else if (!options.inputPath.empty()) {
-            input.setSource(volandra::app::scriptedPlay(std::move(script), scene));
-        }
-
-        // Without an end given, a bot match runs until the match is over (capped at an hour of
-        // game time), any other run for ten seconds.
-        double seconds = options.seconds;
-        if (seconds < 0.0 && options.frames < 0)
-            seconds = options.bot ? 3600.0 : 10.0;
-        // Enough frames for the run's time to reach the seconds asked for (a millionth of a
-        // frame of rounding in the division is not one more frame).
-        const long long frames =
-            options.frames >= 0 ? options.frames
-                                : static_cast<long long>(std::ceil(seconds / options.dt - 1e-6));
-
-        program.loadScene(options.scene);
-        bool matchOverSeen = false;
-        long long ran = 0;
-        while (ran < frames) {
-            program.runFrame(options.dt);
-            ++ran;
-            if (program.quitRequested())
-                break;
-            if (options.bot) {
-                if (matchOverSeen)
-                    break;
-                matchOverSeen = game.matchOver(scene);
-            }
-        }
-
-        if (!options.dumpPath.empty()) {
-            std::ofstream dump(options.dumpPath);
-            if (!dump)
-                throw std::runtime_error("cannot write the dump file " + options.dumpPath);
-            dump << volandra::app::dumpState(scene, game).dump(2) << '\n';
-        }
-        if (options.bot) {
-            std::printf("%s frames %lld game_seconds %.2f\n", bot.result().c_str(), ran,
-                        scene.time().time);
-        }
-        return 0;
+        return run(game, options, std::move(script));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "volandra-headless: %s\n", e.what());
         return 1;

@@ -123,14 +123,9 @@ int main(int argc, char** argv) {
             game.preloadAssets();
     });
 
-    engine::GlWindowOptions windowOptions;
-    windowOptions.width = options.width;
-    windowOptions.height = options.height;
-    windowOptions.fullscreen = options.fullscreen;
-    windowOptions.vsync = options.vsync && !capture;
-    windowOptions.hidden = capture;
     std::string error;
-    std::unique_ptr<engine::SdlPlatform> platform = engine::SdlPlatform::open(windowOptions, error);
+    std::unique_ptr<engine::SdlPlatform> platform =
+        engine::SdlPlatform::open(volandra::app::glWindowOptions(options), error);
     if (!platform) {
         std::fprintf(stderr, "volandra: %s\n", error.c_str());
         return 1;

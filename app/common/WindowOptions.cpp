@@ -93,4 +93,15 @@ bool readWindowCommandLine(int argc, char** argv, WindowOptions& options) {
     return true;
 }
 
+engine::GlWindowOptions glWindowOptions(const WindowOptions& options) {
+    const bool capture = !options.screenshot.empty();
+    engine::GlWindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.fullscreen = options.fullscreen;
+    window.vsync = options.vsync && !capture;
+    window.hidden = capture;
+    return window;
+}
+
 }  // namespace volandra::app

@@ -7,6 +7,7 @@
 
 #include "app/common/GameProgram.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/render/GlWindow.h"
 
 namespace volandra::app {
 
@@ -32,5 +33,8 @@ struct WindowOptions {
 /// and checks it whole; false when it asked for the help text, which is then printed. Throws
 /// cli::UsageError on a bad one.
 bool readWindowCommandLine(int argc, char** argv, WindowOptions& options);
+
+/// The window the options ask for; a screenshot's is hidden and does not wait for the display.
+engine::GlWindowOptions glWindowOptions(const WindowOptions& options);
 
 }  // namespace volandra::app
