@@ -36,12 +36,13 @@ void construyeGDPR(engine::Scene& scene) {
     auto& contestacion = scene.createObject("ContestacionGDPR").addComponent<ContestacionGDPR>();
     // The two answers look and weigh the same: same size, same colour, one above the other.
     const engine::Vec2 tamano{860.0f, 170.0f};
-    menu::creaBoton(scene, canvas, "BotonPersonalizados", "Personalised adverts", {0.5f, 0.40f},
-                    tamano, menu::kBlanco,
-                    [&contestacion] { contestacion.SeleccionaAnunciosPersonalizados(); });
-    menu::creaBoton(scene, canvas, "BotonNoPersonalizados", "Non-personalised adverts",
-                    {0.5f, 0.29f}, tamano, menu::kBlanco,
-                    [&contestacion] { contestacion.SeleccionaAnunciosNOPersonalizados(); });
+    menu::creaBoton(
+        scene, canvas, "BotonPersonalizados", "Personalised adverts", {0.5f, 0.40f}, tamano,
+        menu::kBlanco, [&contestacion] { contestacion.SeleccionaAnunciosPersonalizados(); }, 58.0f);
+    menu::creaBoton(
+        scene, canvas, "BotonNoPersonalizados", "Non-personalised adverts", {0.5f, 0.29f}, tamano,
+        menu::kBlanco, [&contestacion] { contestacion.SeleccionaAnunciosNOPersonalizados(); },
+        58.0f);
 
     const engine::Settings* settings = scene.services().settings;
     const std::string politica = settings ? settings->get("links.privacy_policy") : "";

@@ -57,7 +57,7 @@ engine::Text& creaTexto(engine::Scene& scene, engine::Transform& canvas, const s
 engine::Button& creaBoton(engine::Scene& scene, engine::Transform& canvas,
                           const std::string& nombre, const std::string& caption,
                           engine::Vec2 anchor, engine::Vec2 size, engine::Vec4 color,
-                          std::function<void()> onClick) {
+                          std::function<void()> onClick, float captionSize) {
     engine::GameObject& objeto = scene.createObject(nombre, &canvas);
     auto& boton = objeto.addComponent<engine::Button>();
     boton.size = size;
@@ -69,7 +69,7 @@ engine::Button& creaBoton(engine::Scene& scene, engine::Transform& canvas,
     engine::GameObject& rotulo = scene.createObject("Texto" + nombre, &objeto.transform());
     auto& texto = rotulo.addComponent<engine::Text>();
     texto.text = caption;
-    texto.fontSize = size.y * 0.4f;
+    texto.fontSize = captionSize > 0.0f ? captionSize : size.y * 0.4f;
     texto.bold = true;
     texto.color = {0.1f, 0.1f, 0.12f, 1.0f};
     texto.size = size;

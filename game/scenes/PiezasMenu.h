@@ -42,12 +42,13 @@ void creaLevelLoader(engine::Scene& scene);
 engine::Text& creaTexto(engine::Scene& scene, engine::Transform& canvas, const std::string& nombre,
                         const std::string& texto, engine::Vec2 anchor, float fontSize,
                         float width = 960.0f);
-/// A button called `nombre` with its caption, `size` pixels, centred on `anchor`; `onClick` is
-/// added as its listener when given.
+/// A button called `nombre` with its caption (`captionSize` pixels high, or 0.4 of the
+/// button's height), `size` pixels, centred on `anchor`; `onClick` is added as its listener
+/// when given.
 engine::Button& creaBoton(engine::Scene& scene, engine::Transform& canvas,
                           const std::string& nombre, const std::string& caption,
                           engine::Vec2 anchor, engine::Vec2 size, engine::Vec4 color,
-                          std::function<void()> onClick = {});
+                          std::function<void()> onClick = {}, float captionSize = 0.0f);
 /// A slider from `min` to `max`, 760 pixels wide, centred on `anchor`.
 engine::Slider& creaSlider(engine::Scene& scene, engine::Transform& canvas,
                            const std::string& nombre, engine::Vec2 anchor, float min, float max,

@@ -18,8 +18,8 @@ void construyeSelectorDificultad(engine::Scene& scene) {
     menu::creaLevelLoader(scene);
 
     menu::creaTexto(scene, canvas, "Titulo", "Choose your level", {0.5f, 0.8f}, 110.0f);
-    menu::creaTexto(scene, canvas, "Explicacion", "Harder levels start with faster defenders",
-                    {0.5f, 0.73f}, 48.0f);
+    menu::creaTexto(scene, canvas, "Explicacion", "Harder levels, faster defenders", {0.5f, 0.73f},
+                    48.0f);
 
     auto& controlador =
         scene.createObject("ControladorDificultad").addComponent<ControladorDificultad>();
