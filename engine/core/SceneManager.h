@@ -29,6 +29,8 @@ class SceneManager {
     void loadScene(std::string_view name);
     /// Asks for the scene at build position `index`.
     void loadScene(int index);
+    /// Whether a load has been asked for and not yet carried out.
+    bool loadPending() const { return pending_.has_value(); }
     /// The scene being shown: its name, or "" before the first load.
     const std::string& activeSceneName() const { return active_; }
     int activeSceneIndex() const;

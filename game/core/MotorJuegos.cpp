@@ -86,7 +86,8 @@ engine::Routine MotorJuegos::CuentaAtrasSilbato() {
 }
 
 void MotorJuegos::update() {
-    if (scene().system<engine::Input>().getKeyDown(engine::Key::Escape)) {
+    // In demo mode the back key is the lesson's: it starts a match instead.
+    if (!modeDemo && scene().system<engine::Input>().getKeyDown(engine::Key::Escape)) {
         if (auto* anuncios = scene().findObjectOfType<Anuncios>())
             anuncios->ParaBanner();
         if (auto* loader = scene().findObjectOfType<LevelLoader>())

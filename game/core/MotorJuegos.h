@@ -5,7 +5,8 @@
 // it awards points every half second of play, turns each goal into seconds and points, and when
 // the clock calls FinPartida it ends the match: overlay, music stop, last score, the analytics
 // event "fin_partida", banner removal, the interstitial 3 s later and the load of "GameOver".
-// The back key leaves for the main menu at any moment.
+// The back key leaves for the main menu at any moment, except in demo mode, where the guided
+// demo answers it.
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
@@ -46,7 +47,7 @@ class MotorJuegos : public engine::Component {
     float unSegundo = 0.0f;
     /// The whistle has blown.
     bool juegoComenzado = false;
-    /// Demo mode: the striker spawner is not started at the whistle.
+    /// Demo mode: the striker spawner is not started at the whistle; the back key is not read.
     bool modeDemo = false;
 
     MotorJuegos() = default;
@@ -60,7 +61,7 @@ class MotorJuegos : public engine::Component {
     void update() override;
     void onCopied(const engine::CopyMap& map) override;
 
-    /// Sets demo mode; only matters at the whistle.
+    /// Sets demo mode: the whistle starts no striker spawner and the back key is left alone.
     void ModoDemo();
     /// Adds segundosSumarGolFavor to the clock, with a pop-up label.
     void SumaSegundos();

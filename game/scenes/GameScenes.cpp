@@ -13,6 +13,7 @@ void registerGameScenes(engine::SceneManager& manager) {
     manager.registerScene(escenas::kGameOver, construyeGameOver);
     manager.registerScene(escenas::kSettings, construyeSettings);
     manager.registerScene(escenas::kGDPR, construyeGDPR);
+    manager.registerScene(escenas::kAyuda, construyeAyuda);
     manager.registerScene("Prueba", construyePrueba);
 }
 

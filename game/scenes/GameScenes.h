@@ -29,6 +29,11 @@ void construyeGDPR(engine::Scene& scene);
 /// overlay, the music, the scene loader, the adverts and the match controller.
 void construyeJuego(engine::Scene& scene);
 
+/// The help scene "Ayuda": the match's table and counters, the guided demo that plays one shot
+/// with captions and reloads the scene after 15 s, its caption label (tagged "textoHelp"), the
+/// skip button "BotonSkip", the scene loader, the music and the match controller.
+void construyeAyuda(engine::Scene& scene);
+
 /// The game-over screen "GameOver": the last match's score and a button to play again.
 void construyeGameOver(engine::Scene& scene);
 

@@ -314,7 +314,7 @@ engine::Template& creaPlantillaFuego(engine::Scene& scene) {
 
 }  // namespace
 
-Mesa construyeMesa(engine::Scene& scene) {
+Mesa construyeMesaSinGenerador(engine::Scene& scene) {
     Mesa mesa;
     defineCapas(scene);
     creaTablero(scene, mesa);
@@ -327,6 +327,16 @@ Mesa construyeMesa(engine::Scene& scene) {
     mesa.bola = &creaPlantillaBola(scene, *mesa.fuegoArtificial);
     mesa.flecha = &creaPlantillaFlecha(scene);
 
+    mesa.centroCampo = {(GeometriaMesa::kXPorteria + GeometriaMesa::kXFondo) / 2.0f,
+                        GeometriaMesa::kYBola, 0.0f};
+    mesa.posicionCamara = kPosicionCamara;
+    mesa.puntoMiraCamara = kPuntoMiraCamara;
+    mesa.campoVisionCamara = kCampoVisionCamara;
+    return mesa;
+}
+
+Mesa construyeMesa(engine::Scene& scene) {
+    Mesa mesa = construyeMesaSinGenerador(scene);
     engine::GameObject& objetoGenerador = scene.createObject("GeneradorAtacantes");
     auto& generador = objetoGenerador.addComponent<GeneradorAtacantes>();
     generador.atacante = mesa.atacante;
@@ -335,12 +345,6 @@ Mesa construyeMesa(engine::Scene& scene) {
     generador.noMasBolas = assets::clip(assets::Sonido::CajaGolpe);
     mesa.objetoGenerador = &objetoGenerador;
     mesa.generadorAtacantes = &generador;
-
-    mesa.centroCampo = {(GeometriaMesa::kXPorteria + GeometriaMesa::kXFondo) / 2.0f,
-                        GeometriaMesa::kYBola, 0.0f};
-    mesa.posicionCamara = kPosicionCamara;
-    mesa.puntoMiraCamara = kPuntoMiraCamara;
-    mesa.campoVisionCamara = kCampoVisionCamara;
     return mesa;
 }
 

@@ -46,7 +46,7 @@ struct Mesa {
     std::vector<engine::GameObject*> barras;
     /// The figures tagged "atacantedesaparecer".
     std::vector<engine::GameObject*> figurasDesaparecer;
-    /// The spawner object and its component.
+    /// The spawner object and its component, when the table has one.
     engine::GameObject* objetoGenerador = nullptr;
     GeneradorAtacantes* generadorAtacantes = nullptr;
     /// Templates: striker, ball, arrow, fireworks.
@@ -67,5 +67,8 @@ struct Mesa {
 /// Builds the table into `scene` (layers, objects, templates, the striker spawner) and returns
 /// handles to what it made. Makes no camera.
 Mesa construyeMesa(engine::Scene& scene);
+/// The same table with no striker spawner (objetoGenerador and generadorAtacantes stay null),
+/// for a scene whose striker is played by other means.
+Mesa construyeMesaSinGenerador(engine::Scene& scene);
 
 }  // namespace volandra

@@ -202,6 +202,21 @@ TEST(MotorJuegos, DemoModeStartsNoSpawnerAndCountsNoPoints) {
     EXPECT_EQ(p.puntuacion->DamePuntuacion(), 0);
 }
 
+// In the help scene the back key is the guided demo's, which starts a match.
+TEST(MotorJuegos, DemoModeLeavesTheBackKeyAlone) {
+    Partida p;
+    p.motor->ModoDemo();
+    int frame = 0;
+    p.e.s().system<engine::Input>().setSource(
+        std::make_shared<prueba::EntradaFuncion>([&](engine::Input& input, engine::Scene&) {
+            if (++frame == 3)
+                input.pressKey(engine::Key::Escape);
+        }));
+    p.e.frames(4, 0.25);
+    EXPECT_TRUE(p.cargadas.empty());
+    EXPECT_EQ(p.e.log.count("Debería para el banner"), 0);
+}
+
 // The clock runs out one second after the whistle; frames of 0.25 s.
 TEST(MotorJuegos, EndOfMatchChainRunsInOrderAndLoadsGameOverThreeSecondsLater) {
     Partida p(1);
