@@ -1,6 +1,7 @@
 // The help scene "Ayuda" in the real runner, frames of 0.02 s: the lesson runs to its end and
 // loads itself again (never the game-over screen), and the skip button and the back key leave
-// for the match, the skip button storing that the lesson is not to be shown again.
+// for the match, the skip button storing that the lesson is not to be shown again, so that the
+// main menu's play button goes straight to the match from then on.
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,23 @@ TEST(HelpScene, SkipAndTheBackKeyStartAMatch) {
         EXPECT_EQ(escenas(folder), (std::vector<std::string>{"Ayuda", "Juego"}));
         EXPECT_EQ(readJson(folder.file("dump.json"))["preferencias"]["skip_help"], c.skipHelp);
     }
+}
+
+TEST(HelpScene, OnceSkippedThePlayButtonGoesStraightToTheMatch) {
+    // A player who has chosen a difficulty before and answered the consent question.
+    Folder folder;
+    auto desdeElMenu = [&](const std::string& guion) {
+        const auto run =
+            runHeadless(folder, {"--quiet", "--scene", "Inicio", "--dt", "0.02", "--seconds", "3",
+                                 "--pref", "gdpr_respuesta=1", "--pref", "dado_play=1", "--trace",
+                                 folder.file("trace.jsonl"), "--prefs", folder.file("prefs.sqlite"),
+                                 "--input", folder.write("script.txt", guion)});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return escenas(folder);
+    };
+    EXPECT_EQ(desdeElMenu("0.5 click BotonPlay\n1.5 click BotonSkip\n"),
+              (std::vector<std::string>{"Inicio", "Ayuda", "Juego"}));
+    EXPECT_EQ(desdeElMenu("0.5 click BotonPlay\n"), (std::vector<std::string>{"Inicio", "Juego"}));
 }
 
 }  // namespace
