@@ -65,7 +65,8 @@ void bajaFiguraAtacante(engine::Template& atacante) {
     auto* figura = atacante.root().getComponent<engine::MeshRenderer>();
     if (!figura)
         return;
-    const float alturaSobreMesa = DemoGeneradorAtacantes::kPosicionAtacante.y - GeometriaMesa::kAlturaMesa;
+    const float alturaSobreMesa =
+        DemoGeneradorAtacantes::kPosicionAtacante.y - GeometriaMesa::kAlturaMesa;
     figura->meshOffset.y = figura->meshScale.y / 2.0f - alturaSobreMesa;
 }
 
