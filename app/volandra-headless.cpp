@@ -30,7 +30,7 @@ namespace cli = volandra::cli;
 
 struct Options {
     volandra::app::GameProgramOptions program;
-    std::string scene;  // the game's first scene unless told another
+    std::string scene;  // empty: the game's first scene, or its player's with --bot
     double dt = 1.0 / 60.0;
     double seconds = -1.0;
     long long frames = -1;
@@ -47,7 +47,8 @@ const char* kUsageHead =
 /// The runner's flags, reading into `options`.
 cli::FlagTable runnerFlags(Options& options) {
     cli::FlagTable table;
-    table.option("--scene", "NAME", "scene to start in (default: the game's first scene)",
+    table.option("--scene", "NAME",
+                 "scene to start in (default: the game's first scene; with --bot, its match)",
                  [&](const std::string& value) { options.scene = value; });
     volandra::app::addProgramFlags(table, options.program);
     table.option(
@@ -161,11 +162,13 @@ int run(const engine::GameDescription& game, const Options& options,
 int main(int argc, char** argv) {
     const engine::GameDescription game = volandra::describeGame();
     Options options;
-    options.scene = game.firstScene;
     std::vector<engine::ScriptEvent> script;
     try {
         if (!parse(argc, argv, options))
             return 0;
+        if (options.scene.empty())
+            options.scene =
+                options.bot && !game.playerScene.empty() ? game.playerScene : game.firstScene;
         if (!options.inputPath.empty())
             script = volandra::app::readInputScript(options.inputPath);
         if (!options.program.settingsPath.empty() && !std::ifstream(options.program.settingsPath))

@@ -101,10 +101,12 @@ int play(const engine::GameDescription& game, const WindowOptions& options,
 int main(int argc, char** argv) {
     const engine::GameDescription game = volandra::describeGame();
     WindowOptions options;
-    options.scene = game.firstScene;
     try {
         if (!volandra::app::readWindowCommandLine(argc, argv, options))
             return 0;
+        if (options.scene.empty())
+            options.scene =
+                options.bot && !game.playerScene.empty() ? game.playerScene : game.firstScene;
         if (!options.inputPath.empty())
             options.script = volandra::app::readInputScript(options.inputPath);
         if (!volandra::app::hasScene(game, options.scene))

@@ -56,6 +56,8 @@ engine::GameDescription describeGame() {
                                                 " goals " + std::to_string(bot->goles());
                                      }};
     };
+    // The built-in player plays matches: it starts in one, not on the menus.
+    game.playerScene = escenas::kJuego;
     // The match is over once its game-over screen shows.
     game.matchOver = [](engine::Scene& scene) {
         return scene.sceneManager().activeSceneName() == escenas::kGameOver;

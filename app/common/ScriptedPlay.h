@@ -20,9 +20,9 @@ std::vector<engine::ScriptEvent> readInputScript(const std::string& path);
 
 /// A source playing `script` in `scene`: a click works the active button of that name (a
 /// warning when it is not interactable, an error when there is none), a slider line sets the
-/// active slider of that name (clamped, as a drag would; its listeners hear of it); buttons get their
-/// listeners in start(), which a frame runs after its input, so a click on the frame a scene or
-/// a button appears waits one frame for them. Focus lines set the application's focus.
+/// active slider of that name (clamped, as a drag would; its listeners hear of it); buttons get
+/// their listeners in start(), which a frame runs after its input, so a click on the frame a scene
+/// or a button appears waits one frame for them. Focus lines set the application's focus.
 std::shared_ptr<engine::ScriptedInputSource> scriptedPlay(std::vector<engine::ScriptEvent> script,
                                                           engine::Scene& scene);
 

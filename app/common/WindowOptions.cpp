@@ -20,7 +20,8 @@ const char* kUsageHead =
 /// The window program's flags, reading into `options`.
 cli::FlagTable windowFlags(WindowOptions& options) {
     cli::FlagTable table;
-    table.option("--scene", "NAME", "scene to start in (default: the game's first scene)",
+    table.option("--scene", "NAME",
+                 "scene to start in (default: the game's first scene; with --bot, its match)",
                  [&](const std::string& value) { options.scene = value; });
     addProgramFlags(table, options.program);
     table.option("--size", "WxH", "window size (default 540x960, portrait)",

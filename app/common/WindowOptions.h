@@ -13,7 +13,7 @@ namespace volandra::app {
 
 struct WindowOptions {
     GameProgramOptions program;
-    std::string scene;  // the game's first scene unless told another
+    std::string scene;  // empty: the game's first scene, or its player's with --bot
     int width = 540;
     int height = 960;
     bool fullscreen = false;

@@ -42,6 +42,9 @@ struct GameDescription {
     std::function<void(nlohmann::json& state)> dumpState;
     /// A built-in player whose own choices follow `seed`.
     std::function<BuiltInPlayer(std::uint64_t seed)> makePlayer;
+    /// The scene a built-in player's run opens with when the command line names none (the
+    /// match, past the menus); empty for firstScene.
+    std::string playerScene;
     /// Whether the match a built-in player plays is over (its run stops on the next frame).
     std::function<bool(Scene& scene)> matchOver;
 };

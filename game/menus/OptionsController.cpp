@@ -41,8 +41,10 @@ void OptionsController::update() {
     if (scene().system<engine::Input>().getKeyDown(engine::Key::Escape))
         cargaMenu(*this);
     if (volumeMusicSlider) {
-        if (MusicPlayer* musica = scene().findObjectOfType<MusicPlayer>())
-            musica->SetVolume(volumeMusicSlider->value());
+        // The surviving music object, not a newcomer of this scene on its way out.
+        for (MusicPlayer* musica : scene().findObjectsOfType<MusicPlayer>())
+            if (!musica->gameObject().markedForDestruction())
+                musica->SetVolume(volumeMusicSlider->value());
     }
     if (textoDificultad && difficultySlider) {
         const float dificultad = difficultySlider->value();

@@ -115,6 +115,14 @@ TEST(FrontEndFlow, FromAFreshInstallThroughConsentAndTheSelectorThenStraightOnAt
     EXPECT_LT(third.dump["time"].get<double>(), 4.1) << "the run ended with the quit";
 }
 
+TEST(FrontEndFlow, TheBuiltInPlayerStartsInTheMatchUnlessToldAnotherScene) {
+    Folder folder;
+    const runner_test::Run run = runHeadless(
+        folder, {"--bot", "--frames", "3", "--quiet", "--trace", folder.file("bot.jsonl")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(scenesLoaded(readTrace(folder.file("bot.jsonl"))), std::vector<std::string>{"Juego"});
+}
+
 TEST(FrontEndFlow, ScriptsSetTheSettingsSlidersAndSaveThem) {
     Folder folder;
     const Launch run = launch(folder, "settings",
