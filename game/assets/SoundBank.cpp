@@ -131,6 +131,60 @@ engine::AudioClipRef boxHit() {
     return s.finish("cajagolpe", kPeakEffect);
 }
 
+engine::AudioClipRef pointsBox() {
+    // A coin: a short high note and a longer one a fourth above, bright square waves.
+    Synth s(0.45);
+    Synth::Voice coin;
+    coin.wave = Synth::Wave::Square;
+    coin.envelope = {0.002, 3.0, 0.05};
+    s.tone(0.0, 0.08, 987.8, 987.8, 0.8, coin);
+    coin.envelope = {0.002, 5.0, 0.1};
+    s.tone(0.08, 0.37, 1318.5, 1318.5, 1.0, coin);
+    return s.finish("cajapuntos", kPeakPiercing);
+}
+
+engine::AudioClipRef secondsBox() {
+    // A clock: two wooden ticks, a tick and a tock, then a chime that climbs a fifth.
+    Synth s(0.75);
+    Synth::Voice tick;
+    tick.envelope = {0.0005, 60.0, 0.01};
+    s.tone(0.0, 0.06, 2100.0, 2000.0, 0.7, tick);
+    s.tone(0.14, 0.06, 1600.0, 1500.0, 0.7, tick);
+    Synth::Voice chime;
+    chime.envelope = {0.005, 4.0, 0.1};
+    chime.vibratoHz = 6.0;
+    chime.vibratoDepth = 0.004;
+    s.tone(0.3, 0.45, 784.0, 1174.7, 1.0, chime);
+    s.tone(0.3, 0.45, 1568.0, 2349.3, 0.3, chime);
+    return s.finish("cajasegundos", kPeakSustained);
+}
+
+engine::AudioClipRef ballsBox() {
+    // Three balls bouncing away: three blips, each a quick upward boing, one after the other
+    // and each a step higher.
+    Synth s(0.5);
+    Synth::Voice blip;
+    blip.envelope = {0.002, 14.0, 0.03};
+    const std::array<double, 3> from = {330.0, 440.0, 587.3};
+    for (std::size_t i = 0; i < from.size(); ++i)
+        s.tone(0.13 * i, 0.16, from[i], from[i] * 1.9, 1.0, blip);
+    return s.finish("cajabolas", kPeakEffect);
+}
+
+engine::AudioClipRef turnBox() {
+    // The rod spun over: a whirring sweep that rises and falls, with the rod's rattle under it.
+    Synth s(0.7);
+    Synth::Voice whirr;
+    whirr.wave = Synth::Wave::Saw;
+    whirr.envelope = {0.03, 2.0, 0.1};
+    whirr.vibratoHz = 22.0;
+    whirr.vibratoDepth = 0.03;
+    s.tone(0.0, 0.35, 300.0, 900.0, 0.8, whirr);
+    s.tone(0.35, 0.35, 900.0, 450.0, 0.8, whirr);
+    s.noise(0.0, 0.7, 0.3, {0.05, 2.0, 0.1}, 3000.0, 800.0, 51u, 18.0);
+    return s.finish("cajagiro", kPeakSustained);
+}
+
 engine::AudioClipRef kick() {
     // The striker's foot on the ball: a short thump with a slap on top.
     Synth s(0.16);
@@ -201,6 +255,14 @@ engine::AudioClipRef sintetiza(Sonido sonido) {
             return ballVanishing();
         case Sonido::CajaGolpe:
             return boxHit();
+        case Sonido::CajaPuntos:
+            return pointsBox();
+        case Sonido::CajaSegundos:
+            return secondsBox();
+        case Sonido::CajaBolas:
+            return ballsBox();
+        case Sonido::CajaGiro:
+            return turnBox();
         case Sonido::Chut:
             return kick();
         case Sonido::Musica:

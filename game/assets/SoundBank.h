@@ -20,6 +20,10 @@ enum class Sonido {
     GameOver,        ///< the end of the match
     BolaDesaparece,  ///< a ball fading away
     CajaGolpe,       ///< a power-up box hit
+    CajaPuntos,      ///< the points box taken: a coin's two bright notes
+    CajaSegundos,    ///< the seconds box taken: a clock's tick-tock and a rising chime
+    CajaBolas,       ///< the extra-balls box taken: three bouncing blips
+    CajaGiro,        ///< the rotated-players box taken: a whirring sweep up and back down
     Chut,            ///< the striker's kick
     Musica,          ///< a short music loop
 };

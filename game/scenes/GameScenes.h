@@ -25,8 +25,8 @@ void construyeSettings(engine::Scene& scene);
 /// The consent screen "GDPR": the question, its two answers and the privacy policy's link.
 void construyeGDPR(engine::Scene& scene);
 
-/// The match "Juego": the table, the camera, the score and clock overlay, the game-over
-/// overlay, the music, the scene loader, the adverts and the match controller.
+/// The match "Juego": the table, the power-ups, the camera, the score and clock overlay, the
+/// game-over overlay, the music, the scene loader, the adverts and the match controller.
 void construyeJuego(engine::Scene& scene);
 
 /// The help scene "Ayuda": the match's table and counters, the guided demo that plays one shot

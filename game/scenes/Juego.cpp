@@ -1,7 +1,7 @@
-// The match scene "Juego": the table with its rods, goal, templates and striker spawner, and
-// around it the background music, the main camera with its end-of-match move, the screen
-// overlay with the score and clock and their pop-up labels, the game-over overlay, the scene
-// loader, the adverts and the match controller.
+// The match scene "Juego": the table with its rods, goal, templates and striker spawner, the
+// power-up spawner with its boxes, and around it the background music, the main camera with its
+// end-of-match move, the screen overlay with the score and clock and their pop-up labels, the
+// game-over overlay, the scene loader, the adverts and the match controller.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -12,6 +12,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/Mesa.h"
 #include "game/scenes/PiezasPartida.h"
+#include "game/scenes/PowerUpsJuego.h"
 
 namespace volandra {
 
@@ -42,6 +43,7 @@ void construyeJuego(engine::Scene& scene) {
     // Music first: the match controller starts every music player when it is created.
     creaMusica(scene);
     const Mesa mesa = construyeMesa(scene);
+    construyePowerUps(scene, mesa);
     creaCamara(scene, mesa);
     const Marcadores marcadores = creaPantalla(scene);
     creaPantallaFin(scene);

@@ -181,10 +181,13 @@ void creaBarras(engine::Scene& scene, Mesa& mesa) {
     figura.friction = 0.1f;
     figura.bounciness = 0.5f;
     const float yFigura = GeometriaMesa::kAlturaMesa + kHuecoFigura + kAltoFigura / 2.0f;
+    // A rod turns about its bar, which runs through the upper part of its figures: given a
+    // quarter turn, the figures lie level above a rolling ball.
+    const float yEje = yFigura + kAltoFigura * 0.3f;
     for (const DefinicionBarra& definicion : definicionesBarras()) {
         engine::GameObject& barra = scene.createObject(definicion.nombre);
         barra.setLayer(capas::kBarras);
-        barra.transform().setPosition({definicion.x, yFigura, 0.0f});
+        barra.transform().setPosition({definicion.x, yEje, 0.0f});
         auto& cuerpo = barra.addComponent<engine::Rigidbody>();
         cuerpo.setKinematic(true);
         cuerpo.setUseGravity(false);
@@ -192,7 +195,6 @@ void creaBarras(engine::Scene& scene, Mesa& mesa) {
         barra.addComponent<engine::Animator>();
         // The bar itself, drawn across the table above the ball, touches nothing.
         engine::GameObject& eje = scene.createObject("Eje", &barra.transform());
-        eje.transform().setLocalPosition({0.0f, kAltoFigura * 0.3f, 0.0f});
         eje.transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});
         malla(eje, engine::MeshShape::Cylinder,
               {0.012f, 2.0f * GeometriaMesa::kMitadAncho + 0.3f, 0.012f}, kColorBarra);

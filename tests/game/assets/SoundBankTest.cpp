@@ -60,6 +60,10 @@ TEST(SoundBank, EverySoundIsThereSoundsLikeItsNameAndNeitherClicksNorClips) {
         {Sonido::GameOver, "gameover", 0.8, 3.0, 200, 450},
         {Sonido::BolaDesaparece, "boladesaparece", 0.3, 1.2, 600, 1600},
         {Sonido::CajaGolpe, "cajagolpe", 0.2, 0.8, 500, 1500},
+        {Sonido::CajaPuntos, "cajapuntos", 0.2, 0.8, 900, 2800},
+        {Sonido::CajaSegundos, "cajasegundos", 0.3, 1.2, 700, 2500},
+        {Sonido::CajaBolas, "cajabolas", 0.2, 0.8, 300, 1200},
+        {Sonido::CajaGiro, "cajagiro", 0.3, 1.2, 250, 1000},
         {Sonido::Chut, "chut", 0.05, 0.3, 50, 250},
         {Sonido::Musica, "musica", 4.0, 20.0, 50, 1200},
     };

@@ -111,14 +111,19 @@ TEST(BotJugador, PlaysWholeMatchesOfTheMatchSceneToTheGameOverScreen) {
         }
         ASSERT_EQ(e.s().sceneManager().activeSceneName(), "GameOver") << dificultad;
         EXPECT_GT(bot->disparos(), 5) << dificultad;
-        // Every goal it counted was scored before the end: 100 points each, the rest in threes
-        // for the half seconds of play.
+        // Every goal it counted was scored before the end: 100 points each, the boxes hit
+        // before the end what they gave, the rest in threes for the half seconds of play.
         const auto fin = e.trace.eventsOf("analytics");
         ASSERT_EQ(fin.size(), 1u);
         const int puntos = fin.front()["values"]["puntuacion"].get<int>();
+        int puntosCajas = 0;
+        for (const auto& suceso : e.trace.eventsOf("powerup"))
+            if (suceso["event"] == "hit" && suceso["t"] <= fin.front()["t"])
+                puntosCajas += suceso["points"].get<int>();
         EXPECT_EQ(puntos, ClaseEstatica::Puntuacion());
-        EXPECT_GE(puntos, 100 * bot->goles());
-        EXPECT_EQ((puntos - 100 * bot->goles()) % 3, 0) << puntos << " " << bot->goles();
+        EXPECT_GE(puntos, 100 * bot->goles() + puntosCajas);
+        EXPECT_EQ((puntos - 100 * bot->goles() - puntosCajas) % 3, 0)
+            << puntos << " " << bot->goles() << " " << puntosCajas;
     }
 }
 
