@@ -103,6 +103,12 @@ engine::Routine GeneradorPowerUps::CuentaAtrasJugadoresRotados() {
     TrazaPowerUp(scene(), "unrotate", {{"object", figurasARotar->name()}});
 }
 
+engine::Vec3 GeneradorPowerUps::DireccionBola(float a, float b) {
+    const engine::Vec3 direccion{a, 0.0f, b};
+    const float longitud = glm::length(direccion);
+    return longitud > kLongitudMinimaDireccion ? direccion / longitud : engine::Vec3{0.0f};
+}
+
 engine::GameObject* GeneradorPowerUps::GeneraBola(engine::SphereCollider*& colisionador) {
     engine::GameObject& copia = scene().instantiate(*bola, &transform());
     copia.transform().setPosition(posicionCentroCampo);
@@ -111,11 +117,8 @@ engine::GameObject* GeneradorPowerUps::GeneraBola(engine::SphereCollider*& colis
         colisionador->setTrigger(true);
     const float a = random().range(-1.0f, 1.0f);
     const float b = random().range(-1.0f, 1.0f);
-    engine::Vec3 direccion{a, 0.0f, b};
-    const float longitud = glm::length(direccion);
-    direccion = longitud > kLongitudMinimaDireccion ? direccion / longitud : engine::Vec3{0.0f};
     if (Ball* pelota = copia.getComponent<Ball>())
-        pelota->daleVelocidad(direccion * kFraccionVelocidadBolas);
+        pelota->daleVelocidad(DireccionBola(a, b) * kFraccionVelocidadBolas);
     return &copia;
 }
 

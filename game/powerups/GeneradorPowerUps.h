@@ -97,6 +97,9 @@ class GeneradorPowerUps : public engine::Component {
     void RotaJugadores();
     /// Puts three extra balls in play from posicionCentroCampo.
     void GeneraVariasBolas();
+    /// The direction (a, 0, b) scaled to length 1, or zero when it is no longer than
+    /// kLongitudMinimaDireccion.
+    static engine::Vec3 DireccionBola(float a, float b);
 
   private:
     /// Waits, attempts, and waits again while production is on.

@@ -5,8 +5,10 @@
 #include "engine/core/SceneManager.h"
 #include "game/core/ClaseEstatica.h"
 #include "game/core/EscenaPrueba.h"
+#include "game/powerups/GeneradorPowerUps.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/Mesa.h"
+#include "game/scenes/PowerUpsJuego.h"
 #include "game/striker/BotJugador.h"
 #include "game/striker/GeneradorAtacantes.h"
 #include "game/table/EscenaMesa.h"
@@ -94,6 +96,28 @@ TEST(BotJugador, StartsOverOnEverySceneLoadAndKeepsCounting) {
         golesAntes = bot->goles();
     }
     EXPECT_EQ(bot->goles(), golesEnTraza(m));
+}
+
+TEST(BotJugador, KeepsShootingWithExtraBallsInPlayAndTheNearestRodTurned) {
+    EscenaMesa m;
+    GeneradorPowerUps& powerUps = construyePowerUps(m.s(), m.mesa);
+    powerUps.tiempoCrearCaja = 1e6f;
+    powerUps.tiempoVidaPowerUp = 20.0f;
+    auto bot = std::make_shared<BotJugador>(3);
+    m.s().system<engine::Input>().setSource(bot);
+    m.frames(1, 1.0 / 60.0);
+    m.mesa.generadorAtacantes->IniciaJuego();
+    powerUps.RotaJugadores();
+    for (int tanda = 0; tanda < 3; ++tanda) {
+        // Extra balls roll about the field, among the strikers' own, again and again.
+        powerUps.GeneraVariasBolas();
+        m.frames(5 * 60, 1.0 / 60.0);
+    }
+    EXPECT_TRUE(powerUps.powerUpJugadoresRotadosActivo);
+    // It sees the turned rod's figures as in the way and frozen, so it may wait out its
+    // longest wait each time: a shot at least every reaction + charge + wait + next striker.
+    const double porTiro = BotJugador::kReaccion + 1.0 + BotJugador::kEsperaMaxima + 1.0;
+    EXPECT_GE(bot->disparos(), static_cast<int>(15.0 / porTiro));
 }
 
 TEST(BotJugador, PlaysWholeMatchesOfTheMatchSceneToTheGameOverScreen) {
