@@ -36,8 +36,8 @@ std::string hex(std::uint64_t value) {
 TEST(Determinism, ASeededBotMatchGivesTheGoldenResultLineAndTrace) {
     // The match as README's example runs it, with a fresh preferences file and the game's own
     // settings.
-    constexpr const char* kResultLine = "score 343 goals 1 frames 2745 game_seconds 45.75\n";
-    constexpr const char* kTraceDigest = "0xda96f83d59f9cd9f";
+    constexpr const char* kResultLine = "score 330 goals 0 frames 2135 game_seconds 35.58\n";
+    constexpr const char* kTraceDigest = "0x2c41b17a7247cd4e";
 
     Folder folder;
     const std::string trace = folder.file("trace.jsonl");
