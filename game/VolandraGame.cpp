@@ -50,11 +50,11 @@ engine::GameDescription describeGame() {
     game.dumpState = dumpGameState;
     game.makePlayer = [](std::uint64_t seed) {
         auto bot = std::make_shared<BotJugador>(seed);
-        return engine::BuiltInPlayer{bot, [bot] {
-                                         return "score " +
-                                                std::to_string(ClaseEstatica::Puntuacion()) +
-                                                " goals " + std::to_string(bot->goles());
-                                     }};
+        return engine::BuiltInPlayer{
+            bot, [bot] {
+                return "score " + std::to_string(ClaseEstatica::Puntuacion()) + " goals " +
+                       std::to_string(bot->goles()) + " shots " + std::to_string(bot->disparos());
+            }};
     };
     // The built-in player plays matches: it starts in one, not on the menus.
     game.playerScene = escenas::kJuego;

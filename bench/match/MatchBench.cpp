@@ -1,6 +1,7 @@
 // Whole bot matches in "Juego", headless: how many seconds of game time one core simulates per
 // second of real time, at each difficulty, at the runner's default frame of 1/60 s and at
-// 1/20 s. Each iteration is one match, from the load of "Juego" to the frame after "GameOver"
+// 1/20 s, with the match's power-ups and without them (box production stopped on the first
+// frame). Each iteration is one match, from the load of "Juego" to the frame after "GameOver"
 // has loaded, with its own seed. Run pinned to one core: taskset -c 6 bench_match
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "engine/input/Input.h"
 #include "game/VolandraGame.h"
 #include "game/core/ClaseEstatica.h"
+#include "game/powerups/GeneradorPowerUps.h"
 #include "game/striker/BotJugador.h"
 
 namespace {
@@ -27,7 +29,7 @@ struct Partida {
 };
 
 Partida juegaPartida(const std::filesystem::path& carpeta, std::uint64_t semilla, int dificultad,
-                     double dt) {
+                     double dt, bool conPowerUps) {
     volandra::app::GameProgramOptions opciones;
     opciones.seed = semilla;
     opciones.prefsPath = (carpeta / ("prefs-" + std::to_string(semilla) + ".db")).string();
@@ -41,6 +43,10 @@ Partida juegaPartida(const std::filesystem::path& carpeta, std::uint64_t semilla
     bool gameOver = false;
     for (int i = 0; i < maximoFotogramas; ++i) {
         programa.runFrame(dt);
+        if (i == 0 && !conPowerUps) {
+            if (auto* powerUps = programa.scene().findObjectOfType<volandra::GeneradorPowerUps>())
+                powerUps->ParaFabricarCajas();
+        }
         if (gameOver)
             break;
         gameOver = programa.activeScene() == "GameOver";
@@ -55,6 +61,7 @@ Partida juegaPartida(const std::filesystem::path& carpeta, std::uint64_t semilla
 void BM_PartidaConBot(benchmark::State& state) {
     const int dificultad = static_cast<int>(state.range(0));
     const double dt = 1.0 / static_cast<double>(state.range(1));
+    const bool conPowerUps = state.range(2) != 0;
     const std::filesystem::path carpeta = std::filesystem::temp_directory_path() /
                                           ("volandra-bench-match-" + std::to_string(::getpid()));
     std::filesystem::create_directories(carpeta);
@@ -62,7 +69,7 @@ void BM_PartidaConBot(benchmark::State& state) {
     double goles = 0.0;
     std::uint64_t semilla = 1;
     for (auto _ : state) {
-        const Partida partida = juegaPartida(carpeta, semilla++, dificultad, dt);
+        const Partida partida = juegaPartida(carpeta, semilla++, dificultad, dt, conPowerUps);
         segundosJuego += partida.segundosJuego;
         goles += partida.goles;
         benchmark::DoNotOptimize(partida.puntos);
@@ -76,11 +83,11 @@ void BM_PartidaConBot(benchmark::State& state) {
         benchmark::Counter(goles, benchmark::Counter::kAvgIterations);
 }
 
-// Arguments: the difficulty, and frames per second of game time (60, the runner's default; 20,
-// a coarser headless frame over the same fixed physics steps).
+// Arguments: the difficulty, frames per second of game time (60, the runner's default; 20, a
+// coarser headless frame over the same fixed physics steps), and the power-ups on (1) or off.
 BENCHMARK(BM_PartidaConBot)
-    ->ArgNames({"dificultad", "fps"})
-    ->ArgsProduct({{0, 1, 2}, {60, 20}})
+    ->ArgNames({"dificultad", "fps", "powerups"})
+    ->ArgsProduct({{0, 1, 2}, {60, 20}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -17,7 +17,7 @@ for difficulty in 0 1 2; do
     for seed in $(seq 1 "$seeds"); do
         line=$("$headless" --scene Juego --bot --seed "$seed" --prefs "$work/prefs-$difficulty-$seed.db" \
             --pref "dificultad_actual=$difficulty" 2>/dev/null | grep '^score ')
-        # "score S goals G frames F game_seconds T"
+        # "score S goals G shots N frames F game_seconds T"
         echo "$line" | awk '{print $4, $2}' >>"$work/results"
     done
     awk -v d="$difficulty" '

@@ -44,7 +44,7 @@ TEST(VolandraGame, AMatchIsOverOnItsGameOverScreenAndThePlayerReportsScoreAndGoa
     ASSERT_TRUE(player.input);
     const std::string result = player.result();
     EXPECT_EQ(result.rfind("score ", 0), 0u) << result;
-    EXPECT_NE(result.find(" goals 0"), std::string::npos) << result;
+    EXPECT_NE(result.find(" goals 0 shots 0"), std::string::npos) << result;
 }
 
 TEST(VolandraGame, TheDumpHoldsTheStoredPreferencesAsTheGameReadsThem) {
