@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/services/Services.h"
-#include "engine/services/Trace.h"
+#include "engine/core/Services.h"
+#include "engine/core/Trace.h"
 
 namespace volandra {
 
