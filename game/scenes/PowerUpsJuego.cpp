@@ -23,12 +23,13 @@ namespace volandra {
 namespace {
 
 /// A box: thin along x, to sit in the free strip between the rods wherever its centre is drawn
-/// (the strip is 0.05 wide and the nearest figures stand 0.012 past its edge); tall and wide
-/// enough to catch a ball and to read on a phone.
-const engine::Vec3 kTamanoCaja{0.024f, 0.06f, 0.06f};
+/// (the strip is 0.05 wide and the nearest figures stand 0.012 past its edge); from its foot at
+/// the ball's centre height up past the ball, and wide, so that it catches a ball and reads on
+/// a phone.
+const engine::Vec3 kTamanoCaja{0.024f, 0.07f, 0.08f};
 /// Height of a box's label above the box's centre, and its line height, world units.
-constexpr float kAlturaEtiqueta = 0.07f;
-constexpr float kTamanoEtiqueta = 0.05f;
+constexpr float kAlturaEtiqueta = 0.085f;
+constexpr float kTamanoEtiqueta = 0.075f;
 
 struct Aspecto {
     const char* nombre;
@@ -130,10 +131,10 @@ engine::Template& creaCajaBolas(engine::Scene& scene) {
     for (int i = -1; i <= 1; ++i) {
         engine::GameObject& bolita = scene.createObject("Bolita", &plantilla.root().transform());
         bolita.transform().setLocalPosition(
-            {0.0f, kTamanoCaja.y / 2.0f + 0.009f, 0.019f * static_cast<float>(i)});
+            {0.0f, kTamanoCaja.y / 2.0f + 0.011f, 0.025f * static_cast<float>(i)});
         auto& dibujo = bolita.addComponent<engine::MeshRenderer>();
         dibujo.shape = engine::MeshShape::Sphere;
-        dibujo.meshScale = engine::Vec3{0.018f};
+        dibujo.meshScale = engine::Vec3{0.022f};
         dibujo.color = {0.96f, 0.96f, 0.92f, 1.0f};
         dibujo.pattern = engine::SurfacePattern::BallPanels;
     }
