@@ -17,6 +17,7 @@
 #include "game/powerups/PowerUpPuntos.h"
 #include "game/powerups/PowerUpSegundos.h"
 #include "game/scenes/Mesa.h"
+#include "game/table/GeometriaMesa.h"
 
 namespace volandra {
 
@@ -157,8 +158,8 @@ GeneradorPowerUps& construyePowerUps(engine::Scene& scene, const Mesa& mesa) {
     auto& generador = objeto.addComponent<GeneradorPowerUps>();
     generador.tiposCajasDisponibles = {&creaCajaPuntos(scene), &creaCajaSegundos(scene),
                                        &creaCajaBolas(scene), &creaCajaGiro(scene)};
-    generador.xMin = Mesa::kXFranjaLibreMin;
-    generador.xMax = Mesa::kXFranjaLibreMax;
+    generador.xMin = GeometriaMesa::kXFranjaLibreMin;
+    generador.xMax = GeometriaMesa::kXFranjaLibreMax;
     // The rod nearest the player: turned, it opens the way to the box strip and the goal.
     generador.figurasARotar = mesa.barras.empty() ? nullptr : mesa.barras.back();
     generador.tiempoVidaPowerUp = powerups::kSegundosGiro;

@@ -30,6 +30,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/Mesa.h"
 #include "game/striker/GeneradorAtacantes.h"
+#include "game/table/GeometriaMesa.h"
 
 namespace volandra {
 namespace {
@@ -82,8 +83,8 @@ class Planificador : public engine::InputSource {
                     giro, g->diferenciaMaximaZRotacion);
                 // Touch the table away from the striker, where the ray meets the top.
                 const float x = s.x > 0.15f ? -0.05f : 0.33f;
-                pulsa_ = pantalla(*camara, {x, Mesa::kAlturaMesa, -desliza / 2.0f});
-                desliza_ = pantalla(*camara, {x, Mesa::kAlturaMesa, desliza / 2.0f});
+                pulsa_ = pantalla(*camara, {x, GeometriaMesa::kAlturaMesa, -desliza / 2.0f});
+                desliza_ = pantalla(*camara, {x, GeometriaMesa::kAlturaMesa, desliza / 2.0f});
                 input.pressPointer(pulsa_);
                 escribe("press", pulsa_);
                 fase_ = Fase::Deslizando;
