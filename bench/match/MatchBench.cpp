@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -58,6 +59,13 @@ Partida juegaPartida(const std::filesystem::path& carpeta, std::uint64_t semilla
     return partida;
 }
 
+/// CPU time this process has used, seconds.
+double segundosCpuProceso() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_PartidaConBot(benchmark::State& state) {
     const int dificultad = static_cast<int>(state.range(0));
     const double dt = 1.0 / static_cast<double>(state.range(1));
@@ -66,10 +74,13 @@ void BM_PartidaConBot(benchmark::State& state) {
                                           ("volandra-bench-match-" + std::to_string(::getpid()));
     std::filesystem::create_directories(carpeta);
     double segundosJuego = 0.0;
+    double segundosCpu = 0.0;
     double goles = 0.0;
     std::uint64_t semilla = 1;
     for (auto _ : state) {
+        const double cpuAntes = segundosCpuProceso();
         const Partida partida = juegaPartida(carpeta, semilla++, dificultad, dt, conPowerUps);
+        segundosCpu += segundosCpuProceso() - cpuAntes;
         segundosJuego += partida.segundosJuego;
         goles += partida.goles;
         benchmark::DoNotOptimize(partida.puntos);
@@ -77,6 +88,9 @@ void BM_PartidaConBot(benchmark::State& state) {
     std::filesystem::remove_all(carpeta);
     state.counters["game_s_per_real_s"] =
         benchmark::Counter(segundosJuego, benchmark::Counter::kIsRate);
+    // On a shared machine the wall clock also counts other programs' turns on the core; the
+    // process's own CPU time does not.
+    state.counters["game_s_per_cpu_s"] = segundosCpu > 0.0 ? segundosJuego / segundosCpu : 0.0;
     state.counters["game_s_per_match"] =
         benchmark::Counter(segundosJuego, benchmark::Counter::kAvgIterations);
     state.counters["goals_per_match"] =
