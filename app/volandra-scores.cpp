@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -42,8 +43,13 @@ int runAdmin(const Command& command) {
             throw UsageError(*problem);
         }
     }
-    warnAboutVisiblePassword(command.settings.database);
-    const auto store = openScoreStore(command.settings.database, 1);
+    const std::string& database = command.settings.database;
+    if (!database.starts_with("postgres") && !std::filesystem::exists(database)) {
+        // Moderation works on a table that exists; a mistyped path must not make an empty one.
+        throw UsageError("no score database at " + database);
+    }
+    warnAboutVisiblePassword(database);
+    const auto store = openScoreStore(database, 1);
     switch (command.kind) {
         case Command::Kind::AdminList:
             std::cout << "id\tdifficulty\tscore\tname\n";
@@ -97,19 +103,19 @@ int runServer(Command command) {
     const auto store =
         openScoreStore(command.settings.database, command.settings.databaseConnections);
     ScoreServer server(command.settings, *store, log);
-    const bool tls = !command.settings.tlsCertificate.empty();
-    std::cout << "listening on " << (tls ? "https://" : "http://") << command.settings.listenHost
-              << ":" << server.port() << std::endl;
-
+    // Every thread and the socket are had before the line that says the server is up.
+    server.start();
     std::thread signalWaiter([&] {
         int received = 0;
         sigwait(&stopSignals, &received);
         log(std::string("stopping on ") + (received == SIGTERM ? "SIGTERM" : "SIGINT"));
         server.stop();
     });
+    const bool tls = !command.settings.tlsCertificate.empty();
+    std::cout << "listening on " << (tls ? "https://" : "http://") << command.settings.listenHost
+              << ":" << server.port() << std::endl;
+
     server.run();
-    // run() also returns when listening fails; wake the waiter so it can be joined.
-    pthread_kill(signalWaiter.native_handle(), SIGTERM);
     signalWaiter.join();
     // Leaving scope closes the store, which commits every accepted add before returning.
     return 0;

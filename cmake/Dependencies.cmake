@@ -12,6 +12,8 @@ find_package(SDL2_mixer REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
+# The score server's HTTP front: Boost.Beast on Boost.Asio, both header-only.
+find_package(Boost 1.81 REQUIRED CONFIG)
 
 find_package(glm REQUIRED CONFIG)
 if(NOT TARGET glm::glm)
@@ -24,7 +26,8 @@ add_library(epoxy::epoxy ALIAS PkgConfig::EPOXY)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 add_library(Bullet::Bullet ALIAS PkgConfig::BULLET)
 
-# Debian ships cpp-httplib as a compiled library: its pkg-config file carries the feature
+# The server's tests and benchmarks talk to it through cpp-httplib's client. Debian ships
+# cpp-httplib as a compiled library: its pkg-config file carries the feature
 # macros (TLS, compression) that the header must see to match the library's layout.
 pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(httplib INTERFACE)

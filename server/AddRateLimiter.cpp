@@ -1,48 +1,65 @@
 #include "server/AddRateLimiter.h"
 
-#include <algorithm>
-#include <cmath>
+#include "server/ClientAddress.h"
 
 namespace volandra::server {
 
-AddRateLimiter::AddRateLimiter(double perMinute, double burst)
-    : perSecond_(perMinute / 60.0), burst_(std::max(1.0, burst)) {}
+namespace {
 
-std::optional<int> AddRateLimiter::admit(const std::string& address, Clock::time_point now) {
-    if (perSecond_ <= 0) {
-        return std::nullopt;
-    }
+AddLimits addressOnly(double perMinute, double burst) {
+    AddLimits limits;
+    limits.perAddressPerMinute = perMinute;
+    limits.addressBurst = burst;
+    limits.perNamePerMinute = 0;
+    limits.failuresPerMinute = 0;
+    return limits;
+}
+
+}  // namespace
+
+AddRateLimiter::AddRateLimiter(const AddLimits& limits)
+    : addresses_(limits.perAddressPerMinute, limits.addressBurst),
+      names_(limits.perNamePerMinute, limits.nameBurst),
+      failures_(limits.failuresPerMinute, limits.failureBurst) {}
+
+AddRateLimiter::AddRateLimiter(double perMinute, double burst)
+    : AddRateLimiter(addressOnly(perMinute, burst)) {}
+
+std::optional<int> AddRateLimiter::admit(const std::string& address, const std::string_view* name,
+                                         Clock::time_point now) {
+    const std::string key = clientAddressKey(address);
     std::lock_guard lock(mutex_);
-    if (buckets_.size() >= pruneAt_) {
-        forgetFullBuckets(now);
-        // Amortised: the next sweep waits until the map has doubled again.
-        pruneAt_ = std::max<std::size_t>(1024, buckets_.size() * 2);
+    const auto addressWait = addresses_.wait(key, now);
+    if (addressWait) {
+        return addressWait;
     }
-    auto [it, fresh] = buckets_.try_emplace(address, Bucket{burst_, now});
-    Bucket& bucket = it->second;
-    if (!fresh) {
-        const double elapsed = std::chrono::duration<double>(now - bucket.updated).count();
-        bucket.tokens = std::min(burst_, bucket.tokens + std::max(0.0, elapsed) * perSecond_);
-        bucket.updated = now;
+    if (name && !names_.unlimited()) {
+        // The name's length is bounded by the name limit before an add gets here.
+        std::string nameKey = key;
+        nameKey.push_back('\n');  // never in an address nor in a stored name
+        nameKey.append(*name);
+        if (const auto nameWait = names_.wait(nameKey, now)) {
+            return nameWait;
+        }
+        names_.take(nameKey, now);
     }
-    if (bucket.tokens >= 1.0) {
-        bucket.tokens -= 1.0;
-        return std::nullopt;
+    addresses_.take(key, now);
+    return std::nullopt;
+}
+
+std::optional<int> AddRateLimiter::failed(const std::string& address, Clock::time_point now) {
+    const std::string key = clientAddressKey(address);
+    std::lock_guard lock(mutex_);
+    if (const auto wait = failures_.wait(key, now)) {
+        return wait;
     }
-    const double wait = (1.0 - bucket.tokens) / perSecond_;
-    return std::max(1, static_cast<int>(std::ceil(wait)));
+    failures_.take(key, now);
+    return std::nullopt;
 }
 
 std::size_t AddRateLimiter::trackedAddresses() const {
     std::lock_guard lock(mutex_);
-    return buckets_.size();
-}
-
-void AddRateLimiter::forgetFullBuckets(Clock::time_point now) {
-    std::erase_if(buckets_, [&](const auto& item) {
-        const double elapsed = std::chrono::duration<double>(now - item.second.updated).count();
-        return item.second.tokens + elapsed * perSecond_ >= burst_;
-    });
+    return addresses_.size() + names_.size() + failures_.size();
 }
 
 }  // namespace volandra::server

@@ -1,43 +1,64 @@
 #pragma once
 
+#include "server/TokenBuckets.h"
+
 #include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 namespace volandra::server {
 
-/// A token bucket per client address for adds: `burst` adds at once, refilled at `perMinute`
-/// adds a minute. A limit of 0 a minute admits everything.
+/// How many adds the server takes, a minute and at once. A rate of 0 turns that limit off.
+struct AddLimits {
+    double perAddressPerMinute = 600;  ///< good adds per client address (many players share one)
+    double addressBurst = 120;
+    double perNamePerMinute = 6;  ///< good adds per client address and name
+    double nameBurst = 3;
+    double failuresPerMinute = 60;  ///< adds with a wrong check value, per client address
+    double failureBurst = 20;
+};
+
+/// Token buckets for adds, keyed by client address (see clientAddressKey): good adds are counted
+/// per address and per address and name, adds that fail their check apart from them, so that
+/// one client sending bad adds from behind a shared address does not lock the others out.
+/// Thread-safe.
 class AddRateLimiter {
   public:
     using Clock = std::chrono::steady_clock;
 
+    explicit AddRateLimiter(const AddLimits& limits);
+    /// Good adds limited per address only (`perMinute` 0: nothing is limited).
     AddRateLimiter(double perMinute, double burst);
 
-    /// Takes one add from `address`'s bucket at `now`. Nothing when admitted; otherwise how many
-    /// whole seconds until the next add would be admitted (at least 1).
-    std::optional<int> admit(const std::string& address, Clock::time_point now);
+    /// Takes one good add of `name` from `address`: nothing when admitted; otherwise whole
+    /// seconds until it would be (at least 1), and nothing is taken.
+    std::optional<int> admit(const std::string& address, std::string_view name,
+                             Clock::time_point now) {
+        return admit(address, &name, now);
+    }
+    /// The same with no name (counted against the address only).
+    std::optional<int> admit(const std::string& address, Clock::time_point now) {
+        return admit(address, nullptr, now);
+    }
 
-    /// Addresses currently tracked (buckets not yet full again).
+    /// Counts one add from `address` that failed its check: nothing while failures are within
+    /// their limit; otherwise whole seconds until they will be again.
+    std::optional<int> failed(const std::string& address, Clock::time_point now);
+
+    /// Keys currently tracked (buckets not yet full again), over all three limits.
     std::size_t trackedAddresses() const;
 
   private:
-    struct Bucket {
-        double tokens = 0;  ///< adds available, at most burst_
-        Clock::time_point updated;
-    };
+    std::optional<int> admit(const std::string& address, const std::string_view* name,
+                             Clock::time_point now);
 
-    /// Forgets buckets that have refilled completely; they hold nothing a fresh bucket would not.
-    void forgetFullBuckets(Clock::time_point now);
-
-    double perSecond_;
-    double burst_;
     mutable std::mutex mutex_;
-    std::unordered_map<std::string, Bucket> buckets_;
-    std::size_t pruneAt_ = 1024;
+    TokenBuckets addresses_;
+    TokenBuckets names_;
+    TokenBuckets failures_;
 };
 
 }  // namespace volandra::server

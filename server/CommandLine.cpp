@@ -93,8 +93,14 @@ cli::FlagTable serverFlags(Command& command, bool& databaseGiven) {
     add("--name-limit", "N",
         "longest name, in characters (default " + std::to_string(d.nameLimit) + ")",
         count(s.nameLimit, 1));
+    auto rate = [](double& target, double smallest) {
+        return [&target, smallest](const std::string& flag, const std::string& value) {
+            target = parseNumber<double>(flag, value, smallest);
+        };
+    };
     add("--adds-per-minute", "N",
-        "sustained adds per client address, 0 for no limit (default " +
+        "good adds per client address (an IPv6 one by its /64),\n0 for no add limit at all "
+        "(default " +
             shortNumber(d.addsPerMinute) + ")",
         [&s](const std::string& flag, const std::string& value) {
             s.addsPerMinute = parseNumber<double>(flag, value, 0);
@@ -104,15 +110,34 @@ cli::FlagTable serverFlags(Command& command, bool& databaseGiven) {
         [&s](const std::string& flag, const std::string& value) {
             s.addBurst = parseNumber<double>(flag, value, 1);
         });
+    add("--name-adds-per-minute", "N",
+        "good adds per address and name, 0 for no such limit (default " +
+            shortNumber(d.nameAddsPerMinute) + ")",
+        rate(s.nameAddsPerMinute, 0));
+    add("--name-add-burst", "N",
+        "adds of one name a quiet address may send at once (default " +
+            shortNumber(d.nameAddBurst) + ")",
+        rate(s.nameAddBurst, 1));
+    add("--failed-adds-per-minute", "N",
+        "adds with a wrong check value per address, 0 for no limit\n(default " +
+            shortNumber(d.failedAddsPerMinute) + ")",
+        rate(s.failedAddsPerMinute, 0));
+    add("--failed-add-burst", "N",
+        "failed adds a quiet address may send at once (default " + shortNumber(d.failedAddBurst) +
+            ")",
+        rate(s.failedAddBurst, 1));
     add("--uri-limit", "BYTES",
         "longest request target (default " + std::to_string(d.uriLimit) + ")",
         count(s.uriLimit, 64));
     add("--header-limit", "BYTES",
         "largest header block (default " + std::to_string(d.headerLimit) + ")",
         count(s.headerLimit, 256));
+    add("--header-count", "N",
+        "most header lines in a request (default " + std::to_string(d.headerCount) + ")",
+        count(s.headerCount, 1));
     add("--read-timeout", "SECONDS",
-        "longest wait for a client's next bytes (default " + std::to_string(d.readTimeoutSeconds) +
-            ")",
+        "longest wait for a client's next bytes, or for a write\n(default " +
+            std::to_string(d.readTimeoutSeconds) + ")",
         [&s](const std::string& flag, const std::string& value) {
             s.readTimeoutSeconds = parseNumber<int>(flag, value, 1);
         });
@@ -122,15 +147,30 @@ cli::FlagTable serverFlags(Command& command, bool& databaseGiven) {
             s.keepAliveSeconds = parseNumber<int>(flag, value, 0);
         });
     add("--request-deadline", "SECONDS",
-        "longest a connection may take to send a whole request,\n0 for none (default " +
+        "longest a client may take to send a whole request, from\nits first byte; 0 for none "
+        "(default " +
             shortNumber(d.requestDeadlineSeconds) + ")",
         [&s](const std::string& flag, const std::string& value) {
             s.requestDeadlineSeconds = parseNumber<double>(flag, value, 0);
             if (s.requestDeadlineSeconds > 86400)
                 throw UsageError("bad value for --request-deadline: more than a day");
         });
-    add("--threads", "N", "connections served at once (default " + std::to_string(d.threads) + ")",
-        count(s.threads, 1));
+    add("--requests-per-connection", "N",
+        "requests served on one connection (default " + std::to_string(d.keepAliveRequests) + ")",
+        count(s.keepAliveRequests, 1));
+    add("--max-connections", "N",
+        "open connections in all (default " + std::to_string(d.maxConnections) + ")",
+        count(s.maxConnections, 1));
+    add("--connections-per-address", "N",
+        "open connections from one client address (default " +
+            std::to_string(d.connectionsPerAddress) + ")",
+        count(s.connectionsPerAddress, 1));
+    add("--threads", "N", "I/O threads serving every connection, 0 for one per core (default 0)",
+        [&s](const std::string& flag, const std::string& value) {
+            s.threads = parseNumber<std::size_t>(flag, value, 0);
+            if (s.threads > 4096)
+                throw UsageError("bad value for --threads: more than 4096");
+        });
     add("--db-connections", "N",
         "PostgreSQL reader connections (default " + std::to_string(d.databaseConnections) + ")",
         count(s.databaseConnections, 1));
@@ -201,9 +241,15 @@ std::string readSharedKey(const std::string& keyFile) {
         if (!in) {
             throw UsageError("cannot read the key file " + keyFile);
         }
-        std::ostringstream contents;
-        contents << in.rdbuf();
-        key = contents.str();
+        // A key is a line; a path to something else (a device, a log) must not be read whole.
+        constexpr std::size_t kLongestKeyFile = 4096;
+        key.resize(kLongestKeyFile + 1);
+        in.read(key.data(), static_cast<std::streamsize>(key.size()));
+        key.resize(static_cast<std::size_t>(in.gcount()));
+        if (key.size() > kLongestKeyFile) {
+            throw UsageError("the key file " + keyFile + " is longer than " +
+                             std::to_string(kLongestKeyFile) + " bytes");
+        }
         if (key.ends_with("\n")) {
             key.pop_back();
         }

@@ -4,9 +4,8 @@
 
 namespace volandra::server {
 
-std::future<std::int64_t> GroupCommitQueue::push(ScoreEntry entry) {
-    PendingAdd add{std::move(entry), {}};
-    auto future = add.stored.get_future();
+void GroupCommitQueue::push(ScoreEntry entry, ScoreStore::AddDone done) {
+    PendingAdd add{std::move(entry), std::move(done)};
     {
         std::lock_guard lock(mutex_);
         if (closed_) {
@@ -15,7 +14,6 @@ std::future<std::int64_t> GroupCommitQueue::push(ScoreEntry entry) {
         pending_.push_back(std::move(add));
     }
     changed_.notify_one();
-    return future;
 }
 
 std::vector<GroupCommitQueue::PendingAdd> GroupCommitQueue::takeBatch(

@@ -6,25 +6,32 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <future>
+#include <exception>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 namespace volandra::server {
 
-/// Adds waiting for the store's single writer: callers block on their future while the writer
-/// commits everything that queued up during the previous commit in one transaction, so one sync
-/// serves many adds.
+/// Adds waiting for the store's single writer: the writer commits everything that queued up
+/// during the previous commit in one transaction, so one sync serves many adds, and then tells
+/// each add's caller.
 class GroupCommitQueue {
   public:
-    /// One add and the promise its caller waits on (fulfilled with the stored id).
+    /// One add and what to call once it is committed (or has failed).
     struct PendingAdd {
         ScoreEntry entry;
-        std::promise<std::int64_t> stored;
+        ScoreStore::AddDone done;
+
+        /// Tells the caller its add is stored with `entry.id`.
+        void succeed() { done(entry.id, nullptr); }
+        /// Tells the caller its add was not stored.
+        void fail(std::exception_ptr error) { done(0, std::move(error)); }
     };
 
-    /// Queues an add; throws std::runtime_error once the queue is closed.
-    std::future<std::int64_t> push(ScoreEntry entry);
+    /// Queues an add; throws std::runtime_error once the queue is closed (`done` is then never
+    /// called).
+    void push(ScoreEntry entry, ScoreStore::AddDone done);
 
     /// Waits up to `wait` for adds and takes all of them (at most `maxBatch`); empty when none
     /// came, or when the queue is closed and drained.

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -315,12 +316,12 @@ void PostgresScoreStore::commit(std::vector<GroupCommitQueue::PendingAdd>& batch
         }
     } catch (...) {
         for (auto& add : batch) {
-            add.stored.set_exception(std::current_exception());
+            add.fail(std::current_exception());
         }
         return;
     }
     for (auto& add : batch) {
-        add.stored.set_value(add.entry.id);
+        add.succeed();
     }
 }
 
@@ -334,7 +335,22 @@ void PostgresScoreStore::writerLoop() {
 }
 
 std::int64_t PostgresScoreStore::add(int difficulty, const std::string& name, std::int32_t score) {
-    return queue_.push(ScoreEntry{0, difficulty, name, score}).get();
+    std::promise<std::int64_t> stored;
+    auto future = stored.get_future();
+    addWithoutWaiting(difficulty, name, score,
+                      [&stored](std::int64_t id, std::exception_ptr error) {
+                          if (error) {
+                              stored.set_exception(error);
+                          } else {
+                              stored.set_value(id);
+                          }
+                      });
+    return future.get();
+}
+
+void PostgresScoreStore::addWithoutWaiting(int difficulty, std::string name, std::int32_t score,
+                                           AddDone done) {
+    queue_.push(ScoreEntry{0, difficulty, std::move(name), score}, std::move(done));
 }
 
 std::vector<ScoreEntry> PostgresScoreStore::top(int difficulty, std::size_t count) {

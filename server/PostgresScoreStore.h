@@ -31,6 +31,8 @@ class PostgresScoreStore final : public ScoreStore {
     PostgresScoreStore& operator=(const PostgresScoreStore&) = delete;
 
     std::int64_t add(int difficulty, const std::string& name, std::int32_t score) override;
+    void addWithoutWaiting(int difficulty, std::string name, std::int32_t score,
+                           AddDone done) override;
     std::vector<ScoreEntry> top(int difficulty, std::size_t count) override;
     std::int64_t countGreater(int difficulty, std::int32_t score) override;
     std::vector<ScoreEntry> all() override;

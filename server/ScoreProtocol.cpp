@@ -4,11 +4,20 @@
 #include "server/FormQuery.h"
 #include "server/ScoreRules.h"
 
+#include <future>
 #include <stdexcept>
 
 namespace volandra::server {
 
 namespace {
+
+ProtocolAnswer unavailable(const std::string& error) {
+    ProtocolAnswer answer;
+    answer.status = 503;
+    answer.body = "score store unavailable\n";
+    answer.rejection = "score store unavailable: " + error;
+    return answer;
+}
 
 ProtocolAnswer reject(int status, std::string reason) {
     ProtocolAnswer answer;
@@ -65,8 +74,8 @@ ScoreProtocol::ScoreProtocol(ScoreStore& store, AddRateLimiter& limiter,
     }
 }
 
-ProtocolAnswer ScoreProtocol::answer(std::string_view method, std::string_view target,
-                                     const std::string& clientAddress) {
+void ScoreProtocol::answer(std::string_view method, std::string_view target,
+                           const std::string& clientAddress, Reply reply) {
     const std::size_t mark = target.find('?');
     const std::string_view path = target.substr(0, mark);
     const std::string_view query =
@@ -75,59 +84,106 @@ ProtocolAnswer ScoreProtocol::answer(std::string_view method, std::string_view t
                        path == "/scores/display_easy.php" || path == "/scores/display_medium.php" ||
                        path == "/scores/display.php";
     if (!known) {
-        return reject(404, "no such page");
+        reply(reject(404, "no such page"));
+        return;
     }
     if (method != "GET") {
-        return reject(405, "only GET is served");
+        reply(reject(405, "only GET is served"));
+        return;
     }
+    if (path == "/scores/addscore.php") {
+        addScore(query, clientAddress, reply);
+        return;
+    }
+    ProtocolAnswer answer;
     try {
-        if (path == "/scores/addscore.php") {
-            return addScore(query, clientAddress);
-        }
         if (path == "/scores/myposition.php") {
-            return position(query);
+            answer = position(query);
+        } else {
+            answer = table(path == "/scores/display_easy.php"     ? 0
+                           : path == "/scores/display_medium.php" ? 1
+                                                                  : 2);
         }
-        return table(path == "/scores/display_easy.php"     ? 0
-                     : path == "/scores/display_medium.php" ? 1
-                                                            : 2);
     } catch (const std::exception& error) {
-        ProtocolAnswer answer = reject(503, "score store unavailable");
-        answer.rejection += std::string(": ") + error.what();
-        return answer;
+        answer = unavailable(error.what());
     }
+    reply(std::move(answer));
 }
 
-ProtocolAnswer ScoreProtocol::addScore(std::string_view queryText,
-                                       const std::string& clientAddress) {
-    // Throttled before any check, so that guessing check values costs the same as adding.
-    if (const auto retryAfter = limiter_.admit(clientAddress, AddRateLimiter::Clock::now())) {
-        ProtocolAnswer answer = reject(429, "too many adds from this address");
-        answer.retryAfterSeconds = *retryAfter;
-        return answer;
-    }
+ProtocolAnswer ScoreProtocol::answer(std::string_view method, std::string_view target,
+                                     const std::string& clientAddress) {
+    std::promise<ProtocolAnswer> answered;
+    auto answer = answered.get_future();
+    this->answer(method, target, clientAddress,
+                 [&answered](ProtocolAnswer given) { answered.set_value(std::move(given)); });
+    return answer.get();
+}
+
+ScoreProtocol::CheckedAdd ScoreProtocol::checkAdd(std::string_view queryText,
+                                                  const std::string& clientAddress) {
     std::string error;
     const auto query = FormQuery::parse(queryText, error);
     if (!query) {
-        return reject(400, error);
+        return {reject(400, error), {}};
     }
     const auto name = query->find("name");
     if (!name) {
-        return reject(400, "missing field name");
+        return {reject(400, "missing field name"), {}};
     }
     CheckedFields fields;
     if (auto refused = checkFields(*query, fields)) {
-        return *refused;
+        return {std::move(refused), {}};
     }
     if (auto problem = ScoreRules::nameProblem(*name, nameLimit_)) {
-        return reject(400, *problem);
+        return {reject(400, *problem), {}};
     }
     std::string hashed(*name);
     hashed.append(fields.scoreText).append(sharedKey_);
+    const auto now = AddRateLimiter::Clock::now();
     if (!constantTimeEquals(md5Hex(hashed), fields.hash)) {
-        return reject(403, "wrong check value");
+        // Counted apart from good adds: a forger behind a shared address runs out of failures,
+        // not of the adds of the players beside it.
+        if (const auto retryAfter = limiter_.failed(clientAddress, now)) {
+            ProtocolAnswer answer = reject(429, "too many failed adds from this address");
+            answer.retryAfterSeconds = *retryAfter;
+            return {std::move(answer), {}};
+        }
+        return {reject(403, "wrong check value"), {}};
     }
-    store_.add(fields.difficulty, std::string(*name), fields.score);
-    return ProtocolAnswer{};
+    if (const auto retryAfter = limiter_.admit(clientAddress, *name, now)) {
+        ProtocolAnswer answer = reject(429, "too many adds from this address");
+        answer.retryAfterSeconds = *retryAfter;
+        return {std::move(answer), {}};
+    }
+    return {std::nullopt, ScoreEntry{0, fields.difficulty, std::string(*name), fields.score}};
+}
+
+void ScoreProtocol::addScore(std::string_view queryText, const std::string& clientAddress,
+                             Reply& reply) {
+    CheckedAdd add = checkAdd(queryText, clientAddress);
+    if (add.refused) {
+        reply(std::move(*add.refused));
+        return;
+    }
+    try {
+        store_.addWithoutWaiting(add.entry.difficulty, std::move(add.entry.name), add.entry.score,
+                                 [reply](std::int64_t, std::exception_ptr error) {
+                                     if (!error) {
+                                         reply(ProtocolAnswer{});
+                                         return;
+                                     }
+                                     try {
+                                         std::rethrow_exception(error);
+                                     } catch (const std::exception& failure) {
+                                         reply(unavailable(failure.what()));
+                                     } catch (...) {
+                                         reply(unavailable("unknown error"));
+                                     }
+                                 });
+    } catch (const std::exception& error) {
+        // Refused before it was queued (the store is closing): `done` will never be called.
+        reply(unavailable(error.what()));
+    }
 }
 
 ProtocolAnswer ScoreProtocol::table(int difficulty) {

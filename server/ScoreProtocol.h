@@ -4,6 +4,8 @@
 #include "server/ScoreStore.h"
 #include "server/ServerSettings.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,12 +26,27 @@ class ScoreProtocol {
     /// `store` and `limiter` must outlive the protocol; `settings.sharedKey` must not be empty.
     ScoreProtocol(ScoreStore& store, AddRateLimiter& limiter, const ServerSettings& settings);
 
-    /// Answers a request for `target` (path and query as sent) from `clientAddress`.
+    /// Receives the answer to one request.
+    using Reply = std::function<void(ProtocolAnswer answer)>;
+
+    /// Answers a request for `target` (path and query as sent) from `clientAddress`. `reply` is
+    /// called exactly once: before this returns, except for an add that is being stored, whose
+    /// answer comes from the store's thread once it is committed.
+    void answer(std::string_view method, std::string_view target, const std::string& clientAddress,
+                Reply reply);
+
+    /// The same, waiting for the answer.
     ProtocolAnswer answer(std::string_view method, std::string_view target,
                           const std::string& clientAddress);
 
   private:
-    ProtocolAnswer addScore(std::string_view query, const std::string& clientAddress);
+    /// The add to store, or the answer refusing it.
+    struct CheckedAdd {
+        std::optional<ProtocolAnswer> refused;
+        ScoreEntry entry;
+    };
+    CheckedAdd checkAdd(std::string_view query, const std::string& clientAddress);
+    void addScore(std::string_view query, const std::string& clientAddress, Reply& reply);
     ProtocolAnswer table(int difficulty);
     ProtocolAnswer position(std::string_view query);
 

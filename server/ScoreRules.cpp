@@ -84,6 +84,11 @@ std::optional<std::int32_t> parseScore(std::string_view text) {
             return std::nullopt;
         }
     }
+    // Only the form the game writes: the check value covers the text, so "007" or "-0" would
+    // let one signed score be sent again under other spellings.
+    if (text[digitsFrom] == '0' && (text.size() > digitsFrom + 1 || digitsFrom == 1)) {
+        return std::nullopt;
+    }
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size()) {

@@ -15,7 +15,8 @@ namespace ScoreRules {
 /// break or a control character other than tab), or nothing when it is fine.
 std::optional<std::string> nameProblem(std::string_view name, std::size_t limit);
 
-/// The value of `text` when it is a decimal 32-bit signed integer: an optional "-" and digits.
+/// The value of `text` when it is a 32-bit signed integer written as the game writes it: an
+/// optional "-" and decimal digits, with no leading zero and no "-0".
 std::optional<std::int32_t> parseScore(std::string_view text);
 
 /// The difficulty 0, 1 or 2 written as that single digit, or nothing.

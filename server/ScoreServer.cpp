@@ -1,13 +1,30 @@
 #include "server/ScoreServer.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
+#include "server/ClientAddress.h"
+#include "server/ConnectionTable.h"
+#include "server/HttpSession.h"
 
-#include <chrono>
+#include <sys/resource.h>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace volandra::server {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+using boost::system::error_code;
 
 std::string printableForLog(std::string_view text, std::size_t limit) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -27,144 +44,307 @@ std::string printableForLog(std::string_view text, std::size_t limit) {
     return out;
 }
 
-ScoreServer::ScoreServer(const ServerSettings& settings, ScoreStore& store, LogSink log)
-    : log_(std::move(log)),
-      limiter_(settings.addsPerMinute, settings.addBurst),
-      protocol_(store, limiter_, settings) {
-    const bool tls = !settings.tlsCertificate.empty() || !settings.tlsPrivateKey.empty();
-    if (tls) {
-        if (settings.tlsCertificate.empty() || settings.tlsPrivateKey.empty()) {
+AddLimits addLimitsOf(const ServerSettings& settings) {
+    AddLimits limits;
+    limits.perAddressPerMinute = settings.addsPerMinute;
+    limits.addressBurst = settings.addBurst;
+    limits.perNamePerMinute = settings.nameAddsPerMinute;
+    limits.nameBurst = settings.nameAddBurst;
+    limits.failuresPerMinute = settings.failedAddsPerMinute;
+    limits.failureBurst = settings.failedAddBurst;
+    if (settings.addsPerMinute <= 0) {
+        limits.perNamePerMinute = 0;
+        limits.failuresPerMinute = 0;
+    }
+    return limits;
+}
+
+namespace {
+
+/// Descriptors kept for everything but connections: the listening socket, the store's files
+/// and database connections, the log.
+constexpr std::size_t kReservedDescriptors = 64;
+
+/// Raises the open-file limit as far as allowed and returns how many connections fit in it.
+std::size_t connectionsTheDescriptorsAllow() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 1024 - kReservedDescriptors;
+    }
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    const auto usable = static_cast<std::size_t>(limit.rlim_cur);
+    return usable > 2 * kReservedDescriptors ? usable - kReservedDescriptors : usable / 2;
+}
+
+/// `settings` with the connection cap lowered to what the open-file limit allows.
+ServerSettings withinDescriptorLimit(const ServerSettings& settings,
+                                     const std::function<void(const std::string&)>& log) {
+    ServerSettings within = settings;
+    const std::size_t fit = connectionsTheDescriptorsAllow();
+    if (within.maxConnections > fit) {
+        if (log) {
+            log("serving at most " + std::to_string(fit) +
+                " connections: the open-file limit allows no more");
+        }
+        within.maxConnections = fit;
+    }
+    return within;
+}
+
+}  // namespace
+
+/// The sockets, threads and connections of one server.
+class ScoreServer::Front {
+  public:
+    Front(const ServerSettings& settings, ScoreProtocol& protocol, ScoreStore& store,
+          const LogSink& log)
+        : settings_(withinDescriptorLimit(settings, log)),
+          table_(settings_.maxConnections, settings_.connectionsPerAddress),
+          context_{settings_, protocol, table_, log, io_, nullptr, nullptr, {}},
+          acceptStrand_(asio::make_strand(io_)),
+          acceptor_(acceptStrand_),
+          retryAccept_(acceptStrand_) {
+        context_.headLimits.requestLine = settings.uriLimit + kRequestLineOverhead;
+        context_.headLimits.headerBlock = settings.headerLimit;
+        context_.headLimits.headerCount = settings.headerCount;
+        if (store.readsMayBlock()) {
+            blockingWork_.emplace(std::max<std::size_t>(1, settings.databaseConnections));
+            context_.blockingWork = &*blockingWork_;
+        }
+        if (!settings.tlsCertificate.empty() || !settings.tlsPrivateKey.empty()) {
+            loadTls();
+        }
+        listen();
+    }
+
+    ~Front() {
+        stop();
+        joinThreads();
+    }
+
+    int port() const { return port_; }
+
+    void start() {
+        std::lock_guard lock(threadsMutex_);
+        if (!threads_.empty()) {
+            return;
+        }
+        // Accepting is the work that keeps the threads running until stop().
+        accept();
+        std::size_t count = settings_.threads;
+        if (count == 0) {
+            count = std::max(1u, std::thread::hardware_concurrency());
+        }
+        try {
+            for (std::size_t i = 0; i < count; ++i) {
+                threads_.emplace_back([this] { io_.run(); });
+            }
+        } catch (const std::system_error& error) {
+            io_.stop();
+            for (auto& thread : threads_) {
+                thread.join();
+            }
+            threads_.clear();
+            throw std::runtime_error("cannot start " + std::to_string(count) +
+                                     " I/O threads: " + error.what());
+        }
+    }
+
+    void run() {
+        start();
+        joinThreads();
+    }
+
+    void stop() {
+        if (stopRequested_.exchange(true)) {
+            return;
+        }
+        asio::post(acceptStrand_, [this] {
+            error_code ignored;
+            acceptor_.close(ignored);
+            retryAccept_.cancel();
+            table_.closeAll();
+        });
+    }
+
+  private:
+    /// Method, two spaces and " HTTP/1.1" around the target on a request line.
+    static constexpr std::size_t kRequestLineOverhead = 32;
+
+    void loadTls() {
+        if (settings_.tlsCertificate.empty() || settings_.tlsPrivateKey.empty()) {
             throw std::runtime_error("HTTPS needs both a certificate and a private key");
         }
-        http_ = std::make_unique<httplib::SSLServer>(settings.tlsCertificate.c_str(),
-                                                     settings.tlsPrivateKey.c_str());
-        if (!http_->is_valid()) {
-            throw std::runtime_error("cannot load the TLS certificate or private key");
+        tls_.emplace(asio::ssl::context::tls_server);
+        tls_->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                          asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                          asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
+        error_code error;
+        tls_->use_certificate_chain_file(settings_.tlsCertificate, error);
+        if (!error) {
+            tls_->use_private_key_file(settings_.tlsPrivateKey, asio::ssl::context::pem, error);
         }
-    } else {
-        http_ = std::make_unique<httplib::Server>();
+        if (error) {
+            throw std::runtime_error("cannot load the TLS certificate or private key: " +
+                                     error.message());
+        }
+        context_.tls = &*tls_;
     }
-    configure(settings);
-    if (settings.listenPort == 0) {
-        port_ = http_->bind_to_any_port(settings.listenHost);
-    } else {
-        port_ = http_->bind_to_port(settings.listenHost, settings.listenPort) ? settings.listenPort
-                                                                              : -1;
+
+    void listen() {
+        const std::string where = settings_.listenHost + ":" + std::to_string(settings_.listenPort);
+        error_code error;
+        tcp::resolver resolver(io_);
+        const auto found =
+            resolver.resolve(settings_.listenHost, std::to_string(settings_.listenPort),
+                             tcp::resolver::passive | tcp::resolver::numeric_service, error);
+        if (error || found.empty()) {
+            throw std::runtime_error("cannot listen on " + where + ": " +
+                                     (error ? error.message() : "no such address"));
+        }
+        const tcp::endpoint endpoint = *found.begin();
+        acceptor_.open(endpoint.protocol(), error);
+        if (!error) {
+            acceptor_.set_option(asio::socket_base::reuse_address(true), error);
+        }
+        if (!error) {
+            acceptor_.bind(endpoint, error);
+        }
+        if (!error) {
+            // A burst of clients connecting at once must not see dropped SYNs.
+            acceptor_.listen(asio::socket_base::max_listen_connections, error);
+        }
+        if (error) {
+            throw std::runtime_error("cannot listen on " + where + ": " + error.message());
+        }
+        port_ = acceptor_.local_endpoint().port();
     }
-    if (port_ <= 0) {
-        throw std::runtime_error("cannot listen on " + settings.listenHost + ":" +
-                                 std::to_string(settings.listenPort));
+
+    void accept() {
+        acceptor_.async_accept(
+            asio::make_strand(io_), [this](error_code error, tcp::socket socket) {
+                if (error == asio::error::operation_aborted || !acceptor_.is_open()) {
+                    return;
+                }
+                if (error) {
+                    // Out of descriptors or memory for a moment: wait rather than spin, the
+                    // connections we hold will close by their own limits.
+                    if (context_.log && error != asio::error::connection_aborted) {
+                        context_.log("cannot accept a connection: " + error.message());
+                    }
+                    retryAccept_.expires_after(std::chrono::milliseconds(50));
+                    retryAccept_.async_wait([this](error_code waited) {
+                        if (!waited && acceptor_.is_open()) {
+                            accept();
+                        }
+                    });
+                    return;
+                }
+                admit(std::move(socket));
+                accept();
+            });
     }
-    // The HTTP library listens with a backlog of 5, so a burst of clients connecting at once
-    // (a few dozen game clients, a load balancer's pool) would see dropped SYNs and wait a
-    // second for the retry; listening again on the same socket only raises the backlog.
-    if (listenSocket_ >= 0) {
-        ::listen(listenSocket_, SOMAXCONN);
+
+    void admit(tcp::socket socket) {
+        error_code error;
+        const tcp::endpoint peer = socket.remote_endpoint(error);
+        if (error) {
+            return;  // already gone
+        }
+        socket.set_option(tcp::no_delay(true), error);
+        std::string address =
+            peer.address().is_v6() && peer.address().to_v6().is_v4_mapped()
+                ? asio::ip::make_address_v4(asio::ip::v4_mapped, peer.address().to_v6()).to_string()
+                : peer.address().to_string();
+        std::string key = clientAddressKey(address);
+        auto session =
+            std::make_shared<HttpSession>(context_, std::move(socket), address, peer.port());
+        switch (table_.enter(key, session)) {
+            case ConnectionTable::Entry::Admitted:
+                session->countedUnder(std::move(key));
+                session->start();
+                return;
+            case ConnectionTable::Entry::TableFull:
+                refused(*session, address, "too many connections");
+                return;
+            case ConnectionTable::Entry::AddressFull:
+                refused(*session, address, "too many connections from this address");
+                return;
+        }
     }
-    watchdog_ = std::make_unique<ConnectionWatchdog>(
-        port_, std::chrono::milliseconds(static_cast<long>(settings.requestDeadlineSeconds * 1000)),
-        log_);
-}
+
+    void refused(HttpSession& session, const std::string& address, const char* reason) {
+        session.refuse(reason);
+        // One line a second at most: a flood of connections must not become a flood of lines.
+        const auto now = std::chrono::steady_clock::now();
+        ++refusedSinceLog_;
+        if (context_.log && now - lastRefusalLog_ >= std::chrono::seconds(1)) {
+            context_.log("refused " + std::to_string(refusedSinceLog_) +
+                         " connection(s), the last from " + address + ": " + reason);
+            refusedSinceLog_ = 0;
+            lastRefusalLog_ = now;
+        }
+    }
+
+    void joinThreads() {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard lock(threadsMutex_);
+            threads = std::move(threads_);
+            threads_.clear();
+        }
+        for (auto& thread : threads) {
+            thread.join();
+        }
+    }
+
+    // In this order: a connection still held by a handler when io_ is destroyed leaves table_
+    // through context_; work waiting in blockingWork_ holds work on io_.
+    ServerSettings settings_;
+    ConnectionTable table_;
+    std::optional<asio::ssl::context> tls_;
+    SessionContext context_;
+    asio::io_context io_;
+    /// Serialises the accepting handlers and stop(): the acceptor is not thread-safe.
+    asio::strand<asio::io_context::executor_type> acceptStrand_;
+    tcp::acceptor acceptor_;
+    asio::steady_timer retryAccept_;
+    std::optional<asio::thread_pool> blockingWork_;
+    int port_ = 0;
+    std::atomic<bool> stopRequested_{false};
+    std::size_t refusedSinceLog_ = 0;  ///< used on acceptStrand_ only
+    std::chrono::steady_clock::time_point lastRefusalLog_;
+    std::mutex threadsMutex_;
+    std::vector<std::thread> threads_;
+};
+
+ScoreServer::ScoreServer(const ServerSettings& settings, ScoreStore& store, LogSink log)
+    : log_(std::move(log)),
+      settings_(settings),
+      limiter_(addLimitsOf(settings)),
+      protocol_(store, limiter_, settings),
+      front_(std::make_unique<Front>(settings_, protocol_, store, log_)) {}
 
 ScoreServer::~ScoreServer() = default;
 
-void ScoreServer::configure(const ServerSettings& settings) {
-    const std::size_t threads = settings.threads;
-    // One worker holds one connection for its whole life, so the pool bounds how many clients
-    // (slow ones included) are served at once.
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    // Without it every kept-alive answer waits ~40 ms for the client's delayed ACK. Set on the
-    // listening socket; Linux hands it on to every accepted connection.
-    http_->set_tcp_nodelay(true);
-    // Replaces the library's own options (address reuse only), and keeps the listening socket.
-    http_->set_socket_options([this](int socket) {
-        const int on = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        listenSocket_ = socket;
-    });
-    http_->set_read_timeout(settings.readTimeoutSeconds, 0);
-    http_->set_write_timeout(settings.readTimeoutSeconds, 0);
-    http_->set_keep_alive_timeout(settings.keepAliveSeconds);
-    http_->set_keep_alive_max_count(settings.keepAliveRequests);
-    // Requests carry no body; refusing one keeps a hostile client from making us buffer it.
-    http_->set_payload_max_length(0);
+int ScoreServer::port() const {
+    return front_->port();
+}
 
-    const std::size_t uriLimit = settings.uriLimit;
-    const std::size_t headerLimit = settings.headerLimit;
-    http_->set_pre_routing_handler([this, uriLimit, headerLimit](const httplib::Request& request,
-                                                                 httplib::Response& response) {
-        watchdog_->requestBegan(request.remote_addr, request.remote_port);
-        struct AnswerMade {
-            ConnectionWatchdog& watchdog;
-            const httplib::Request& request;
-            ~AnswerMade() { watchdog.requestEnded(request.remote_addr, request.remote_port); }
-        } answerMade{*watchdog_, request};
-        ProtocolAnswer answer;
-        std::size_t headerBytes = 0;
-        for (const auto& [field, value] : request.headers) {
-            headerBytes += field.size() + value.size() + 4;  // ": " and CRLF
-        }
-        const bool hasBody = request.has_header("Transfer-Encoding") ||
-                             request.get_header_value("Content-Length", 0).find_first_not_of("0") !=
-                                 std::string::npos;
-        if (hasBody) {
-            // The body is never read: answering and closing keeps its bytes from being taken
-            // for a next request on the same connection.
-            answer = ProtocolAnswer{413, "requests carry no body\n", "request with a body"};
-            response.set_header("Connection", "close");
-        } else if (request.target.size() > uriLimit) {
-            answer = ProtocolAnswer{414, "request target too long\n", "request target too long"};
-        } else if (headerBytes > headerLimit) {
-            answer = ProtocolAnswer{431, "headers too large\n", "headers too large"};
-        } else {
-            answer = protocol_.answer(request.method, request.target, request.remote_addr);
-        }
-        response.status = answer.status;
-        response.set_content(answer.body, "text/plain; charset=utf-8");
-        if (answer.retryAfterSeconds > 0) {
-            response.set_header("Retry-After", std::to_string(answer.retryAfterSeconds));
-        }
-        if (!answer.rejection.empty() && log_) {
-            const std::string_view target(request.target);
-            log_("rejected " + std::to_string(answer.status) + " " +
-                 printableForLog(target.substr(0, target.find('?'))) + " from " +
-                 request.remote_addr + ": " + printableForLog(answer.rejection));
-        }
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    // Requests httplib refuses itself (a malformed line, a body) never reach the handler above.
-    http_->set_error_handler([this](const httplib::Request& request, httplib::Response& response) {
-        if (response.status >= 400 && response.body.empty()) {
-            const std::string reason = response.status == 414   ? "request target too long"
-                                       : response.status == 413 ? "request with a body"
-                                       : response.status == 431 ? "headers too large"
-                                                                : "malformed request";
-            response.set_content(reason + "\n", "text/plain; charset=utf-8");
-            if (log_) {
-                const std::string from =
-                    request.remote_addr.empty() ? "" : " from " + request.remote_addr;
-                log_("rejected " + std::to_string(response.status) + from + ": " + reason);
-            }
-        }
-    });
+void ScoreServer::start() {
+    front_->start();
 }
 
 void ScoreServer::run() {
-    running_ = true;
-    if (!stopRequested_) {
-        http_->listen_after_bind();
-    }
-    running_ = false;
+    front_->run();
 }
 
 void ScoreServer::stop() {
-    stopRequested_ = true;
-    // httplib ignores a stop that comes before its accept loop has begun, so wait for that loop
-    // when run() has been entered; a run() not yet entered sees stopRequested_ and returns.
-    while (running_ && !http_->is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    http_->stop();
+    front_->stop();
 }
 
 }  // namespace volandra::server

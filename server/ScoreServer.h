@@ -1,24 +1,20 @@
 #pragma once
 
 #include "server/AddRateLimiter.h"
-#include "server/ConnectionWatchdog.h"
 #include "server/ScoreProtocol.h"
 #include "server/ScoreStore.h"
 #include "server/ServerSettings.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-
-namespace httplib {
-class Server;
-}
+#include <string_view>
 
 namespace volandra::server {
 
-/// The score protocol served over HTTP, or HTTPS when the settings name a certificate and key.
-/// Lifecycle: construct (binds the port), run() on one thread, stop() from any other.
+/// The score protocol served over HTTP/1.1, or HTTPS when the settings name a certificate and
+/// key: a fixed pool of I/O threads serves every connection, each held to the settings' limits.
+/// Lifecycle: construct (binds the port), start() (the threads), run() until stop().
 class ScoreServer {
   public:
     /// Receives one line per rejected request or notable event; never sees the shared key.
@@ -33,27 +29,32 @@ class ScoreServer {
     ScoreServer& operator=(const ScoreServer&) = delete;
 
     /// The bound TCP port (useful when the settings asked for port 0).
-    int port() const { return port_; }
+    int port() const;
 
-    /// Serves until stop(); on return every connection has finished its request.
+    /// Starts the I/O threads and begins accepting; throws std::runtime_error when a thread
+    /// cannot be started (and then serves nothing). Called by run() when not called before.
+    void start();
+
+    /// Serves until stop(); on return every connection has been closed, each after the answer
+    /// it was being given.
     void run();
 
-    /// Stops accepting and lets the requests under way finish; safe from any thread.
+    /// Stops accepting and closes every connection once its answer under way is written; safe
+    /// from any thread, also before run().
     void stop();
 
   private:
-    void configure(const ServerSettings& settings);
+    class Front;
 
     LogSink log_;
+    ServerSettings settings_;
     AddRateLimiter limiter_;
     ScoreProtocol protocol_;
-    std::unique_ptr<httplib::Server> http_;
-    std::unique_ptr<ConnectionWatchdog> watchdog_;
-    int listenSocket_ = -1;  ///< owned by http_
-    int port_ = 0;
-    std::atomic<bool> running_{false};        ///< run() has been entered and not yet left
-    std::atomic<bool> stopRequested_{false};  ///< stop() has been called
+    std::unique_ptr<Front> front_;
 };
+
+/// The add limits that `settings` asks for.
+AddLimits addLimitsOf(const ServerSettings& settings);
 
 /// `text` made safe for one log line: bytes outside printable ASCII become \xHH, and long texts
 /// are cut at `limit` bytes.

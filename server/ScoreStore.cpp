@@ -4,6 +4,18 @@
 
 namespace volandra::server {
 
+void ScoreStore::addWithoutWaiting(int difficulty, std::string name, std::int32_t score,
+                                   AddDone done) {
+    std::int64_t id = 0;
+    try {
+        id = add(difficulty, name, score);
+    } catch (...) {
+        done(0, std::current_exception());
+        return;
+    }
+    done(id, nullptr);
+}
+
 std::unique_ptr<ScoreStore> openScoreStore(const std::string& database, std::size_t connections) {
     if (database.starts_with("postgresql://") || database.starts_with("postgres://")) {
         return std::make_unique<PostgresScoreStore>(database, connections);

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +22,25 @@ struct ScoreEntry {
 /// the order they were stored. Every method may be called from any thread at once.
 class ScoreStore {
   public:
+    /// Called once an add is committed and synced (with its id and no error), or has failed
+    /// (with the error). Called on a thread of the store's own; it must not block.
+    using AddDone = std::function<void(std::int64_t id, std::exception_ptr error)>;
+
     virtual ~ScoreStore() = default;
 
     /// Stores a score and returns only once it is committed and synced; returns its id.
     /// Throws std::runtime_error when it could not be stored.
     virtual std::int64_t add(int difficulty, const std::string& name, std::int32_t score) = 0;
+
+    /// Stores a score without waiting for it: `done` is called exactly once, when it is
+    /// committed or has failed. A store that cannot do better calls add() and then `done`
+    /// before returning.
+    virtual void addWithoutWaiting(int difficulty, std::string name, std::int32_t score,
+                                   AddDone done);
+
+    /// False when every read is answered from memory; true when a read may wait on another
+    /// process (a database server), and should be kept off threads that must not block.
+    virtual bool readsMayBlock() const { return true; }
 
     /// The best `count` entries of `difficulty`, best first.
     virtual std::vector<ScoreEntry> top(int difficulty, std::size_t count) = 0;

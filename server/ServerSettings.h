@@ -16,19 +16,30 @@ struct ServerSettings {
     std::string tlsCertificate;  ///< PEM certificate file; empty for plain HTTP
     std::string tlsPrivateKey;   ///< PEM private key file; empty for plain HTTP
 
-    std::size_t tableLength = 10;    ///< entries in one table answer
-    std::size_t nameLimit = 32;      ///< longest accepted name, in Unicode code points
-    double addsPerMinute = 30;       ///< sustained adds per client address; 0 disables the limit
-    double addBurst = 10;            ///< adds a quiet address may send at once
+    std::size_t tableLength = 10;  ///< entries in one table answer
+    std::size_t nameLimit = 32;    ///< longest accepted name, in Unicode code points
+    /// Good adds per client address (an IPv6 one by its /64): many players may share one
+    /// address behind a carrier's NAT. 0 turns off every add limit.
+    double addsPerMinute = 600;
+    double addBurst = 120;            ///< adds a quiet address may send at once
+    double nameAddsPerMinute = 6;     ///< good adds per address and name; 0 for no such limit
+    double nameAddBurst = 3;          ///< adds of one name a quiet address may send at once
+    double failedAddsPerMinute = 60;  ///< adds failing their check, per address; 0 for no limit
+    double failedAddBurst = 20;
+
     std::size_t uriLimit = 2048;     ///< longest accepted request target, in bytes
     std::size_t headerLimit = 8192;  ///< largest accepted header block, in bytes
-    int readTimeoutSeconds = 5;      ///< longest wait for the next bytes of a request
+    std::size_t headerCount = 64;    ///< most header lines in one request
+    int readTimeoutSeconds = 5;      ///< longest wait for the next bytes of a request, or a write
     int keepAliveSeconds = 5;        ///< how long an idle kept-alive connection is held
-    /// Longest a connection may take to deliver a whole request (counted from when it is first
-    /// seen or from its last answer); 0 disables the deadline.
+    /// Longest a connection may take to deliver a whole request, counted from its first byte;
+    /// 0 disables the deadline.
     double requestDeadlineSeconds = 10;
-    std::size_t keepAliveRequests = 1000;  ///< requests served on one connection before closing
-    std::size_t threads = 1024;  ///< connection workers; each holds one connection at a time
+    std::size_t keepAliveRequests = 1000;     ///< requests served on one connection before closing
+    std::size_t maxConnections = 10000;       ///< open connections in all
+    std::size_t connectionsPerAddress = 256;  ///< open connections from one client address
+    /// I/O threads serving every connection; 0 for one per core.
+    std::size_t threads = 0;
     std::size_t databaseConnections = 8;  ///< PostgreSQL reader connections
 };
 

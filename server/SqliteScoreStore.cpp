@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <future>
 #include <stdexcept>
 
 namespace volandra::server {
@@ -185,12 +186,12 @@ void SqliteScoreStore::commit(std::vector<GroupCommitQueue::PendingAdd>& batch) 
         ranking_.insert(stored);
     } catch (...) {
         for (auto& add : batch) {
-            add.stored.set_exception(std::current_exception());
+            add.fail(std::current_exception());
         }
         return;
     }
     for (auto& add : batch) {
-        add.stored.set_value(add.entry.id);
+        add.succeed();
     }
 }
 
@@ -211,7 +212,22 @@ void SqliteScoreStore::writerLoop() {
 }
 
 std::int64_t SqliteScoreStore::add(int difficulty, const std::string& name, std::int32_t score) {
-    return queue_.push(ScoreEntry{0, difficulty, name, score}).get();
+    std::promise<std::int64_t> stored;
+    auto future = stored.get_future();
+    addWithoutWaiting(difficulty, name, score,
+                      [&stored](std::int64_t id, std::exception_ptr error) {
+                          if (error) {
+                              stored.set_exception(error);
+                          } else {
+                              stored.set_value(id);
+                          }
+                      });
+    return future.get();
+}
+
+void SqliteScoreStore::addWithoutWaiting(int difficulty, std::string name, std::int32_t score,
+                                         AddDone done) {
+    queue_.push(ScoreEntry{0, difficulty, std::move(name), score}, std::move(done));
 }
 
 std::vector<ScoreEntry> SqliteScoreStore::top(int difficulty, std::size_t count) {

@@ -56,12 +56,10 @@ TEST(ConnectionLimits, ATricklingClientIsCutOffWhileOthersAreServed) {
         }
     }
     EXPECT_TRUE(cutOff) << "a client trickling headers for 15 s was never cut off";
-    bool logged = false;
-    for (const auto& line : fixture.server->log()) {
-        logged |= line == "closed the connection from 127.0.0.1:" + std::to_string(slowPort) +
-                              ": no whole request within 1.0 s";
-    }
-    EXPECT_TRUE(logged);
+    // The socket is closed as the deadline passes; the line is written just after.
+    EXPECT_TRUE(fixture.server->waitForLog(
+        "closed the connection from 127.0.0.1:" + std::to_string(slowPort) +
+        ": no whole request within 1.0 s"));
 }
 
 TEST(ConnectionLimits, AKeptAliveClientSendingWholeRequestsOutlivesTheDeadline) {

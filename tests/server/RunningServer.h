@@ -4,6 +4,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +23,7 @@ class RunningServer {
                   [this](const std::string& line) {
                       std::lock_guard lock(logMutex_);
                       log_.push_back(line);
+                      logged_.notify_all();
                   }),
           thread_([this] { server_.run(); }) {}
 
@@ -45,18 +49,27 @@ class RunningServer {
         return log_;
     }
 
+    /// True once `line` has been logged, waiting up to `limit` for it.
+    bool waitForLog(const std::string& line,
+                    std::chrono::milliseconds limit = std::chrono::seconds(5)) const {
+        std::unique_lock lock(logMutex_);
+        return logged_.wait_for(
+            lock, limit, [&] { return std::find(log_.begin(), log_.end(), line) != log_.end(); });
+    }
+
     /// Settings for a test server: a loopback port of its own and a small worker pool.
     static ServerSettings testSettings(std::string key) {
         ServerSettings settings = defaultServerSettings();
         settings.listenPort = 0;
         settings.sharedKey = std::move(key);
-        settings.threads = 8;
+        settings.threads = 4;
         settings.addsPerMinute = 0;
         return settings;
     }
 
   private:
     mutable std::mutex logMutex_;
+    mutable std::condition_variable logged_;
     std::vector<std::string> log_;
     ScoreServer server_;
     std::thread thread_;

@@ -85,16 +85,14 @@ std::optional<std::map<std::string, std::string>> referenceFields(const std::str
     return fields;
 }
 
-/// The score a decimal text stands for, when it is a plain 32-bit decimal integer.
+/// The score a decimal text stands for, when it is a 32-bit integer spelled as the game spells
+/// it: no "+", no leading zero, no "-0".
 std::optional<std::int32_t> referenceScore(const std::string& text) {
     const bool negative = !text.empty() && text[0] == '-';
-    std::string digits = text.substr(negative ? 1 : 0);
-    if (digits.empty() ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
-    if (digits.size() > 10) {
+    const std::string digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > 10 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        (digits[0] == '0' && (digits.size() > 1 || negative))) {
         return std::nullopt;
     }
     const long long value = (negative ? -1 : 1) * std::stoll(digits);

@@ -49,7 +49,7 @@ TEST(FormQuery, SkipsEmptySegmentsAndRefusesRepeatsAndBadEscapes) {
     EXPECT_FALSE(FormQuery::parse("name=%G1", error));
 }
 
-TEST(ScoreRules, ScoreMustBeA32BitDecimalInteger) {
+TEST(ScoreRules, ScoreMustBeA32BitDecimalIntegerInTheGamesOwnSpelling) {
     struct Case {
         const char* text;
         std::optional<std::int32_t> value;
@@ -70,6 +70,11 @@ TEST(ScoreRules, ScoreMustBeA32BitDecimalInteger) {
         {"0x10", std::nullopt},
         {"12.0", std::nullopt},
         {"99999999999999999999", std::nullopt},
+        {"007", std::nullopt},
+        {"00", std::nullopt},
+        {"-0", std::nullopt},
+        {"-05", std::nullopt},
+        {"10", 10},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ScoreRules::parseScore(c.text), c.value) << '"' << c.text << '"';

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace volandra::server {
+
+/// The key under which a client's connections and adds are counted: an IPv4 address as it is
+/// (an IPv4-mapped IPv6 address as the IPv4 one), an IPv6 address by its /64 network, which is
+/// what one subscriber gets and can change its low bits within at will. Text that is not an
+/// address is its own key.
+std::string clientAddressKey(const std::string& address);
+
+}  // namespace volandra::server

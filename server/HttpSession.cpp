@@ -1,0 +1,342 @@
+#include "server/HttpSession.h"
+
+#include "server/ScoreServer.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include <cstdio>
+
+namespace volandra::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using boost::system::error_code;
+
+namespace {
+
+/// How long a closing connection may take to say goodbye (TLS close, unread bytes drained), and
+/// how much it may send meanwhile: enough for the client to read our last answer before the
+/// close, never enough to keep a connection open.
+constexpr std::chrono::seconds kClosingTime{1};
+constexpr std::size_t kMostDiscarded = 64 * 1024;
+constexpr int kCapRetryAfterSeconds = 5;
+
+std::chrono::milliseconds seconds(double value) {
+    return std::chrono::milliseconds(static_cast<long long>(value * 1000));
+}
+
+}  // namespace
+
+HttpSession::HttpSession(SessionContext& context, asio::ip::tcp::socket socket, std::string address,
+                         int port)
+    : context_(context),
+      stream_(context.tls ? std::variant<PlainStream, TlsStream>(std::in_place_type<TlsStream>,
+                                                                 std::move(socket), *context.tls)
+                          : std::variant<PlainStream, TlsStream>(std::in_place_type<PlainStream>,
+                                                                 std::move(socket))),
+      address_(std::move(address)),
+      port_(port),
+      // Room for one whole head at its limits and a little of the next pipelined request.
+      buffer_(context.headLimits.requestLine + context.headLimits.headerBlock + 8192),
+      scanner_(context.headLimits),
+      idleSince_(Clock::now()) {}
+
+HttpSession::~HttpSession() {
+    if (!addressKey_.empty()) {
+        context_.table.leave(addressKey_, this);
+    }
+}
+
+beast::tcp_stream& HttpSession::lowest() {
+    return std::visit(
+        [](auto& stream) -> beast::tcp_stream& { return beast::get_lowest_layer(stream); },
+        stream_);
+}
+
+std::string HttpSession::peer() const {
+    return address_ + ":" + std::to_string(port_);
+}
+
+void HttpSession::start() {
+    asio::dispatch(lowest().get_executor(), [self = shared_from_this()] {
+        if (auto* tls = std::get_if<TlsStream>(&self->stream_)) {
+            self->waiting_ = Wait::Idle;
+            self->lowest().expires_after(
+                std::chrono::seconds(self->context_.settings.readTimeoutSeconds));
+            tls->async_handshake(asio::ssl::stream_base::server, [self](error_code error) {
+                if (error) {
+                    self->closeNow();
+                    return;
+                }
+                self->idleSince_ = Clock::now();
+                self->readRequest();
+            });
+            return;
+        }
+        self->readRequest();
+    });
+}
+
+void HttpSession::refuse(std::string reason) {
+    asio::dispatch(lowest().get_executor(),
+                   [self = shared_from_this(), reason = std::move(reason)] {
+                       // Answered at once, before any TLS handshake: a refused client of an HTTPS
+                       // server sees a failed handshake, which it retries as it would a 503.
+                       if (std::holds_alternative<TlsStream>(self->stream_)) {
+                           self->closeNow();
+                           return;
+                       }
+                       ProtocolAnswer answer{503, reason + "\n", "", kCapRetryAfterSeconds};
+                       self->answering_ = true;
+                       self->respond(std::move(answer), 11, true);
+                   });
+}
+
+void HttpSession::closeSoon() {
+    asio::post(lowest().get_executor(), [self = shared_from_this()] {
+        self->closing_ = true;
+        if (!self->answering_ && !self->closed_) {
+            // Idle or part-way through receiving a request: nothing is lost by closing now.
+            self->closeNow();
+        }
+    });
+}
+
+void HttpSession::readRequest() {
+    if (closing_) {
+        closeNow();
+        return;
+    }
+    const std::string_view buffered(static_cast<const char*>(buffer_.data().data()),
+                                    buffer_.size());
+    switch (scanner_.scan(buffered)) {
+        case RequestHeadScanner::Verdict::Complete:
+            handleHead();
+            return;
+        case RequestHeadScanner::Verdict::LineTooLong:
+            reject(414, "request target too long");
+            return;
+        case RequestHeadScanner::Verdict::HeaderTooLarge:
+            reject(431, "headers too large");
+            return;
+        case RequestHeadScanner::Verdict::TooManyHeaders:
+            reject(431, "too many header lines");
+            return;
+        case RequestHeadScanner::Verdict::NeedMore:
+            break;
+    }
+    const auto& settings = context_.settings;
+    const auto now = Clock::now();
+    Clock::time_point until;
+    if (!requestBegun_) {
+        waiting_ = Wait::Idle;
+        until = idleSince_ + std::chrono::seconds(settings.keepAliveSeconds);
+    } else {
+        waiting_ = Wait::NextBytes;
+        until = now + std::chrono::seconds(settings.readTimeoutSeconds);
+        if (settings.requestDeadlineSeconds > 0) {
+            const auto deadline = requestStarted_ + seconds(settings.requestDeadlineSeconds);
+            if (deadline < until) {
+                until = deadline;
+                waiting_ = Wait::WholeRequest;
+            }
+        }
+    }
+    lowest().expires_at(until);
+    const std::size_t room = std::min<std::size_t>(4096, buffer_.max_size() - buffer_.size());
+    auto handler = [self = shared_from_this()](error_code error, std::size_t bytes) {
+        self->onRead(error, bytes);
+    };
+    std::visit(
+        [&](auto& stream) { stream.async_read_some(buffer_.prepare(room), std::move(handler)); },
+        stream_);
+}
+
+void HttpSession::onRead(error_code error, std::size_t bytes) {
+    if (error) {
+        if (error == beast::error::timeout && context_.log) {
+            if (waiting_ == Wait::WholeRequest) {
+                char limit[32];
+                std::snprintf(limit, sizeof limit, "%.1f s",
+                              context_.settings.requestDeadlineSeconds);
+                context_.log("closed the connection from " + peer() + ": no whole request within " +
+                             limit);
+            } else if (waiting_ == Wait::NextBytes) {
+                context_.log("closed the connection from " + peer() + ": nothing sent for " +
+                             std::to_string(context_.settings.readTimeoutSeconds) + " s");
+            }
+        }
+        closeNow();
+        return;
+    }
+    buffer_.commit(bytes);
+    if (!requestBegun_ && bytes > 0) {
+        requestBegun_ = true;
+        requestStarted_ = Clock::now();
+    }
+    readRequest();
+}
+
+void HttpSession::handleHead() {
+    const std::size_t headLength = scanner_.headLength();
+    http::request_parser<http::empty_body> parser;
+    // The scanner has held the head to its limits already; the parser only reads its grammar.
+    parser.header_limit(static_cast<std::uint32_t>(headLength + 1));
+    parser.eager(false);
+    error_code error;
+    parser.put(asio::buffer(buffer_.data().data(), headLength), error);
+    if (error && error != http::error::need_more) {
+        reject(400, "malformed request");
+        return;
+    }
+    if (!parser.is_header_done()) {
+        reject(400, "malformed request");
+        return;
+    }
+    buffer_.consume(headLength);
+    scanner_.reset();
+    const auto& request = parser.get();
+    if (request.target().size() > context_.settings.uriLimit) {
+        reject(414, "request target too long");
+        return;
+    }
+    const bool hasBody = parser.chunked() || request.count(http::field::transfer_encoding) > 0 ||
+                         (parser.content_length() && *parser.content_length() > 0);
+    if (hasBody) {
+        // The body is never read: answering and closing keeps its bytes from being taken for a
+        // next request on the same connection.
+        reject(413, "requests carry no body");
+        return;
+    }
+    ++served_;
+    const bool close = !request.keep_alive() || served_ >= context_.settings.keepAliveRequests;
+    const unsigned version = request.version();
+    // Bytes already here belong to the next, pipelined request; its time starts now.
+    requestBegun_ = buffer_.size() > 0;
+    requestStarted_ = Clock::now();
+    answering_ = true;
+
+    auto self = shared_from_this();
+    // The io_context must not run out of work while the store holds the answer.
+    auto work = std::make_shared<asio::executor_work_guard<asio::io_context::executor_type>>(
+        context_.io.get_executor());
+    ScoreProtocol::Reply reply = [self, work, version, close](ProtocolAnswer answer) {
+        asio::dispatch(self->lowest().get_executor(),
+                       [self, work, version, close, answer = std::move(answer)]() mutable {
+                           self->respond(std::move(answer), version, close);
+                       });
+    };
+    std::string method(request.method_string());
+    std::string target(request.target());
+    requestPath_ = target.substr(0, target.find('?'));
+    if (context_.blockingWork) {
+        asio::post(*context_.blockingWork, [self, method = std::move(method),
+                                            target = std::move(target), reply = std::move(reply)] {
+            self->context_.protocol.answer(method, target, self->address_, reply);
+        });
+    } else {
+        context_.protocol.answer(method, target, address_, std::move(reply));
+    }
+}
+
+void HttpSession::reject(int status, const std::string& reason) {
+    if (context_.log) {
+        context_.log("rejected " + std::to_string(status) + " from " + address_ + ": " + reason);
+    }
+    answering_ = true;
+    respond(ProtocolAnswer{status, reason + "\n", "", 0}, 11, true);
+}
+
+void HttpSession::respond(ProtocolAnswer answer, unsigned version, bool close) {
+    if (closed_) {
+        return;
+    }
+    if (!answer.rejection.empty() && context_.log) {
+        context_.log("rejected " + std::to_string(answer.status) + " " +
+                     printableForLog(requestPath_) + " from " + address_ + ": " +
+                     printableForLog(answer.rejection));
+    }
+    close = close || closing_;
+    response_ = Response{};
+    response_.version(version == 10 ? 10 : 11);
+    response_.result(static_cast<http::status>(answer.status));
+    response_.set(http::field::content_type, "text/plain; charset=utf-8");
+    if (answer.retryAfterSeconds > 0) {
+        response_.set(http::field::retry_after, std::to_string(answer.retryAfterSeconds));
+    }
+    if (answer.status == 405) {
+        response_.set(http::field::allow, "GET");
+    }
+    response_.body() = std::move(answer.body);
+    response_.keep_alive(!close);
+    response_.prepare_payload();
+    lowest().expires_after(std::chrono::seconds(context_.settings.readTimeoutSeconds));
+    auto handler = [self = shared_from_this(), close](error_code error, std::size_t) {
+        self->onWritten(error, close);
+    };
+    std::visit([&](auto& stream) { http::async_write(stream, response_, std::move(handler)); },
+               stream_);
+}
+
+void HttpSession::onWritten(error_code error, bool close) {
+    answering_ = false;
+    response_ = Response{};
+    if (error) {
+        closeNow();
+        return;
+    }
+    if (close || closing_) {
+        closeGracefully();
+        return;
+    }
+    idleSince_ = Clock::now();
+    if (requestBegun_) {
+        requestStarted_ = idleSince_;
+    }
+    readRequest();
+}
+
+void HttpSession::closeGracefully() {
+    waiting_ = Wait::Closing;
+    lowest().expires_after(kClosingTime);
+    if (auto* tls = std::get_if<TlsStream>(&stream_)) {
+        tls->async_shutdown([self = shared_from_this()](error_code) { self->closeNow(); });
+        return;
+    }
+    // Our side is finished; reading what the client still sends (up to a bound) lets our last
+    // answer reach it before the close, instead of a reset that would discard it.
+    error_code ignored;
+    lowest().socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    drain();
+}
+
+void HttpSession::drain() {
+    lowest().async_read_some(asio::buffer(discard_),
+                             [self = shared_from_this()](error_code error, std::size_t bytes) {
+                                 self->discarded_ += bytes;
+                                 if (error || self->discarded_ > kMostDiscarded) {
+                                     self->closeNow();
+                                     return;
+                                 }
+                                 self->drain();
+                             });
+}
+
+void HttpSession::closeNow() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    error_code ignored;
+    lowest().socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    lowest().close();
+}
+
+}  // namespace volandra::server

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "server/ConnectionTable.h"
+#include "server/RequestHeadScanner.h"
+#include "server/ScoreProtocol.h"
+#include "server/ServerSettings.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace volandra::server {
+
+/// What every connection of one server shares; owned by the server, outliving its connections.
+struct SessionContext {
+    using LogSink = std::function<void(const std::string& line)>;
+
+    const ServerSettings& settings;
+    ScoreProtocol& protocol;
+    ConnectionTable& table;
+    LogSink log;
+    boost::asio::io_context& io;
+    /// Where answers that may block on the store are worked out; null when reads never block.
+    boost::asio::thread_pool* blockingWork = nullptr;
+    boost::asio::ssl::context* tls = nullptr;  ///< null for plain HTTP
+    RequestHeadLimits headLimits;
+};
+
+/// One client connection, from accept to close: reads requests one after the other under the
+/// limits (head size and lines, time to the first byte and to the whole request, requests per
+/// connection), answers each in order through the protocol, and closes. It owns its socket and
+/// buffers; while it waits for an answer from the store, nothing reads from its socket.
+///
+/// Every member is used only on the connection's strand (the socket's executor).
+class HttpSession final : public Closable, public std::enable_shared_from_this<HttpSession> {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    HttpSession(SessionContext& context, boost::asio::ip::tcp::socket socket, std::string address,
+                int port);
+    /// Leaves the connection table if it was counted in.
+    ~HttpSession() override;
+
+    /// The connection table has counted it in under `addressKey`.
+    void countedUnder(std::string addressKey) { addressKey_ = std::move(addressKey); }
+
+    /// Begins serving; call once, from any thread.
+    void start();
+
+    /// Answers 503 with Retry-After, without reading a request, and closes: the connection
+    /// came over a connection cap.
+    void refuse(std::string reason);
+
+    void closeSoon() override;
+
+  private:
+    using PlainStream = boost::beast::tcp_stream;
+    using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
+    using Response = boost::beast::http::response<boost::beast::http::string_body>;
+
+    /// Which limit the current read runs against.
+    enum class Wait { Idle, WholeRequest, NextBytes, Closing };
+
+    boost::beast::tcp_stream& lowest();
+    void readRequest();
+    void onRead(boost::system::error_code error, std::size_t bytes);
+    void handleHead();
+    void respond(ProtocolAnswer answer, unsigned version, bool close);
+    void reject(int status, const std::string& reason);
+    void onWritten(boost::system::error_code error, bool close);
+    void closeGracefully();
+    void drain();
+    void closeNow();
+    std::string peer() const;
+
+    SessionContext& context_;
+    std::variant<PlainStream, TlsStream> stream_;
+    std::string address_;
+    int port_;
+    std::string addressKey_;            ///< empty while not counted in the table
+    boost::beast::flat_buffer buffer_;  ///< bytes received and not yet taken by a request
+    RequestHeadScanner scanner_;
+    Response response_;
+    std::string requestPath_;         ///< of the request being answered, for the log
+    std::array<char, 2048> discard_;  ///< bytes read and dropped while closing
+    std::size_t discarded_ = 0;
+    Clock::time_point idleSince_;       ///< end of the last answer, or the accept
+    Clock::time_point requestStarted_;  ///< first byte of the request being received
+    bool requestBegun_ = false;
+    Wait waiting_ = Wait::Idle;
+    std::size_t served_ = 0;
+    bool answering_ = false;  ///< a request is being answered or its answer written
+    bool closing_ = false;    ///< close once the answer under way is written
+    bool closed_ = false;
+};
+
+}  // namespace volandra::server
