@@ -1,5 +1,6 @@
 // How the server treats connections themselves: slow senders are cut off at the request
-// deadline, steady kept-alive clients are not, and answers are never held back by Nagle.
+// deadline, steady kept-alive clients are not, connections are counted under their caps, and
+// answers are never held back by Nagle.
 
 #include "RawConnection.h"
 #include "RunningServer.h"
@@ -71,6 +72,80 @@ TEST(ConnectionLimits, AKeptAliveClientSendingWholeRequestsOutlivesTheDeadline) 
         std::this_thread::sleep_for(200ms);
     }
     EXPECT_TRUE(fixture.server->log().empty());
+}
+
+TEST(ConnectionLimits, TheRequestIsTimedFromItsFirstByteAndANewConnectionOnAReusedPortAfresh) {
+    testing::TempFolder folder;
+    const auto store = openScoreStore((folder.path() / "s.db").string(), 1);
+    ServerSettings settings = RunningServer::testSettings("key");
+    settings.requestDeadlineSeconds = 1;
+    settings.keepAliveSeconds = 4;
+    RunningServer server(settings, *store);
+    int localPort = 0;
+    {
+        // Idle past the request deadline, then a request sent at once is served.
+        RawConnection first(server.port());
+        localPort = first.localPort();
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_TRUE(first.send(kTableRequest));
+        EXPECT_EQ(first.readAnswer(), 200);
+        // Most of a deadline spent on half a request, then the connection is dropped.
+        ASSERT_TRUE(first.send("GET /scores/display.php HTTP/1.1\r\n"));
+        std::this_thread::sleep_for(700ms);
+        first.reset();
+    }
+    // The same client port at once: nothing of the old connection's time carries over.
+    RawConnection second(server.port(), "127.0.0.1", localPort);
+    ASSERT_EQ(second.localPort(), localPort);
+    ASSERT_TRUE(second.send("GET /scores/display.php HTTP/1.1\r\n"));
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(second.send("Host: x\r\n\r\n"));
+    EXPECT_EQ(second.readAnswer(), 200);
+}
+
+TEST(ConnectionLimits, ConnectionsOverTheCapsAreAnswered503AndClosed) {
+    testing::TempFolder folder;
+    const auto store = openScoreStore((folder.path() / "s.db").string(), 1);
+    ServerSettings settings = RunningServer::testSettings("key");
+    settings.connectionsPerAddress = 2;
+    settings.maxConnections = 3;
+    RunningServer server(settings, *store);
+    auto held = std::make_unique<RawConnection>(server.port());
+    RawConnection alsoHeld(server.port());
+    ASSERT_TRUE(held->send(kTableRequest));
+    ASSERT_EQ(held->readAnswer(), 200);  // both are counted in by now
+
+    const auto refusedWith = [&](const char* source) {
+        RawConnection over(server.port(), source);
+        char buffer[1024];
+        const ssize_t n = ::recv(over.descriptor(), buffer, sizeof buffer, 0);
+        const std::string answer(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+        EXPECT_TRUE(over.closedWithin(3s)) << source;
+        return answer;
+    };
+    std::string answer = refusedWith("127.0.0.1");
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 503 ")) << answer;
+    EXPECT_NE(answer.find("\r\nRetry-After: "), std::string::npos) << answer;
+    EXPECT_NE(answer.find("too many connections from this address"), std::string::npos) << answer;
+
+    // Another address has room until the table is full.
+    RawConnection other(server.port(), "127.0.0.2");
+    ASSERT_TRUE(other.send(kTableRequest));
+    EXPECT_EQ(other.readAnswer(), 200);
+    answer = refusedWith("127.0.0.3");
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 503 ")) << answer;
+
+    // A closed connection gives its place back.
+    held.reset();
+    bool served = false;
+    for (int attempt = 0; attempt < 50 && !served; ++attempt) {
+        RawConnection again(server.port());
+        served = again.send(kTableRequest) && again.readAnswer() == 200;
+        if (!served) {
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    EXPECT_TRUE(served);
 }
 
 /// TCP_NODELAY on the server's side of the connection from local `clientPort`; -1 if not found.
