@@ -135,7 +135,6 @@ void prepareStatements(PGconn* connection) {
     prepare(connection, "delete_score",
             "DELETE FROM scores WHERE id = $1 RETURNING difficulty, score");
     prepare(connection, "rename_score", "UPDATE scores SET name = $2 WHERE id = $1");
-    prepare(connection, "count_scores", "SELECT count(*) FROM scores WHERE difficulty = $1");
     // The nodes on the update path of Fenwick index i are, for each level k from 0 to 32, the
     // node j = ceil(i / 2^k) * 2^k when j / 2^k is odd: the nodes whose range (j - 2^k, j]
     // holds i. Summing the histogram of the scores over those nodes rebuilds the whole tree.
@@ -148,6 +147,30 @@ void prepareStatements(PGconn* connection) {
             "       AS h CROSS JOIN generate_series(0, 32) AS k) AS paths"
             " WHERE ((node >> k) & 1) = 1 GROUP BY node");
     prepare(connection, "clear_tree", "DELETE FROM score_count_tree WHERE difficulty = $1");
+    // The same sums as rebuild_tree, compared node by node with what is stored: a score
+    // deleted and another inserted by hand leave the total right and the ranks wrong.
+    prepare(connection, "tree_differs",
+            "WITH expected AS ("
+            "  SELECT node, sum(c)::bigint AS n FROM ("
+            "   SELECT (((h.score::bigint + 2147483649 + (1::bigint << k) - 1) >> k) << k) AS node,"
+            "          k, h.c"
+            "   FROM (SELECT score, count(*) AS c FROM scores WHERE difficulty = $1"
+            "         GROUP BY score) AS h CROSS JOIN generate_series(0, 32) AS k) AS paths"
+            "  WHERE ((node >> k) & 1) = 1 GROUP BY node),"
+            " stored AS (SELECT node, n FROM score_count_tree WHERE difficulty = $1 AND n <> 0)"
+            " SELECT EXISTS (SELECT 1 FROM expected FULL JOIN stored USING (node)"
+            "                WHERE expected.n IS DISTINCT FROM stored.n)");
+}
+
+/// Reconnects a connection that is no longer usable and prepares its statements again; throws
+/// when the database cannot be reached.
+void reopen(PGconn* connection) {
+    PQreset(connection);
+    if (PQstatus(connection) != CONNECTION_OK) {
+        throw std::runtime_error(std::string("cannot reconnect to PostgreSQL: ") +
+                                 PQerrorMessage(connection));
+    }
+    prepareStatements(connection);
 }
 
 /// Creates the schema and makes the count tree agree with the scores, under a lock so that
@@ -172,12 +195,8 @@ void prepareDatabase(PGconn* connection) {
         prepareStatements(connection);
         for (int difficulty = 0; difficulty < 3; ++difficulty) {
             const std::string d = std::to_string(difficulty);
-            const auto stored =
-                std::stoll(PQgetvalue(run(connection, "count_scores", {d}).get(), 0, 0));
-            const auto root = run(connection, "count_tree_read", {d, arrayLiteral({kTreeSize})});
-            const std::int64_t counted =
-                PQntuples(root.get()) ? std::stoll(PQgetvalue(root.get(), 0, 1)) : 0;
-            if (stored == counted) {
+            const auto differs = run(connection, "tree_differs", {d});
+            if (std::string_view(PQgetvalue(differs.get(), 0, 0)) != "t") {
                 continue;
             }
             // Scores written by other means (an import, an older server): count them afresh, in
@@ -202,18 +221,12 @@ class PostgresScoreStore::Lease {
         store_.poolFree_.wait(lock, [&] { return !store_.idle_.empty(); });
         connection_ = store_.idle_.back();
         store_.idle_.pop_back();
+        if (PQstatus(connection_) != CONNECTION_OK) {
+            // Left broken by an earlier failure, while the database was away.
+            reopen(connection_);
+        }
     }
     ~Lease() {
-        if (PQstatus(connection_) != CONNECTION_OK) {
-            // A dropped connection is reopened before it is lent again.
-            PQreset(connection_);
-            if (PQstatus(connection_) == CONNECTION_OK) {
-                try {
-                    prepareStatements(connection_);
-                } catch (const std::exception&) {
-                }
-            }
-        }
         {
             std::lock_guard lock(store_.poolMutex_);
             store_.idle_.push_back(connection_);
@@ -223,6 +236,21 @@ class PostgresScoreStore::Lease {
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     PGconn* get() const { return connection_; }
+
+    /// Runs a prepared read. A pooled connection may have been cut since its last use (the
+    /// database restarted): one found broken is reopened and the statement run once more
+    /// before the failure is reported.
+    Result read(const char* statement, const std::vector<std::string>& params) {
+        try {
+            return run(connection_, statement, params);
+        } catch (const std::runtime_error&) {
+            if (PQstatus(connection_) == CONNECTION_OK) {
+                throw;
+            }
+            reopen(connection_);
+            return run(connection_, statement, params);
+        }
+    }
 
   private:
     PostgresScoreStore& store_;
@@ -274,45 +302,63 @@ PostgresScoreStore::~PostgresScoreStore() {
     PQfinish(writer_);
 }
 
+void PostgresScoreStore::storeBatch(std::vector<GroupCommitQueue::PendingAdd>& batch,
+                                    bool& commitSent) {
+    execute(writer_, "BEGIN");
+    try {
+        TreeDeltas deltas;
+        std::vector<std::int64_t> difficulties;
+        std::vector<const std::string*> names;
+        std::vector<std::int64_t> scores;
+        for (const auto& add : batch) {
+            difficulties.push_back(add.entry.difficulty);
+            names.push_back(&add.entry.name);
+            scores.push_back(add.entry.score);
+            addToTree(deltas, add.entry.difficulty, add.entry.score, 1);
+        }
+        const auto inserted =
+            run(writer_, "insert_scores",
+                {arrayLiteral(difficulties), textArrayLiteral(names), arrayLiteral(scores)});
+        if (PQntuples(inserted.get()) != static_cast<int>(batch.size())) {
+            throw std::runtime_error("PostgreSQL stored a different number of scores");
+        }
+        // RETURNING gives no order; the ids were drawn in insertion order, which is ours.
+        std::vector<std::int64_t> ids;
+        for (int row = 0; row < PQntuples(inserted.get()); ++row) {
+            ids.push_back(std::stoll(PQgetvalue(inserted.get(), row, 0)));
+        }
+        std::sort(ids.begin(), ids.end());
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            batch[i].entry.id = ids[i];
+        }
+        applyTree(writer_, deltas);
+        commitSent = true;
+        execute(writer_, "COMMIT");
+    } catch (...) {
+        rollback(writer_);
+        throw;
+    }
+}
+
 void PostgresScoreStore::commit(std::vector<GroupCommitQueue::PendingAdd>& batch) {
     std::lock_guard lock(writerMutex_);
     try {
         if (PQstatus(writer_) != CONNECTION_OK) {
-            PQreset(writer_);
-            prepareStatements(writer_);
+            reopen(writer_);
         }
-        execute(writer_, "BEGIN");
+        bool commitSent = false;
         try {
-            TreeDeltas deltas;
-            std::vector<std::int64_t> difficulties;
-            std::vector<const std::string*> names;
-            std::vector<std::int64_t> scores;
-            for (const auto& add : batch) {
-                difficulties.push_back(add.entry.difficulty);
-                names.push_back(&add.entry.name);
-                scores.push_back(add.entry.score);
-                addToTree(deltas, add.entry.difficulty, add.entry.score, 1);
+            storeBatch(batch, commitSent);
+        } catch (const std::runtime_error&) {
+            // A connection cut before COMMIT went out stored nothing, so the batch is sent once
+            // more on a new one. Cut while COMMIT was under way, the outcome is unknown: the
+            // adds are reported failed rather than maybe stored twice.
+            if (commitSent || PQstatus(writer_) == CONNECTION_OK) {
+                throw;
             }
-            const auto inserted =
-                run(writer_, "insert_scores",
-                    {arrayLiteral(difficulties), textArrayLiteral(names), arrayLiteral(scores)});
-            if (PQntuples(inserted.get()) != static_cast<int>(batch.size())) {
-                throw std::runtime_error("PostgreSQL stored a different number of scores");
-            }
-            // RETURNING gives no order; the ids were drawn in insertion order, which is ours.
-            std::vector<std::int64_t> ids;
-            for (int row = 0; row < PQntuples(inserted.get()); ++row) {
-                ids.push_back(std::stoll(PQgetvalue(inserted.get(), row, 0)));
-            }
-            std::sort(ids.begin(), ids.end());
-            for (std::size_t i = 0; i < batch.size(); ++i) {
-                batch[i].entry.id = ids[i];
-            }
-            applyTree(writer_, deltas);
-            execute(writer_, "COMMIT");
-        } catch (...) {
-            rollback(writer_);
-            throw;
+            reopen(writer_);
+            commitSent = false;
+            storeBatch(batch, commitSent);
         }
     } catch (...) {
         for (auto& add : batch) {
@@ -355,8 +401,7 @@ void PostgresScoreStore::addWithoutWaiting(int difficulty, std::string name, std
 
 std::vector<ScoreEntry> PostgresScoreStore::top(int difficulty, std::size_t count) {
     Lease lease(*this);
-    const auto rows =
-        run(lease.get(), "top_scores", {std::to_string(difficulty), std::to_string(count)});
+    const auto rows = lease.read("top_scores", {std::to_string(difficulty), std::to_string(count)});
     std::vector<ScoreEntry> entries;
     for (int row = 0; row < PQntuples(rows.get()); ++row) {
         entries.push_back(ScoreEntry{
@@ -378,7 +423,7 @@ std::int64_t PostgresScoreStore::countGreater(int difficulty, std::int32_t score
     }
     Lease lease(*this);
     const auto rows =
-        run(lease.get(), "count_tree_read", {std::to_string(difficulty), arrayLiteral(nodes)});
+        lease.read("count_tree_read", {std::to_string(difficulty), arrayLiteral(nodes)});
     std::unordered_map<std::int64_t, std::int64_t> counts;
     for (int row = 0; row < PQntuples(rows.get()); ++row) {
         counts[std::stoll(PQgetvalue(rows.get(), row, 0))] =
@@ -393,7 +438,7 @@ std::int64_t PostgresScoreStore::countGreater(int difficulty, std::int32_t score
 
 std::vector<ScoreEntry> PostgresScoreStore::all() {
     Lease lease(*this);
-    const auto rows = run(lease.get(), "all_scores", {});
+    const auto rows = lease.read("all_scores", {});
     std::vector<ScoreEntry> entries;
     for (int row = 0; row < PQntuples(rows.get()); ++row) {
         entries.push_back(

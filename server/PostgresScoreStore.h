@@ -43,6 +43,8 @@ class PostgresScoreStore final : public ScoreStore {
     class Lease;
     PGconn* connect();
     void commit(std::vector<GroupCommitQueue::PendingAdd>& batch);
+    /// One transaction storing `batch`; `commitSent` tells whether it got as far as COMMIT.
+    void storeBatch(std::vector<GroupCommitQueue::PendingAdd>& batch, bool& commitSent);
     void writerLoop();
 
     std::string connection_;

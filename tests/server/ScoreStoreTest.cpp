@@ -169,6 +169,33 @@ TEST_P(ScoreStoreTest, ScoresStoredByOtherMeansAreRankedOnceReopened) {
     EXPECT_EQ(store_->countGreater(1, 44), 1 + 6 + 1);
 }
 
+TEST_P(ScoreStoreTest, AScoreSwappedForAnotherByHandIsRankedRightOnceReopened) {
+    store_->add(1, "a", 10);
+    store_->add(1, "b", 20);
+    store_->add(1, "c", 30);
+    store_.reset();
+    // As many scores as before, so only a look at the scores themselves can tell.
+    const std::string sql = "DELETE FROM scores WHERE score = 30";
+    if (GetParam() == Backend::Sqlite) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database_.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    } else {
+        PGconn* db = PQconnectdb(database_.c_str());
+        ASSERT_EQ(PQstatus(db), CONNECTION_OK) << PQerrorMessage(db);
+        PQclear(PQexec(db, sql.c_str()));
+        PQfinish(db);
+    }
+    insertBehindTheStore(GetParam(), database_, {{"d", 5}});
+    store_ = openScoreStore(database_, 2);
+    EXPECT_EQ(store_->countGreater(1, 25), 0);
+    EXPECT_EQ(store_->countGreater(1, 15), 1);
+    EXPECT_EQ(store_->countGreater(1, 0), 3);
+    EXPECT_EQ(table(1, 3),
+              (std::vector<std::pair<std::string, std::int32_t>>{{"b", 20}, {"a", 10}, {"d", 5}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ScoreStoreTest,
                          ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) { return testing::backendName(info.param); });
