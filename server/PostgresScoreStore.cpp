@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 #include <unordered_map>
 
 namespace volandra::server {
@@ -221,18 +222,18 @@ class PostgresScoreStore::Lease {
         store_.poolFree_.wait(lock, [&] { return !store_.idle_.empty(); });
         connection_ = store_.idle_.back();
         store_.idle_.pop_back();
+        lock.unlock();
         if (PQstatus(connection_) != CONNECTION_OK) {
             // Left broken by an earlier failure, while the database was away.
-            reopen(connection_);
+            try {
+                reopen(connection_);
+            } catch (...) {
+                giveBack();
+                throw;
+            }
         }
     }
-    ~Lease() {
-        {
-            std::lock_guard lock(store_.poolMutex_);
-            store_.idle_.push_back(connection_);
-        }
-        store_.poolFree_.notify_one();
-    }
+    ~Lease() { giveBack(); }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     PGconn* get() const { return connection_; }
@@ -253,6 +254,14 @@ class PostgresScoreStore::Lease {
     }
 
   private:
+    void giveBack() {
+        {
+            std::lock_guard lock(store_.poolMutex_);
+            store_.idle_.push_back(connection_);
+        }
+        store_.poolFree_.notify_one();
+    }
+
     PostgresScoreStore& store_;
     PGconn* connection_ = nullptr;
 };
@@ -290,7 +299,16 @@ PostgresScoreStore::PostgresScoreStore(const std::string& connection, std::size_
         throw;
     }
     idle_ = owned_;
-    writerThread_ = std::thread([this] { writerLoop(); });
+    try {
+        writerThread_ = std::thread([this] { writerLoop(); });
+    } catch (const std::system_error& error) {
+        for (PGconn* reader : owned_) {
+            PQfinish(reader);
+        }
+        PQfinish(writer_);
+        throw std::runtime_error(std::string("cannot start the score store's writer thread: ") +
+                                 error.what());
+    }
 }
 
 PostgresScoreStore::~PostgresScoreStore() {

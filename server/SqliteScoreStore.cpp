@@ -4,6 +4,7 @@
 
 #include <future>
 #include <stdexcept>
+#include <system_error>
 
 namespace volandra::server {
 
@@ -113,7 +114,14 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         sqlite3_close(database_);
         throw;
     }
-    writer_ = std::thread([this] { writerLoop(); });
+    try {
+        writer_ = std::thread([this] { writerLoop(); });
+    } catch (const std::system_error& error) {
+        sqlite3_finalize(insert_);
+        sqlite3_close(database_);
+        throw std::runtime_error(std::string("cannot start the score store's writer thread: ") +
+                                 error.what());
+    }
 }
 
 SqliteScoreStore::~SqliteScoreStore() {

@@ -11,12 +11,16 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace volandra::server {
@@ -70,6 +74,9 @@ TEST(ScoreProgram, BadCommandLinesFailWithOneLineAndStatusTwo) {
         {{"--db", db, "admin", "delete", "x"}, {}, "bad value for delete"},
         {{"--db", db, "admin", "rename", "1", "two\nlines"}, {}, "line break"},
         {{"serve"}, {envKey()}, "unexpected argument 'serve'"},
+        {{"--db", db, "admin", "list"}, {}, "no score database at"},
+        {{"--db", db, "--key-file", "/dev/zero"}, {}, "is longer than 4096 bytes"},
+        {{"--threads", "5000"}, {envKey()}, "bad value for --threads"},
     };
     for (const auto& c : cases) {
         std::string output;
@@ -87,6 +94,38 @@ TEST(ScoreProgram, BadCommandLinesFailWithOneLineAndStatusTwo) {
     for (const char* flag :
          {"--listen", "--db", "--key-file", "--tls-cert", "--tls-key", "admin"}) {
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
+    }
+}
+
+// Start-up fails with one line and a failure status, and never after saying it is listening.
+TEST(ScoreProgram, AStartThatCannotHaveItsSocketOrThreadsFailsLoudly) {
+    TempFolder folder;
+    const std::string db = (folder.path() / "s.db").string();
+    ServerProcess holder({"--listen", "127.0.0.1:0", "--db", db}, {envKey()});
+    const int taken = holder.waitUntilListening();
+    ASSERT_GT(taken, 0) << holder.errors();
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::vector<ServerProcess::Limit> limits;
+        const char* message;
+    } cases[] = {
+        {"port taken", {"--listen", "127.0.0.1:" + std::to_string(taken)}, {}, "cannot listen on"},
+        {"no such address", {"--listen", "192.0.2.1:0"}, {}, "cannot listen on"},
+        // Every new thread asks for a stack of 4 TiB, which no system gives.
+        {"no threads", {"--threads", "4"}, {{RLIMIT_STACK, 1ull << 42}}, "thread"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--db", (folder.path() / "other.db").string()});
+        ServerProcess server(arguments, {envKey()}, c.limits);
+        const int status = server.wait();
+        const std::string output = server.output() + server.errors();
+        EXPECT_NE(status, 0) << c.what << ": " << output;
+        EXPECT_EQ(server.output().find("listening on"), std::string::npos) << c.what;
+        EXPECT_NE(output.find(c.message), std::string::npos) << c.what << ": " << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << c.what << ": " << output;
     }
 }
 
@@ -269,6 +308,85 @@ TEST_P(ScoreProgramBackendTest, ModerationListsDeletesAndRenamesWhileTheServerRu
     }
     EXPECT_EQ(table, "200 polite\t800\nfine\t700\n");
     EXPECT_EQ(get(client, testing::positionTarget(kKey, 750, 0)), "200 2");
+}
+
+/// Runs a shell command; its standard output, and its exit status in `status`.
+std::string shell(const std::string& command, int& status) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string output;
+    char buffer[512];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) {
+        output += buffer;
+    }
+    status = pipe ? pclose(pipe.release()) : -1;
+    return output;
+}
+
+// The database restarts under load: while it is away requests may fail, but once it is back
+// every pooled connection cut by the restart is reopened before any client sees a 503.
+TEST(ScoreProgramPostgres, ARestartedDatabaseCostsNoAnswerOnceItIsBack) {
+    const std::string script = std::string(VOLANDRA_SOURCE_DIR) + "/scripts/pg-cluster";
+    int status = 0;
+    std::istringstream started(
+        shell(script + " start --no-sync --watch " + std::to_string(getpid()) + " 2>&1", status));
+    std::string folder;
+    std::string database;
+    std::getline(started, folder);
+    std::getline(started, database);
+    ASSERT_EQ(status, 0) << folder;
+    struct StopCluster {
+        std::string command;
+        ~StopCluster() {
+            int ignored = 0;
+            shell(command, ignored);
+        }
+    } stopCluster{script + " stop '" + folder + "' >/dev/null 2>&1"};
+
+    ServerProcess server({"--listen", "127.0.0.1:0", "--db", database, "--adds-per-minute", "0",
+                          "--db-connections", "4", "--threads", "4"},
+                         {envKey()});
+    const int port = server.waitUntilListening();
+    ASSERT_GT(port, 0) << server.errors();
+
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> stop{false};
+    std::atomic<Clock::rep> backSince{Clock::time_point::max().time_since_epoch().count()};
+    std::atomic<int> afterBack{0};
+    std::atomic<int> failedAfterBack{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 4; ++c) {
+        clients.emplace_back([&, c] {
+            auto client = clientOf(port);
+            for (int i = 0; !stop && i < 100000; ++i) {
+                const std::string target =
+                    i % 3 == 0   ? testing::addTarget(kKey, "r" + std::to_string(c), i, c % 3)
+                    : i % 3 == 1 ? std::string(testing::tablePath(c % 3))
+                                 : testing::positionTarget(kKey, i, c % 3);
+                const auto began = Clock::now().time_since_epoch().count();
+                const auto result = client.Get(target.c_str());
+                if (began > backSince) {
+                    ++afterBack;
+                    if (!result || result->status != 200) {
+                        ++failedAfterBack;
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    shell(script + " restart '" + folder + "' 2>&1", status);
+    EXPECT_EQ(status, 0);
+    backSince = Clock::now().time_since_epoch().count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    stop = true;
+    for (auto& client : clients) {
+        client.join();
+    }
+    EXPECT_GT(afterBack, 50);
+    EXPECT_EQ(failedAfterBack, 0) << server.errors().substr(0, 2000);
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScoreProgramBackendTest,

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +17,8 @@ extern char** environ;
 namespace volandra::server::testing {
 
 ServerProcess::ServerProcess(const std::vector<std::string>& arguments,
-                             const std::vector<std::string>& environment) {
+                             const std::vector<std::string>& environment,
+                             const std::vector<Limit>& limits) {
     // Everything the child needs is built before fork: between fork and exec a child of a
     // threaded program may only make async-signal-safe calls.
     const std::string program = std::string(VOLANDRA_BIN_DIR) + "/volandra-scores";
@@ -55,6 +57,10 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments,
     if (pid_ == 0) {
         dup2(out[1], 1);  // dup2 clears close-on-exec on the copies
         dup2(err[1], 2);
+        for (const Limit& limit : limits) {
+            const rlimit value{static_cast<rlim_t>(limit.value), static_cast<rlim_t>(limit.value)};
+            setrlimit(limit.resource, &value);
+        }
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
@@ -151,8 +157,9 @@ std::string ServerProcess::errors() const {
 }
 
 int runProgram(const std::vector<std::string>& arguments, std::string& output,
-               const std::vector<std::string>& environment) {
-    ServerProcess process(arguments, environment);
+               const std::vector<std::string>& environment,
+               const std::vector<ServerProcess::Limit>& limits) {
+    ServerProcess process(arguments, environment, limits);
     const int status = process.wait();
     output = process.output() + process.errors();
     return status;

@@ -14,9 +14,17 @@ namespace volandra::server::testing {
 /// The child sees the test's environment without VOLANDRA_SCORE_KEY, plus what the test adds.
 class ServerProcess {
   public:
-    /// Starts the program with `arguments` and `environment` additions ("NAME=value").
+    /// A resource limit set in the child only (RLIMIT_..., both soft and hard).
+    struct Limit {
+        int resource;
+        unsigned long long value;
+    };
+
+    /// Starts the program with `arguments` and `environment` additions ("NAME=value"), under
+    /// `limits`.
     explicit ServerProcess(const std::vector<std::string>& arguments,
-                           const std::vector<std::string>& environment = {});
+                           const std::vector<std::string>& environment = {},
+                           const std::vector<Limit>& limits = {});
     /// Kills the child if it is still running.
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
@@ -55,6 +63,7 @@ class ServerProcess {
 
 /// Runs the program to its end; returns the exit status and fills `output` with stdout+stderr.
 int runProgram(const std::vector<std::string>& arguments, std::string& output,
-               const std::vector<std::string>& environment = {});
+               const std::vector<std::string>& environment = {},
+               const std::vector<ServerProcess::Limit>& limits = {});
 
 }  // namespace volandra::server::testing
