@@ -1,5 +1,7 @@
 #include "server/ConnectionTable.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace volandra::server {
@@ -19,6 +21,7 @@ ConnectionTable::Entry ConnectionTable::enter(const std::string& addressKey,
     }
     ++fromAddress;
     open_.emplace(connection.get(), connection);
+    peak_ = std::max(peak_, open_.size());
     return Entry::Admitted;
 }
 
@@ -45,6 +48,11 @@ void ConnectionTable::closeAll() {
     for (const auto& connection : open) {
         connection->closeSoon();
     }
+}
+
+std::size_t ConnectionTable::takePeak() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(peak_, open_.size());
 }
 
 std::size_t ConnectionTable::size() const {

@@ -38,12 +38,17 @@ class ConnectionTable {
     /// Connections counted in.
     std::size_t size() const;
 
+    /// The most connections counted in at once since the last call (or since construction);
+    /// starts the next count from the present number.
+    std::size_t takePeak();
+
   private:
     std::size_t maxTotal_;
     std::size_t maxPerAddress_;
     mutable std::mutex mutex_;
     std::unordered_map<std::string, std::size_t> perAddress_;
     std::unordered_map<const Closable*, std::weak_ptr<Closable>> open_;
+    std::size_t peak_ = 0;
 };
 
 }  // namespace volandra::server

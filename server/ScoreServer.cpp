@@ -4,6 +4,7 @@
 #include "server/ConnectionTable.h"
 #include "server/HttpSession.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -107,7 +108,8 @@ class ScoreServer::Front {
           context_{settings_, protocol, table_, log, io_, nullptr, nullptr, {}},
           acceptStrand_(asio::make_strand(io_)),
           acceptor_(acceptStrand_),
-          retryAccept_(acceptStrand_) {
+          retryAccept_(acceptStrand_),
+          trimTimer_(acceptStrand_) {
         context_.headLimits.requestLine = settings.uriLimit + kRequestLineOverhead;
         context_.headLimits.headerBlock = settings.headerLimit;
         context_.headLimits.headerCount = settings.headerCount;
@@ -135,6 +137,7 @@ class ScoreServer::Front {
         }
         // Accepting is the work that keeps the threads running until stop().
         accept();
+        scheduleTrim();
         std::size_t count = settings_.threads;
         if (count == 0) {
             count = std::max(1u, std::thread::hardware_concurrency());
@@ -167,11 +170,15 @@ class ScoreServer::Front {
             error_code ignored;
             acceptor_.close(ignored);
             retryAccept_.cancel();
+            trimTimer_.cancel();
             table_.closeAll();
         });
     }
 
   private:
+    static constexpr std::chrono::seconds kTrimInterval{2};
+    static constexpr std::size_t kTrimAfterConnections = 256;
+
     /// Method, two spaces and " HTTP/1.1" around the target on a request line.
     static constexpr std::size_t kRequestLineOverhead = 32;
 
@@ -290,6 +297,23 @@ class ScoreServer::Front {
         }
     }
 
+    /// Every few seconds, when most of the connections held since the last look have closed,
+    /// the memory they used is handed back to the system: the allocator would keep it for
+    /// connections that may never come again.
+    void scheduleTrim() {
+        trimTimer_.expires_after(kTrimInterval);
+        trimTimer_.async_wait([this](error_code error) {
+            if (error || stopRequested_) {
+                return;
+            }
+            const std::size_t peak = table_.takePeak();
+            if (peak >= kTrimAfterConnections && table_.size() < peak / 2) {
+                malloc_trim(0);
+            }
+            scheduleTrim();
+        });
+    }
+
     void joinThreads() {
         std::vector<std::thread> threads;
         {
@@ -313,6 +337,7 @@ class ScoreServer::Front {
     asio::strand<asio::io_context::executor_type> acceptStrand_;
     tcp::acceptor acceptor_;
     asio::steady_timer retryAccept_;
+    asio::steady_timer trimTimer_;
     std::optional<asio::thread_pool> blockingWork_;
     int port_ = 0;
     std::atomic<bool> stopRequested_{false};

@@ -5,8 +5,10 @@
 //   bench_server load PORT PID KEYFILE SECONDS CONNECTIONS ADDS TABLES POSITIONS [DIFFICULTY]
 //   bench_server reads PORT SECONDS CONNECTIONS       reads on a new connection each
 //   bench_server malformed PORT PID COUNT             malformed requests, memory before/after
+//   bench_server attack PORT PID SECONDS [ATTACK...]  a normal client's reads under each attack
 //   bench_server [--benchmark_...]                    the Google Benchmark cases below
 
+#include "AttackRun.h"
 #include "LoadRun.h"
 #include "MalformedRun.h"
 
@@ -192,6 +194,25 @@ int runMode(const std::vector<std::string>& args) {
                     r.residentBeforeKiB / 1024.0, r.residentAfterKiB / 1024.0, grownMiB,
                     r.stillServing ? "still serving" : "NOT SERVING");
         return r.stillServing && grownMiB <= 10 ? 0 : 1;
+    }
+    if (mode == "attack" && args.size() >= 4) {
+        std::vector<std::string> attacks(args.begin() + 4, args.end());
+        if (attacks.empty()) {
+            attacks.assign(std::begin(bench::kAttacks), std::end(bench::kAttacks));
+        }
+        std::printf("  %-8s %8s %10s %10s %10s %12s %12s %12s\n", "attack", "reads", "no answer",
+                    "p50 ms", "p99 ms", "idle MiB", "peak MiB", "after MiB");
+        for (const auto& attack : attacks) {
+            const auto r = bench::runAttack(
+                std::stoi(args[1]), std::stoi(args[2]), attack,
+                std::chrono::milliseconds(static_cast<long>(std::stod(args[3]) * 1000)));
+            std::printf("  %-8s %8llu %10llu %10.3f %10.3f %12.1f %12.1f %12.1f\n", attack.c_str(),
+                        static_cast<unsigned long long>(r.reads.count),
+                        static_cast<unsigned long long>(r.unanswered), r.reads.p50, r.reads.p99,
+                        r.idleKiB / 1024.0, r.peakKiB / 1024.0, r.afterKiB / 1024.0);
+            std::fflush(stdout);
+        }
+        return 0;
     }
     std::cerr << "bench_server: bad arguments (see the top of bench/server/ServerBench.cpp)\n";
     return 2;
