@@ -32,7 +32,7 @@ struct ClientLog {
 };
 
 void runClient(const LoadPlan& plan, int index, const std::atomic<bool>& stop, ClientLog& log) {
-    HttpConnection connection(plan.port);
+    HttpConnection connection(plan.port, plan.sourceAddress);
     std::mt19937 random(plan.seed * 7919u + static_cast<std::uint32_t>(index));
     std::discrete_distribution<int> kind({plan.mix.adds, plan.mix.tables, plan.mix.positions});
     std::uniform_int_distribution<int> difficulties(0, 2);

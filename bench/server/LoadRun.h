@@ -25,6 +25,9 @@ struct LoadPlan {
     int difficulty = -1;            ///< the only difficulty asked about, or -1 for all three
     std::uint32_t seed = 1;         ///< for the request draws
     bool freshConnections = false;  ///< a new connection for every request (times accept too)
+    /// Where the clients connect from: another loopback address than an attack's keeps them
+    /// clear of the server's per-address connection cap.
+    std::string sourceAddress = "127.0.0.1";
 };
 
 /// Latency figures of one kind of request, in milliseconds.

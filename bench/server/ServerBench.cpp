@@ -177,6 +177,7 @@ int runMode(const std::vector<std::string>& args) {
         plan.connections = std::stoi(args[3]);
         plan.mix = {0, 2, 0};  // tables: positions need the key, and cost the same here
         plan.freshConnections = true;
+        plan.sourceAddress = "127.0.0.2";  // the slow clients come from 127.0.0.1
         const auto result = bench::runLoad(plan);
         printLoad(result);
         return result.failures == 0 ? 0 : 1;
