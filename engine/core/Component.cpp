@@ -15,30 +15,30 @@ bool Component::isActiveAndEnabled() const {
 }
 
 Transform& Component::transform() const {
-    return gameObject_->transform();
+    return gameObject().transform();
 }
 Scene& Component::scene() const {
-    return gameObject_->scene();
+    return gameObject().scene();
 }
 Time& Component::time() const {
-    return gameObject_->scene().time();
+    return gameObject().scene().time();
 }
 Log& Component::log() const {
-    return gameObject_->scene().log();
+    return gameObject().scene().log();
 }
 Random& Component::random() const {
-    return gameObject_->scene().random();
+    return gameObject().scene().random();
 }
 Services& Component::services() const {
-    return gameObject_->scene().services();
+    return gameObject().scene().services();
 }
 
 void Component::startRoutine(Routine routine) {
-    gameObject_->scene().routines().start(this, std::move(routine));
+    gameObject().scene().routines().start(this, std::move(routine));
 }
 
 void Component::stopAllRoutines() {
-    gameObject_->scene().routines().cancel(this);
+    gameObject().scene().routines().cancel(this);
 }
 
 }  // namespace engine

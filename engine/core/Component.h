@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 
@@ -61,7 +62,13 @@ class Component {
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
 
-    GameObject& gameObject() const { return *gameObject_; }
+    /// The object it belongs to. Only a component added to an object has one: using a component
+    /// made on its own is a bug (checked where VOLANDRA_ASSERTS is on).
+    GameObject& gameObject() const {
+        VOLANDRA_ASSERT(gameObject_ != nullptr,
+                        "a component used without an object (add it with addComponent)");
+        return *gameObject_;
+    }
     Transform& transform() const;
     Scene& scene() const;
     Time& time() const;

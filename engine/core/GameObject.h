@@ -8,7 +8,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Component.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -28,7 +30,11 @@ class GameObject {
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    /// One of the scene's layers, 0 to Layers::kCount - 1 (another number is a bug).
+    void setLayer(int layer) {
+        VOLANDRA_ASSERT(layer >= 0 && layer < Layers::kCount, "a layer out of range");
+        layer_ = layer;
+    }
 
     /// Its own active flag.
     bool activeSelf() const { return activeSelf_; }

@@ -198,6 +198,10 @@ GameObject& Scene::copyHierarchy(const GameObject& original, Transform* parent, 
     map.add(original, copy);
     made.push_back(&copy);
     for (const auto& component : original.components_) {
+        // A copy is asked of a component type that has none: a bug where checks are on; left out
+        // with an error in the log where they are not.
+        VOLANDRA_ASSERT(component->cloner_ != nullptr,
+                        "copying a component whose type has no copy constructor");
         if (!component->cloner_) {
             log_->error("component of '" + original.name_ + "' cannot be copied; left out");
             continue;

@@ -202,5 +202,30 @@ TEST(UiSystemInputField, TypedTextReachesTheFocusedFieldOnly) {
     EXPECT_EQ(ended.size(), 2u);
 }
 
+TEST(UiSystemInputField, TheInputIsToldWhatTextInputTheFocusWants) {
+    UiTestContext ui;
+    InputField& name = ui.add<InputField>("Name", {540, 800}, {600, 100});
+    const Input& input = ui.scene.system<Input>();
+    ui.frame();
+    EXPECT_EQ(input.textInputRequest().field, nullptr);
+
+    ui.press({540, 800});
+    EXPECT_EQ(input.textInputRequest().field, &name);
+    EXPECT_TRUE(input.textInputRequest().fieldPressed) << "held under the pointer";
+    EXPECT_EQ(input.textInputRequest().corner, Vec2(240, 750));
+    EXPECT_EQ(input.textInputRequest().size, Vec2(600, 100));
+    ui.release({540, 800});
+    EXPECT_EQ(input.textInputRequest().field, &name);
+    EXPECT_FALSE(input.textInputRequest().fieldPressed);
+
+    // Return ends the edit, and so does a scene unloading with the field focused.
+    ui.frame([](Input& in) { in.pressKey(Key::Return); });
+    EXPECT_EQ(input.textInputRequest().field, nullptr);
+    ui.tap({540, 800});
+    ASSERT_EQ(input.textInputRequest().field, &name);
+    ui.scene.system<UiSystem>().sceneUnloading();
+    EXPECT_EQ(input.textInputRequest().field, nullptr);
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,0 +1,62 @@
+// The checks for programmer errors: where they are on (the sanitizer build), each kind of wrong
+// call stops the program naming the broken condition; where they are off (release), a check
+// costs nothing and its condition is not evaluated.
+
+#include <gtest/gtest.h>
+
+#include "SceneFixture.h"
+#include "engine/core/Assert.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace {
+
+struct Loose : engine::Component {};
+
+/// A component that holds what cannot be shared, so it has no copy.
+struct Unique : engine::Component {
+    Unique() = default;
+    Unique(const Unique&) = delete;
+};
+
+}  // namespace
+
+#if VOLANDRA_ASSERTS
+
+TEST(AssertDeath, AComponentUsedWithoutAnObject) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Loose loose;
+    EXPECT_DEATH(loose.transform(), "assertion failed: gameObject_ != nullptr: a component used");
+    EXPECT_DEATH(loose.scene(), "gameObject_ != nullptr");
+}
+
+TEST(AssertDeath, ALayerOutOfRange) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enginetest::SceneFixture f;
+    engine::GameObject& object = f.scene.createObject("Pieza");
+    object.setLayer(engine::Layers::kCount - 1);
+    EXPECT_EQ(object.layer(), engine::Layers::kCount - 1) << "the last layer is in range";
+    EXPECT_DEATH(object.setLayer(engine::Layers::kCount),
+                 "assertion failed: layer >= 0 && layer < Layers::kCount");
+    EXPECT_DEATH(object.setLayer(-1), "layer >= 0");
+}
+
+TEST(AssertDeath, CopyingAComponentThatHasNoCopy) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enginetest::SceneFixture f;
+    engine::GameObject& original = f.scene.createObject("Original");
+    original.addComponent<Unique>();
+    EXPECT_DEATH(f.scene.instantiate(original, engine::Vec3(0.0f), engine::identityRotation()),
+                 "assertion failed: component->cloner_ != nullptr: .*has no copy");
+}
+
+#else
+
+TEST(Assert, ChecksAreOffAndTheirConditionsAreNotEvaluated) {
+    int evaluated = 0;
+    VOLANDRA_ASSERT(++evaluated > 100, "never checked in this build");
+    EXPECT_EQ(evaluated, 0);
+}
+
+#endif
