@@ -3,15 +3,18 @@
 // drawn frame from what the game adds on top.
 //   bench_window_floor simple   one full-window quad with a minimal lit program
 //   bench_window_floor game     the game's lit and flat programs, one full-window quad each
-//                               (the pitch pattern, then the flat pass blended over it)
+//                               (a pitch-sized texture seen from above, then the flat pass
+//                               blended over it)
 // On a software driver the first draw of a program builds its machine code, and that build,
 // not the window, is most of what a drawn frame costs over a cleared one.
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "FirstFrame.h"
 #include "engine/render/GlShaders.h"
@@ -92,11 +95,31 @@ void drawWithTheGamesShaders() {
     lit.set("uModel", identity);
     lit.set("uViewProjection", identity);
     lit.set("uNormalMatrix", glm::mat3(1.0f));
-    lit.set("uColor", engine::Vec4(0.2f, 0.6f, 0.25f, 1.0f));
-    lit.set("uSecondaryColor", engine::Vec4(0.25f, 0.66f, 0.3f, 1.0f));
-    lit.set("uPattern", 3);
+    lit.set("uColor", engine::Vec4(1.0f));
+    // The match's table top wears a 512 x 512 texture with mipmaps: its upload is part of any
+    // first frame of the match.
+    constexpr int kSide = 512;
+    std::vector<std::uint8_t> stripes(kSide * kSide * 4);
+    for (int i = 0; i < kSide * kSide; ++i) {
+        const bool light = (i % kSide) / 43 % 2 == 0;
+        const std::uint8_t texel[4] = {30, static_cast<std::uint8_t>(light ? 128 : 107), 46, 255};
+        std::memcpy(&stripes[static_cast<std::size_t>(i) * 4], texel, 4);
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 stripes.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    lit.set("uTexture", 0);
+    lit.set("uMapping", 2);
     lit.set("uObjectSize", engine::Vec3(1.0f, 1.0f, 2.0f));
-    lit.set("uPatternInset", engine::Vec2(0.05f, 0.05f));
+    lit.set("uRepeatSize", engine::Vec2(1.0f));
+    lit.set("uSpecular", 0.04f);
+    lit.set("uShininess", 24.0f);
     lit.set("uLightDirection", engine::Vec3(0.0f, 1.0f, 0.0f));
     lit.set("uCameraPosition", engine::Vec3(0.0f, 2.0f, 1.0f));
     glEnable(GL_DEPTH_TEST);

@@ -72,7 +72,7 @@ std::vector<BlobShadow> findBlobShadows(const Scene& scene, Vec3 towardLight) {
         const float lift = std::max(0.0f, bottom - below->max.y);
         // A caster fading out (its colour's alpha) takes its shadow with it.
         const float fade = std::clamp(1.0f - lift / (footprint * 6.0f + 1e-4f), 0.0f, 1.0f) *
-                           std::clamp(caster->color.a, 0.0f, 1.0f);
+                           std::clamp(caster->material.color.a, 0.0f, 1.0f);
         if (fade <= 0.0f)
             continue;
         // Half the caster's height out along the light's slant, away from the light.

@@ -74,10 +74,13 @@ GlRenderer::GlRenderer(bool gles, std::unique_ptr<OverlayPass> overlay)
     litUniforms_.model = lit_->uniform("uModel");
     litUniforms_.normalMatrix = lit_->uniform("uNormalMatrix");
     litUniforms_.color = lit_->uniform("uColor");
-    litUniforms_.secondaryColor = lit_->uniform("uSecondaryColor");
-    litUniforms_.pattern = lit_->uniform("uPattern");
+    litUniforms_.mapping = lit_->uniform("uMapping");
     litUniforms_.objectSize = lit_->uniform("uObjectSize");
-    litUniforms_.patternInset = lit_->uniform("uPatternInset");
+    litUniforms_.repeatSize = lit_->uniform("uRepeatSize");
+    litUniforms_.specular = lit_->uniform("uSpecular");
+    litUniforms_.shininess = lit_->uniform("uShininess");
+    lit_->use();
+    lit_->set("uTexture", 0);
 }
 
 GlRenderer::~GlRenderer() {
@@ -114,6 +117,7 @@ GpuMesh& GlRenderer::meshFor(const MeshRenderer& renderer) {
 void GlRenderer::render(Scene& scene) {
     stats_ = FrameStats{};
     const std::uint64_t uploadsBefore = textures_.uploads();
+    const std::uint64_t textureUploadsBefore = meshTextures_.uploads();
     batch_->resetStats();
     driver_.reset();
     const Vec2 screen(static_cast<float>(std::max(1, scene.screen().width)),
@@ -148,12 +152,19 @@ void GlRenderer::render(Scene& scene) {
         OverlayTools tools{*batch_, layouts_, textures_};
         stats_.controls = overlay_->draw(scene, screen, tools);
     }
-    driver_.time([this] { layouts_.endFrame(&LabelTextures::release); });
+    driver_.time([this] {
+        layouts_.endFrame(&LabelTextures::release);
+        meshTextures_.sweep();
+    });
     stats_.drawCalls += batch_->drawCalls();
-    stats_.driverSeconds =
-        driver_.seconds() + batch_->driverSeconds() + textures_.uploadClock().seconds();
+    stats_.driverSeconds = driver_.seconds() + batch_->driverSeconds() +
+                           textures_.uploadClock().seconds() +
+                           meshTextures_.uploadClock().seconds();
     textures_.uploadClock().reset();
+    meshTextures_.uploadClock().reset();
     stats_.labelUploads = static_cast<int>(textures_.uploads() - uploadsBefore);
+    stats_.textureUploads = static_cast<int>(meshTextures_.uploads() - textureUploadsBefore);
+    stats_.texturesHeld = static_cast<int>(meshTextures_.size());
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
 }
@@ -162,11 +173,16 @@ GlRenderer::MeshDraw GlRenderer::prepare(const MeshRenderer& renderer) {
     MeshDraw draw;
     draw.model = meshToWorld(renderer);
     draw.normalMatrix = glm::mat3(glm::transpose(glm::inverse(draw.model)));
-    draw.color = renderer.color;
-    draw.secondaryColor = renderer.secondaryColor;
-    draw.pattern = static_cast<int>(renderer.pattern);
+    const Material& material = renderer.material;
+    draw.color = material.color;
+    if (material.texture) {
+        draw.texture = meshTextures_.nameFor(material.texture);
+        draw.mapping = 1 + static_cast<int>(material.mapping);
+    }
     draw.objectSize = glm::abs(renderer.transform().lossyScale() * renderer.meshScale);
-    draw.patternInset = renderer.patternInset;
+    draw.repeatSize = glm::max(material.repeatSize, Vec2(1e-6f));
+    draw.specular = material.specular;
+    draw.shininess = std::max(material.shininess, 1.0f);
     draw.mesh = &meshFor(renderer);
     return draw;
 }
@@ -175,15 +191,23 @@ void GlRenderer::issue(const std::vector<MeshDraw>& draws) {
     // Uniforms and draws are the driver's work: the whole list goes in one timed stretch, which
     // also keeps the timer's own cost (two system calls) from being paid per mesh.
     driver_.time([&] {
+        glActiveTexture(GL_TEXTURE0);
+        std::uint32_t bound = 0;
+        glBindTexture(GL_TEXTURE_2D, bound);
         for (const MeshDraw& draw : draws) {
             glUniformMatrix4fv(litUniforms_.model, 1, GL_FALSE, glm::value_ptr(draw.model));
             glUniformMatrix3fv(litUniforms_.normalMatrix, 1, GL_FALSE,
                                glm::value_ptr(draw.normalMatrix));
             glUniform4fv(litUniforms_.color, 1, glm::value_ptr(draw.color));
-            glUniform4fv(litUniforms_.secondaryColor, 1, glm::value_ptr(draw.secondaryColor));
-            glUniform1i(litUniforms_.pattern, draw.pattern);
+            glUniform1i(litUniforms_.mapping, draw.mapping);
             glUniform3fv(litUniforms_.objectSize, 1, glm::value_ptr(draw.objectSize));
-            glUniform2fv(litUniforms_.patternInset, 1, glm::value_ptr(draw.patternInset));
+            glUniform2fv(litUniforms_.repeatSize, 1, glm::value_ptr(draw.repeatSize));
+            glUniform1f(litUniforms_.specular, draw.specular);
+            glUniform1f(litUniforms_.shininess, draw.shininess);
+            if (draw.texture != bound) {
+                bound = draw.texture;
+                glBindTexture(GL_TEXTURE_2D, bound);
+            }
             draw.mesh->draw();
         }
     });
@@ -201,7 +225,7 @@ void GlRenderer::drawMeshes(Scene& scene, const Camera& camera, const Mat4& view
     for (const MeshRenderer* renderer : scene.findObjectsOfType<MeshRenderer>()) {
         if (!renderer->enabled())
             continue;
-        if (renderer->color.a < 1.0f)
+        if (renderer->material.seeThrough())
             seeThrough_.push_back(renderer);
         else
             draws_.push_back(prepare(*renderer));

@@ -13,6 +13,7 @@
 
 #include "engine/render/DriverClock.h"
 #include "engine/render/FontLibrary.h"
+#include "engine/render/GlTextures.h"
 #include "engine/render/LabelLayouts.h"
 #include "engine/render/LabelTextures.h"
 #include "engine/render/OverlayPass.h"
@@ -40,6 +41,9 @@ class GlRenderer : public Renderer {
         int drawCalls = 0;
         /// Labels laid out afresh and rasterised this frame (their text or style changed).
         int labelUploads = 0;
+        /// Mesh textures uploaded this frame (worn for the first time), and held at its end.
+        int textureUploads = 0;
+        int texturesHeld = 0;
         /// CPU seconds this frame spent inside the driver's draw and upload calls.
         double driverSeconds = 0.0;
     };
@@ -68,16 +72,20 @@ class GlRenderer : public Renderer {
     struct MeshDraw {
         Mat4 model;
         glm::mat3 normalMatrix;
-        Vec4 color, secondaryColor;
-        int pattern = 0;
+        Vec4 color;
+        /// The shader's mapping number (0 when the material has no texture) and the texture's
+        /// OpenGL name.
+        int mapping = 0;
+        std::uint32_t texture = 0;
         Vec3 objectSize;
-        Vec2 patternInset;
+        Vec2 repeatSize;
+        float specular = 0.0f, shininess = 1.0f;
         GpuMesh* mesh = nullptr;
     };
     /// Locations of the lit program's per-mesh uniforms.
     struct LitUniforms {
-        int model = -1, normalMatrix = -1, color = -1, secondaryColor = -1, pattern = -1,
-            objectSize = -1, patternInset = -1;
+        int model = -1, normalMatrix = -1, color = -1, mapping = -1, objectSize = -1,
+            repeatSize = -1, specular = -1, shininess = -1;
     };
 
     void drawMeshes(Scene& scene, const Camera& camera, const Mat4& viewProjection);
@@ -91,6 +99,7 @@ class GlRenderer : public Renderer {
     FontLibrary fonts_;
     LabelLayouts layouts_;
     LabelTextures textures_;
+    GlTextures meshTextures_;
     std::unique_ptr<ShaderProgram> lit_;
     std::unique_ptr<FlatBatch> batch_;
     std::unique_ptr<OverlayPass> overlay_;

@@ -6,7 +6,8 @@
 namespace engine::shaders {
 
 /// Lit meshes: one directional light, a sky/ground ambient, a specular highlight, and the
-/// SurfacePattern painted in the mesh's own coordinates (so a ball's panels turn with it).
+/// material's colour times its texture, laid on by its mapping in the mesh's own coordinates
+/// (so a ball's panels turn with it).
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 

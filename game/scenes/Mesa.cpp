@@ -14,6 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/assets/SoundBank.h"
+#include "game/assets/TextureBank.h"
 #include "game/striker/GeneradorAtacantes.h"
 #include "game/table/Ball.h"
 #include "game/table/Barra.h"
@@ -41,8 +42,6 @@ constexpr engine::Vec3 kPosicionCamara{0.95f, 1.9f, 0.0f};
 constexpr engine::Vec3 kPuntoMiraCamara{-0.08f, 0.75f, 0.0f};
 constexpr float kCampoVisionCamara = 60.0f;
 
-const engine::Vec4 kColorMadera{0.55f, 0.36f, 0.2f, 1.0f};
-const engine::Vec4 kColorCampo{0.12f, 0.5f, 0.18f, 1.0f};
 const engine::Vec4 kColorFigura{0.15f, 0.25f, 0.8f, 1.0f};
 const engine::Vec4 kColorAtacante{0.85f, 0.15f, 0.15f, 1.0f};
 const engine::Vec4 kColorBarra{0.75f, 0.75f, 0.78f, 1.0f};
@@ -76,25 +75,32 @@ const std::vector<DefinicionBarra>& definicionesBarras() {
     return barras;
 }
 
+/// A plain material of one colour.
+engine::Material liso(engine::Vec4 color) {
+    engine::Material material;
+    material.color = color;
+    return material;
+}
+
 engine::MeshRenderer& malla(engine::GameObject& objeto, engine::MeshShape forma,
-                            engine::Vec3 escala, engine::Vec4 color) {
+                            engine::Vec3 escala, const engine::Material& aspecto) {
     auto& renderer = objeto.addComponent<engine::MeshRenderer>();
     renderer.shape = forma;
     renderer.meshScale = escala;
-    renderer.color = color;
+    renderer.material = aspecto;
     return renderer;
 }
 
 engine::GameObject& caja(engine::Scene& scene, const char* nombre, int capa, engine::Vec3 centro,
-                         engine::Vec3 tamano, engine::Vec4 color, engine::PhysicMaterial material,
-                         engine::Transform* padre = nullptr) {
+                         engine::Vec3 tamano, const engine::Material& aspecto,
+                         engine::PhysicMaterial material, engine::Transform* padre = nullptr) {
     engine::GameObject& objeto = scene.createObject(nombre, padre);
     objeto.setLayer(capa);
     objeto.transform().setPosition(centro);
     auto& colisionador = objeto.addComponent<engine::BoxCollider>();
     colisionador.setSize(tamano);
     colisionador.setMaterial(material);
-    malla(objeto, engine::MeshShape::Box, tamano, color);
+    malla(objeto, engine::MeshShape::Box, tamano, aspecto);
     return objeto;
 }
 
@@ -122,12 +128,12 @@ void creaTablero(engine::Scene& scene, Mesa& mesa) {
     engine::GameObject& tablero =
         caja(scene, "Mesa", capas::kMesa,
              {centroX, GeometriaMesa::kAlturaMesa - kGrosorTablero / 2.0f, 0.0f},
-             {largo + 2.0f * kFondoPorteria, kGrosorTablero, ancho}, kColorCampo, tapete);
-    tablero.getComponent<engine::MeshRenderer>()->pattern = engine::SurfacePattern::Pitch;
-    tablero.getComponent<engine::MeshRenderer>()->secondaryColor = {0.1f, 0.42f, 0.15f, 1.0f};
-    // The field's lines lie inside the walls; the cloth under them and in the goal is plain.
-    tablero.getComponent<engine::MeshRenderer>()->patternInset = {kGrosorPared + kFondoPorteria,
-                                                                  kGrosorPared};
+             {largo + 2.0f * kFondoPorteria, kGrosorTablero, ancho},
+             // The field's lines lie inside the walls; under them and in the goal lies the
+             // table's wooden frame.
+             assets::materialCampo({largo + 2.0f * kFondoPorteria, ancho},
+                                   {kGrosorPared + kFondoPorteria, kGrosorPared}),
+             tapete);
     mesa.tablero = &tablero;
 }
 
@@ -156,11 +162,10 @@ void creaParedes(engine::Scene& scene, Mesa& mesa) {
         {"PosteIzquierdo", {xPorteria, y, -zTramo}, {kGrosorPared, kAlturaPared, tramo}},
         {"PosteDerecho", {xPorteria, y, zTramo}, {kGrosorPared, kAlturaPared, tramo}},
     };
+    const engine::Material madera = assets::material(assets::Textura::Madera);
     for (const Pared& pared : paredes)
         mesa.paredes.push_back(&caja(scene, pared.nombre, capas::kReboteMesa, pared.centro,
-                                     pared.tamano, kColorMadera, rebote));
-    for (engine::GameObject* pared : mesa.paredes)
-        pared->getComponent<engine::MeshRenderer>()->pattern = engine::SurfacePattern::Wood;
+                                     pared.tamano, madera, rebote));
 }
 
 void creaPorteria(engine::Scene& scene, Mesa& mesa) {
@@ -171,8 +176,7 @@ void creaPorteria(engine::Scene& scene, Mesa& mesa) {
         caja(scene, "GolFavor", capas::kGolFavor,
              {x, GeometriaMesa::kAlturaMesa + kAlturaPared / 2.0f, 0.0f},
              {kFondoPorteria, kAlturaPared, 2.0f * GeometriaMesa::kMitadPorteria},
-             {0.95f, 0.95f, 0.95f, 0.6f}, engine::PhysicMaterial{});
-    porteria.getComponent<engine::MeshRenderer>()->pattern = engine::SurfacePattern::Net;
+             assets::material(assets::Textura::Red), engine::PhysicMaterial{});
     mesa.porteria = &porteria;
 }
 
@@ -197,12 +201,12 @@ void creaBarras(engine::Scene& scene, Mesa& mesa) {
         engine::GameObject& eje = scene.createObject("Eje", &barra.transform());
         eje.transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});
         malla(eje, engine::MeshShape::Cylinder,
-              {0.012f, 2.0f * GeometriaMesa::kMitadAncho + 0.3f, 0.012f}, kColorBarra);
+              {0.012f, 2.0f * GeometriaMesa::kMitadAncho + 0.3f, 0.012f}, liso(kColorBarra));
         for (std::size_t i = 0; i < definicion.figuras.size(); ++i) {
             engine::GameObject& objeto = caja(scene, "Figura", capas::kBarras,
                                               {definicion.x, yFigura, definicion.figuras[i]},
                                               {kFondoFigura, kAltoFigura, kAnchoFigura},
-                                              kColorFigura, figura, &barra.transform());
+                                              liso(kColorFigura), figura, &barra.transform());
             objeto.getComponent<engine::MeshRenderer>()->castsShadow = true;
             // Drawn round like a table-football figure; its collider stays the box.
             objeto.getComponent<engine::MeshRenderer>()->shape = engine::MeshShape::Capsule;
@@ -232,7 +236,7 @@ std::shared_ptr<engine::AnimatorController> encogeYDesvanece(const char* paramet
         const float resto = 1.0f - t;
         renderer->meshScale = escalaMalla * resto;
         renderer->meshOffset = desplazamientoMalla * resto;
-        renderer->color.a = resto;
+        renderer->material.color.a = resto;
     };
     controlador->states = {{"Quieto", quieto}, {"Desaparece", desaparece}};
     controlador->transitions = {{"", "Desaparece", parametro, true}};
@@ -244,7 +248,8 @@ engine::Template& creaPlantillaAtacante(engine::Scene& scene) {
     engine::GameObject& raiz = plantilla.root();
     // No collider: the striker stands over its own ball and must not stop it, nor catch the
     // rays that find the table point under the touch.
-    auto& cuerpo = malla(raiz, engine::MeshShape::Capsule, {0.045f, 0.11f, 0.045f}, kColorAtacante);
+    auto& cuerpo =
+        malla(raiz, engine::MeshShape::Capsule, {0.045f, 0.11f, 0.045f}, liso(kColorAtacante));
     cuerpo.meshOffset = {0.0f, 0.055f, 0.0f};
     cuerpo.castsShadow = true;
     raiz.addComponent<engine::Animator>().controller =
@@ -273,8 +278,7 @@ engine::Template& creaPlantillaBola(engine::Scene& scene, const engine::Template
     esfera.setMaterial(material);
     auto& dibujo =
         malla(raiz, engine::MeshShape::Sphere, engine::Vec3{2.0f * GeometriaMesa::kRadioBola},
-              {0.96f, 0.96f, 0.92f, 1.0f});
-    dibujo.pattern = engine::SurfacePattern::BallPanels;
+              assets::material(assets::Textura::Balon));
     dibujo.castsShadow = true;
     auto& bola = raiz.addComponent<Ball>();
     bola.sonidosMesa = {assets::clip(assets::Sonido::GolpeMesa1),

@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
 #include "game/assets/SoundBank.h"
+#include "game/assets/TextureBank.h"
 #include "game/powerups/GeneradorPowerUps.h"
 #include "game/powerups/PowerUp2xbolas.h"
 #include "game/powerups/PowerUpJugadorRotado.h"
@@ -101,7 +102,7 @@ Caja& creaCaja(engine::Scene& scene, engine::Template& plantilla, const Aspecto&
     auto& dibujo = raiz.addComponent<engine::MeshRenderer>();
     dibujo.shape = engine::MeshShape::Box;
     dibujo.meshScale = kTamanoCaja;
-    dibujo.color = aspecto.color;
+    dibujo.material.color = aspecto.color;
     dibujo.castsShadow = true;
     auto& caja = raiz.addComponent<Caja>();
     caja.explosion = &creaExplosion(scene, aspecto);
@@ -136,8 +137,7 @@ engine::Template& creaCajaBolas(engine::Scene& scene) {
         auto& dibujo = bolita.addComponent<engine::MeshRenderer>();
         dibujo.shape = engine::MeshShape::Sphere;
         dibujo.meshScale = engine::Vec3{0.022f};
-        dibujo.color = {0.96f, 0.96f, 0.92f, 1.0f};
-        dibujo.pattern = engine::SurfacePattern::BallPanels;
+        dibujo.material = assets::material(assets::Textura::Balon);
     }
     creaEtiqueta(scene, plantilla.root(), "x3", kBolas.colorEtiqueta);
     return plantilla;

@@ -26,6 +26,28 @@ using engine::Vec4;
 const Vec4 kBackground{0.2f, 0.3f, 0.4f, 1.0f};
 const Vec4 kGrass{0.2f, 0.65f, 0.25f, 1.0f};
 
+/// A texture of `columns` x `rows` texels, each texel the colour `paint` gives it.
+template <typename Paint>
+engine::TextureRef texture(int columns, int rows, Paint paint,
+                           engine::Texture::Wrap wrap = engine::Texture::Wrap::Repeat) {
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            const Vec4 c = paint(x, y);
+            for (int k = 0; k < 4; ++k)
+                rgba.push_back(static_cast<std::uint8_t>(c[k] * 255.0f + 0.5f));
+        }
+    }
+    return std::make_shared<const engine::Texture>("test", columns, rows, std::move(rgba), wrap);
+}
+
+/// Black and white squares, eight round the equator and four from pole to pole.
+engine::TextureRef checker() {
+    return texture(64, 32, [](int x, int y) {
+        return (x / 8 + y / 8) % 2 ? Vec4(0.05f, 0.05f, 0.05f, 1.0f) : Vec4(1.0f);
+    });
+}
+
 /// A camera over a green slab with a ball on it, the ball in the middle of the picture.
 struct TableScene {
     engine::GameObject* camera;
@@ -43,15 +65,14 @@ struct TableScene {
         slab->transform().setLocalScale({1.0f, 0.05f, 0.8f});
         slab->transform().setPosition({0.0f, -0.025f, 0.0f});
         auto& top = slab->addComponent<engine::MeshRenderer>();
-        top.color = kGrass;
+        top.material.color = kGrass;
         ball = &scene.createObject("Ball");
         ball->transform().setLocalScale(Vec3(0.08f));
         ball->transform().setPosition({0.0f, 0.04f, 0.0f});
         auto& look = ball->addComponent<engine::MeshRenderer>();
         look.shape = engine::MeshShape::Sphere;
-        look.pattern = engine::SurfacePattern::BallPanels;
-        look.color = Vec4(1.0f);
-        look.secondaryColor = Vec4(0.05f, 0.05f, 0.05f, 1.0f);
+        look.material.color = Vec4(1.0f);
+        look.material.texture = checker();
         look.castsShadow = true;
     }
 };
@@ -80,7 +101,7 @@ TEST(GlRendererWorld, LitSlabFillsTheMiddleAndTheBackgroundTheRest) {
     EXPECT_GT(gl.renderer->lastFrame().meshes, 0);
 }
 
-TEST(GlRendererWorld, BallShowsBothPanelColoursAndTurningItChangesThePicture) {
+TEST(GlRendererWorld, BallWearsItsTextureInItsOwnCoordinatesSoItTurnsWithIt) {
     GlTestContext gl;
     SKIP_WITHOUT_GL(gl);
     TableScene table(gl.scene);
@@ -101,7 +122,81 @@ TEST(GlRendererWorld, BallShowsBothPanelColoursAndTurningItChangesThePicture) {
     const std::vector<std::uint8_t> before = gl.pixels;
     table.ball->transform().setEulerAngles({37.0f, 20.0f, 11.0f});
     gl.frame();
-    EXPECT_NE(before, gl.pixels) << "the panels must turn with the ball";
+    EXPECT_NE(before, gl.pixels) << "the squares must turn with the ball";
+    EXPECT_EQ(gl.renderer->lastFrame().textureUploads, 0) << "uploaded once, on the first frame";
+}
+
+TEST(GlRendererWorld, TextureFromAboveCoversTheTopFaceOnceAndItsSidesTakeItsEdge) {
+    GlTestContext gl;
+    SKIP_WITHOUT_GL(gl);
+    TableScene table(gl.scene);
+    table.ball->setActive(false);
+    // Red on the slab's -x half, blue on its +x half; the camera looks along +z, so -x is on
+    // the right of the picture.
+    auto& top = *table.slab->getComponent<engine::MeshRenderer>();
+    top.material.color = Vec4(1.0f);
+    top.material.mapping = engine::TextureMapping::FromAbove;
+    top.material.specular = 0.0f;
+    top.material.texture = texture(
+        8, 8, [](int x, int) { return x < 4 ? Vec4(1, 0, 0, 1) : Vec4(0, 0, 1, 1); },
+        engine::Texture::Wrap::Clamp);
+    gl.frame();
+    gl.keep("from-above");
+    EXPECT_EQ(gl.renderer->lastFrame().textureUploads, 1);
+    const engine::Camera& camera = *table.camera->getComponent<engine::Camera>();
+    const Vec2 screen(GlTestContext::kWidth, GlTestContext::kHeight);
+    auto pixelAt = [&](Vec3 world) {
+        const Vec3 p = camera.worldToScreenPoint(world, screen);
+        return gl.at(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    for (const float z : {-0.3f, 0.0f, 0.3f}) {
+        SCOPED_TRACE(z);
+        const Rgb minusX = pixelAt({-0.3f, 0.0f, z}), plusX = pixelAt({0.3f, 0.0f, z});
+        EXPECT_GT(minusX.r, minusX.b + 80);
+        EXPECT_GT(plusX.b, plusX.r + 80);
+    }
+    // The near side (-z) shows the texture's edge row drawn down it: red, then blue.
+    const Rgb sideMinusX = pixelAt({-0.3f, -0.025f, -0.4f}),
+              sidePlusX = pixelAt({0.3f, -0.025f, -0.4f});
+    EXPECT_GT(sideMinusX.r, sideMinusX.b + 40);
+    EXPECT_GT(sidePlusX.b, sidePlusX.r + 40);
+}
+
+TEST(GlRendererWorld, TextureWithClearTexelsIsDrawnBlendedOverWhatIsBehind) {
+    GlTestContext gl;
+    SKIP_WITHOUT_GL(gl);
+    TableScene table(gl.scene);
+    // A white pane in front of the slab, its texels all but clear: the slab's green shows
+    // through it, though the material's colour is opaque.
+    auto& pane = *table.ball->getComponent<engine::MeshRenderer>();
+    pane.shape = engine::MeshShape::Box;
+    table.ball->transform().setLocalScale({0.6f, 0.6f, 0.6f});
+    table.ball->transform().setPosition({0.0f, 0.0f, 0.0f});
+    pane.castsShadow = false;
+    pane.material.specular = 0.0f;
+    pane.material.mapping = engine::TextureMapping::FacesInWorldUnits;
+    pane.material.repeatSize = {0.05f, 0.05f};
+    pane.material.texture = texture(2, 2, [](int, int) { return Vec4(1.0f, 1.0f, 1.0f, 0.1f); });
+    ASSERT_TRUE(pane.material.seeThrough());
+    gl.frame();
+    gl.keep("see-through");
+    const Rgb middle = gl.at(GlTestContext::kWidth / 2, GlTestContext::kHeight / 2);
+    EXPECT_GT(middle.g, middle.r + 40) << "the slab shows through the pane";
+    pane.material.texture = texture(2, 2, [](int, int) { return Vec4(1.0f); });
+    gl.frame();
+    const Rgb covered = gl.at(GlTestContext::kWidth / 2, GlTestContext::kHeight / 2);
+    EXPECT_GT(brightness(covered), 600) << "an opaque white pane hides it";
+}
+
+TEST(GlRendererWorld, TextureCopyGoesWhenNoMaterialHoldsTheTexture) {
+    GlTestContext gl;
+    SKIP_WITHOUT_GL(gl);
+    TableScene table(gl.scene);
+    gl.frame();
+    EXPECT_EQ(gl.renderer->lastFrame().texturesHeld, 1);
+    table.ball->getComponent<engine::MeshRenderer>()->material.texture.reset();
+    gl.frame();
+    EXPECT_EQ(gl.renderer->lastFrame().texturesHeld, 0);
 }
 
 TEST(GlRendererWorld, BlobShadowDarkensTheSurfaceUnderTheCaster) {
@@ -110,7 +205,8 @@ TEST(GlRendererWorld, BlobShadowDarkensTheSurfaceUnderTheCaster) {
     TableScene table(gl.scene);
     // Look just beside the ball, on the side away from the light, where the shadow falls.
     auto& look = *table.ball->getComponent<engine::MeshRenderer>();
-    look.color = look.secondaryColor = kGrass;  // a ball the colour of the slab
+    look.material.color = kGrass;  // a ball the colour of the slab
+    look.material.texture.reset();
     table.ball->transform().setPosition({0.0f, 0.045f, 0.0f});
     const engine::Camera& camera = *table.camera->getComponent<engine::Camera>();
     const Vec3 beside = Vec3(0.0f) - gl.renderer->towardLight * Vec3(1, 0, 1) * 0.06f;

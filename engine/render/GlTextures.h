@@ -1,0 +1,46 @@
+#pragma once
+// The OpenGL copies of the textures meshes wear, keyed by Texture::id: a texture is uploaded
+// with mipmaps the first time it is asked for, and its copy deleted once no material holds the
+// texture any more (looked at in sweep, once a frame). Needs a current OpenGL context to make,
+// use and destroy.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/render/DriverClock.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class GlTextures {
+  public:
+    GlTextures();
+    ~GlTextures();
+    GlTextures(const GlTextures&) = delete;
+    GlTextures& operator=(const GlTextures&) = delete;
+
+    /// The OpenGL name of `texture`'s copy, uploaded now when it has none.
+    std::uint32_t nameFor(const TextureRef& texture);
+    /// Deletes the copies of textures that no longer exist.
+    void sweep();
+    /// Copies held.
+    std::size_t size() const { return copies_.size(); }
+    /// Textures uploaded since the start, for the frame statistics.
+    std::uint64_t uploads() const { return uploads_; }
+    /// CPU time spent in the driver's uploads.
+    DriverClock& uploadClock() { return upload_; }
+
+  private:
+    struct Copy {
+        std::weak_ptr<const Texture> texture;
+        std::uint32_t name = 0;
+    };
+    std::unordered_map<std::uint64_t, Copy> copies_;
+    /// Largest anisotropy the driver filters with (1 when it offers none).
+    float maxAnisotropy_ = 1.0f;
+    std::uint64_t uploads_ = 0;
+    DriverClock upload_;
+};
+
+}  // namespace engine
