@@ -14,10 +14,12 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "FirstFrame.h"
 #include "engine/render/GlShaders.h"
+#include "engine/render/GlTextures.h"
 #include "engine/render/ShaderProgram.h"
 
 namespace {
@@ -96,8 +98,8 @@ void drawWithTheGamesShaders() {
     lit.set("uViewProjection", identity);
     lit.set("uNormalMatrix", glm::mat3(1.0f));
     lit.set("uColor", engine::Vec4(1.0f));
-    // The match's table top wears a 512 x 512 texture with mipmaps: its upload is part of any
-    // first frame of the match.
+    // The match's table top wears a 512 x 512 texture, uploaded as the game uploads it: its
+    // upload is part of any first frame of the match.
     constexpr int kSide = 512;
     std::vector<std::uint8_t> stripes(kSide * kSide * 4);
     for (int i = 0; i < kSide * kSide; ++i) {
@@ -105,15 +107,11 @@ void drawWithTheGamesShaders() {
         const std::uint8_t texel[4] = {30, static_cast<std::uint8_t>(light ? 128 : 107), 46, 255};
         std::memcpy(&stripes[static_cast<std::size_t>(i) * 4], texel, 4);
     }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
+    engine::GlTextures textures;
+    const auto pitch =
+        std::make_shared<const engine::Texture>("stripes", kSide, kSide, std::move(stripes));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 stripes.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, textures.nameFor(pitch));
     lit.set("uTexture", 0);
     lit.set("uMapping", 2);
     lit.set("uObjectSize", engine::Vec3(1.0f, 1.0f, 2.0f));

@@ -3,28 +3,42 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace engine {
 
 namespace {
 
-// From GL_EXT_texture_filter_anisotropic (core in OpenGL 4.6 under the same values); libepoxy's
-// headers may not name them.
-constexpr GLenum kTextureMaxAnisotropy = 0x84FE;
-constexpr GLenum kMaxTextureMaxAnisotropy = 0x84FF;
+/// The next mipmap level of `rgba` (`width` x `height` texels): each texel the mean of the two
+/// by two it covers (one row or column of them at an odd edge). Made here rather than by
+/// glGenerateMipmap, which a software driver carries out by drawing, building the programs for
+/// it on its first call: a cost of its own on the first frame that shows a texture.
+std::vector<std::uint8_t> halve(const std::vector<std::uint8_t>& rgba, int width, int height,
+                                int& halfWidth, int& halfHeight) {
+    halfWidth = std::max(1, width / 2);
+    halfHeight = std::max(1, height / 2);
+    std::vector<std::uint8_t> half(static_cast<std::size_t>(halfWidth) * halfHeight * 4);
+    auto at = [&](int x, int y, int k) {
+        return static_cast<unsigned>(
+            rgba[(static_cast<std::size_t>(std::min(y, height - 1)) * width +
+                  std::min(x, width - 1)) *
+                     4 +
+                 k]);
+    };
+    for (int y = 0; y < halfHeight; ++y) {
+        for (int x = 0; x < halfWidth; ++x) {
+            for (int k = 0; k < 4; ++k) {
+                const unsigned sum = at(2 * x, 2 * y, k) + at(2 * x + 1, 2 * y, k) +
+                                     at(2 * x, 2 * y + 1, k) + at(2 * x + 1, 2 * y + 1, k);
+                half[(static_cast<std::size_t>(y) * halfWidth + x) * 4 + k] =
+                    static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+    return half;
+}
 
 }  // namespace
-
-GlTextures::GlTextures() {
-    // A table seen at a low angle is squeezed far more along its length than across it:
-    // anisotropic filtering keeps its far lines sharp where plain mipmaps would blur them.
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
-        GLfloat most = 1.0f;
-        glGetFloatv(kMaxTextureMaxAnisotropy, &most);
-        maxAnisotropy_ = std::clamp(most, 1.0f, 8.0f);
-    }
-}
 
 GlTextures::~GlTextures() {
     for (auto& [id, copy] : copies_) {
@@ -39,6 +53,21 @@ std::uint32_t GlTextures::nameFor(const TextureRef& texture) {
     auto found = copies_.find(texture->id());
     if (found != copies_.end())
         return found->second.name;
+    // Every level down to one texel, made before the driver is called.
+    struct Level {
+        int width, height;
+        std::vector<std::uint8_t> rgba;
+    };
+    std::vector<Level> levels;
+    for (int w = texture->width(), h = texture->height(); w > 1 || h > 1;) {
+        const std::vector<std::uint8_t>& above =
+            levels.empty() ? texture->pixels() : levels.back().rgba;
+        Level next;
+        next.rgba = halve(above, w, h, next.width, next.height);
+        w = next.width;
+        h = next.height;
+        levels.push_back(std::move(next));
+    }
     GLuint name = 0;
     upload_.time([&] {
         glGenTextures(1, &name);
@@ -46,14 +75,15 @@ std::uint32_t GlTextures::nameFor(const TextureRef& texture) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, texture->pixels().data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, levels[i].width,
+                         levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         const GLint wrap = texture->wrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        if (maxAnisotropy_ > 1.0f)
-            glTexParameterf(GL_TEXTURE_2D, kTextureMaxAnisotropy, maxAnisotropy_);
     });
     copies_.emplace(texture->id(), Copy{texture, name});
     ++uploads_;

@@ -1,8 +1,8 @@
 #pragma once
 // The OpenGL copies of the textures meshes wear, keyed by Texture::id: a texture is uploaded
-// with mipmaps the first time it is asked for, and its copy deleted once no material holds the
-// texture any more (looked at in sweep, once a frame). Needs a current OpenGL context to make,
-// use and destroy.
+// with mipmaps (made on the CPU) and trilinear filtering the first time it is asked for, and its
+// copy deleted once no material holds the texture any more (looked at in sweep, once a frame).
+// Needs a current OpenGL context to make, use and destroy.
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +15,7 @@ namespace engine {
 
 class GlTextures {
   public:
-    GlTextures();
+    GlTextures() = default;
     ~GlTextures();
     GlTextures(const GlTextures&) = delete;
     GlTextures& operator=(const GlTextures&) = delete;
@@ -37,8 +37,6 @@ class GlTextures {
         std::uint32_t name = 0;
     };
     std::unordered_map<std::uint64_t, Copy> copies_;
-    /// Largest anisotropy the driver filters with (1 when it offers none).
-    float maxAnisotropy_ = 1.0f;
     std::uint64_t uploads_ = 0;
     DriverClock upload_;
 };

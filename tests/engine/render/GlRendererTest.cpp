@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "GlTestContext.h"
@@ -160,6 +161,34 @@ TEST(GlRendererWorld, TextureFromAboveCoversTheTopFaceOnceAndItsSidesTakeItsEdge
               sidePlusX = pixelAt({0.3f, -0.025f, -0.4f});
     EXPECT_GT(sideMinusX.r, sideMinusX.b + 40);
     EXPECT_GT(sidePlusX.b, sidePlusX.r + 40);
+}
+
+TEST(GlRendererWorld, TextureRepeatedFinerThanThePixelsAveragesToAnEvenGrey) {
+    GlTestContext gl;
+    SKIP_WITHOUT_GL(gl);
+    TableScene table(gl.scene);
+    table.ball->setActive(false);
+    // Black and white texels, the pattern repeating every millimetre: many repeats to a pixel,
+    // which its mipmaps must average rather than pick one texel of.
+    auto& top = *table.slab->getComponent<engine::MeshRenderer>();
+    top.material.color = Vec4(1.0f);
+    top.material.specular = 0.0f;
+    top.material.mapping = engine::TextureMapping::FacesInWorldUnits;
+    top.material.repeatSize = {0.001f, 0.001f};
+    top.material.texture =
+        texture(16, 16, [](int x, int y) { return (x + y) % 2 ? Vec4(0, 0, 0, 1) : Vec4(1.0f); });
+    gl.frame();
+    gl.keep("fine");
+    int lowest = 765, highest = 0;
+    for (int y = GlTestContext::kHeight / 2 - 20; y <= GlTestContext::kHeight / 2 + 20; y += 4) {
+        for (int x = GlTestContext::kWidth / 2 - 40; x <= GlTestContext::kWidth / 2 + 40; x += 4) {
+            lowest = std::min(lowest, brightness(gl.at(x, y)));
+            highest = std::max(highest, brightness(gl.at(x, y)));
+        }
+    }
+    EXPECT_GT(lowest, 150) << "no black texel picked out";
+    EXPECT_LT(highest, 600) << "no white texel picked out";
+    EXPECT_LT(highest - lowest, 90) << "an even grey";
 }
 
 TEST(GlRendererWorld, TextureWithClearTexelsIsDrawnBlendedOverWhatIsBehind) {
