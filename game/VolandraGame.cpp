@@ -5,10 +5,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "game/assets/SoundBank.h"
+#include "game/assets/TextureBank.h"
 #include "game/core/ClaseEstatica.h"
 #include "game/core/PlayerPrefsController.h"
 #include "game/menus/LevelLoader.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/Mesa.h"
 #include "game/striker/BotJugador.h"
 
 namespace volandra {
@@ -34,9 +36,12 @@ void dumpGameState(nlohmann::json& state) {
     };
 }
 
-void preloadSounds() {
+void preloadAssets() {
     for (int i = 0; i < assets::kNumeroSonidos; ++i)
         assets::clip(static_cast<assets::Sonido>(i));
+    for (int i = 0; i < assets::kNumeroTexturas; ++i)
+        assets::material(static_cast<assets::Textura>(i));
+    aspectoTablero();
 }
 
 }  // namespace
@@ -46,7 +51,7 @@ engine::GameDescription describeGame() {
     game.registerScenes = registerGameScenes;
     game.firstScene = kEscenaInicial;
     game.useStore = PlayerPrefsController::UseStore;
-    game.preloadAssets = preloadSounds;
+    game.preloadAssets = preloadAssets;
     game.dumpState = dumpGameState;
     game.makePlayer = [](std::uint64_t seed) {
         auto bot = std::make_shared<BotJugador>(seed);

@@ -119,22 +119,20 @@ void defineCapas(engine::Scene& scene) {
     mundo.setLayerCollision(capas::kBarras, capas::kBarras, false);
 }
 
+/// The table top: the field, the margin under the walls and the goal's floor behind its line.
+engine::Vec3 tamanoTablero() {
+    const float largo = GeometriaMesa::kXFondo - GeometriaMesa::kXPorteria + 2.0f * kGrosorPared;
+    const float ancho = 2.0f * (GeometriaMesa::kMitadAncho + kGrosorPared);
+    return {largo + 2.0f * kFondoPorteria, kGrosorTablero, ancho};
+}
+
 void creaTablero(engine::Scene& scene, Mesa& mesa) {
     engine::PhysicMaterial tapete;
     tapete.friction = 0.2f;
-    const float largo = GeometriaMesa::kXFondo - GeometriaMesa::kXPorteria + 2.0f * kGrosorPared;
-    const float ancho = 2.0f * (GeometriaMesa::kMitadAncho + kGrosorPared);
     const float centroX = (GeometriaMesa::kXFondo + GeometriaMesa::kXPorteria) / 2.0f;
-    engine::GameObject& tablero =
-        caja(scene, "Mesa", capas::kMesa,
-             {centroX, GeometriaMesa::kAlturaMesa - kGrosorTablero / 2.0f, 0.0f},
-             {largo + 2.0f * kFondoPorteria, kGrosorTablero, ancho},
-             // The field's lines lie inside the walls; under them and in the goal lies the
-             // table's wooden frame.
-             assets::materialCampo({largo + 2.0f * kFondoPorteria, ancho},
-                                   {kGrosorPared + kFondoPorteria, kGrosorPared}),
-             tapete);
-    mesa.tablero = &tablero;
+    mesa.tablero = &caja(scene, "Mesa", capas::kMesa,
+                         {centroX, GeometriaMesa::kAlturaMesa - kGrosorTablero / 2.0f, 0.0f},
+                         tamanoTablero(), aspectoTablero(), tapete);
 }
 
 void creaParedes(engine::Scene& scene, Mesa& mesa) {
@@ -319,6 +317,14 @@ engine::Template& creaPlantillaFuego(engine::Scene& scene) {
 }
 
 }  // namespace
+
+engine::Material aspectoTablero() {
+    // The field's lines lie inside the walls; under them and in the goal lies the table's
+    // wooden frame.
+    const engine::Vec3 tamano = tamanoTablero();
+    return assets::materialCampo({tamano.x, tamano.z},
+                                 {kGrosorPared + kFondoPorteria, kGrosorPared});
+}
 
 Mesa construyeMesaSinGenerador(engine::Scene& scene) {
     Mesa mesa;

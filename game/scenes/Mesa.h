@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Material.h"
 #include "game/table/GeometriaMesa.h"
 
 namespace engine {
@@ -63,6 +64,10 @@ struct Mesa {
     engine::Vec3 puntoMiraCamara{0.0f};
     float campoVisionCamara = 60.0f;
 };
+
+/// The table top's look: a pitch within the walls over the table's wooden frame, painted the
+/// first time it is asked for and shared after that.
+engine::Material aspectoTablero();
 
 /// Builds the table into `scene` (layers, objects, templates, the striker spawner) and returns
 /// handles to what it made. Makes no camera.
