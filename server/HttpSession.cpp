@@ -34,9 +34,10 @@ std::chrono::milliseconds seconds(double value) {
 
 }  // namespace
 
-HttpSession::HttpSession(SessionContext& context, asio::ip::tcp::socket socket, std::string address,
-                         int port)
+HttpSession::HttpSession(SessionContext& context, asio::io_context& io,
+                         asio::ip::tcp::socket socket, std::string address, int port)
     : context_(context),
+      io_(io),
       stream_(context.tls ? std::variant<PlainStream, TlsStream>(std::in_place_type<TlsStream>,
                                                                  std::move(socket), *context.tls)
                           : std::variant<PlainStream, TlsStream>(std::in_place_type<PlainStream>,
@@ -226,7 +227,7 @@ void HttpSession::handleHead() {
     auto self = shared_from_this();
     // The io_context must not run out of work while the store holds the answer.
     auto work = std::make_shared<asio::executor_work_guard<asio::io_context::executor_type>>(
-        context_.io.get_executor());
+        io_.get_executor());
     ScoreProtocol::Reply reply = [self, work, version, close](ProtocolAnswer answer) {
         asio::dispatch(self->lowest().get_executor(),
                        [self, work, version, close, answer = std::move(answer)]() mutable {

@@ -32,7 +32,6 @@ struct SessionContext {
     ScoreProtocol& protocol;
     ConnectionTable& table;
     LogSink log;
-    boost::asio::io_context& io;
     /// Where answers that may block on the store are worked out; null when reads never block.
     boost::asio::thread_pool* blockingWork = nullptr;
     boost::asio::ssl::context* tls = nullptr;  ///< null for plain HTTP
@@ -44,13 +43,15 @@ struct SessionContext {
 /// connection), answers each in order through the protocol, and closes. It owns its socket and
 /// buffers; while it waits for an answer from the store, nothing reads from its socket.
 ///
-/// Every member is used only on the connection's strand (the socket's executor).
+/// Every member is used only on the thread that runs the connection's io_context.
 class HttpSession final : public Closable, public std::enable_shared_from_this<HttpSession> {
   public:
     using Clock = std::chrono::steady_clock;
 
-    HttpSession(SessionContext& context, boost::asio::ip::tcp::socket socket, std::string address,
-                int port);
+    /// `socket` belongs to `io`, which one thread runs: every handler of the connection runs
+    /// on that thread.
+    HttpSession(SessionContext& context, boost::asio::io_context& io,
+                boost::asio::ip::tcp::socket socket, std::string address, int port);
     /// Leaves the connection table if it was counted in.
     ~HttpSession() override;
 
@@ -87,6 +88,7 @@ class HttpSession final : public Closable, public std::enable_shared_from_this<H
     std::string peer() const;
 
     SessionContext& context_;
+    boost::asio::io_context& io_;
     std::variant<PlainStream, TlsStream> stream_;
     std::string address_;
     int port_;

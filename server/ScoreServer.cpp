@@ -105,7 +105,9 @@ class ScoreServer::Front {
           const LogSink& log)
         : settings_(withinDescriptorLimit(settings, log)),
           table_(settings_.maxConnections, settings_.connectionsPerAddress),
-          context_{settings_, protocol, table_, log, io_, nullptr, nullptr, {}},
+          context_{settings_, protocol, table_, log, nullptr, nullptr, {}},
+          contexts_(makeContexts(settings_.threads)),
+          io_(*contexts_.front()),
           acceptStrand_(asio::make_strand(io_)),
           acceptor_(acceptStrand_),
           retryAccept_(acceptStrand_),
@@ -135,19 +137,22 @@ class ScoreServer::Front {
         if (!threads_.empty()) {
             return;
         }
-        // Accepting is the work that keeps the threads running until stop().
         accept();
         scheduleTrim();
-        std::size_t count = settings_.threads;
-        if (count == 0) {
-            count = std::max(1u, std::thread::hardware_concurrency());
+        // Each thread runs one io_context, kept running until stop() even while none of its
+        // connections has anything to do.
+        for (auto& context : contexts_) {
+            keepRunning_.emplace_back(context->get_executor());
         }
+        const std::size_t count = contexts_.size();
         try {
-            for (std::size_t i = 0; i < count; ++i) {
-                threads_.emplace_back([this] { io_.run(); });
+            for (auto& context : contexts_) {
+                threads_.emplace_back([&io = *context] { io.run(); });
             }
         } catch (const std::system_error& error) {
-            io_.stop();
+            for (auto& context : contexts_) {
+                context->stop();
+            }
             for (auto& thread : threads_) {
                 thread.join();
             }
@@ -172,6 +177,8 @@ class ScoreServer::Front {
             retryAccept_.cancel();
             trimTimer_.cancel();
             table_.closeAll();
+            // Each thread ends once its connections have closed and their answers are written.
+            keepRunning_.clear();
         });
     }
 
@@ -231,32 +238,46 @@ class ScoreServer::Front {
         port_ = acceptor_.local_endpoint().port();
     }
 
-    void accept() {
-        acceptor_.async_accept(
-            asio::make_strand(io_), [this](error_code error, tcp::socket socket) {
-                if (error == asio::error::operation_aborted || !acceptor_.is_open()) {
-                    return;
-                }
-                if (error) {
-                    // Out of descriptors or memory for a moment: wait rather than spin, the
-                    // connections we hold will close by their own limits.
-                    if (context_.log && error != asio::error::connection_aborted) {
-                        context_.log("cannot accept a connection: " + error.message());
-                    }
-                    retryAccept_.expires_after(std::chrono::milliseconds(50));
-                    retryAccept_.async_wait([this](error_code waited) {
-                        if (!waited && acceptor_.is_open()) {
-                            accept();
-                        }
-                    });
-                    return;
-                }
-                admit(std::move(socket));
-                accept();
-            });
+    /// One io_context per I/O thread: a connection lives on one thread from accept to close, so
+    /// its handlers need no strand and the threads share no queue.
+    static std::vector<std::unique_ptr<asio::io_context>> makeContexts(std::size_t threads) {
+        if (threads == 0) {
+            threads = std::max(1u, std::thread::hardware_concurrency());
+        }
+        std::vector<std::unique_ptr<asio::io_context>> contexts;
+        for (std::size_t i = 0; i < threads; ++i) {
+            contexts.push_back(std::make_unique<asio::io_context>(1));
+        }
+        return contexts;
     }
 
-    void admit(tcp::socket socket) {
+    void accept() {
+        // Connections are dealt to the threads in turn.
+        asio::io_context& next = *contexts_[nextContext_++ % contexts_.size()];
+        acceptor_.async_accept(next, [this, &next](error_code error, tcp::socket socket) {
+            if (error == asio::error::operation_aborted || !acceptor_.is_open()) {
+                return;
+            }
+            if (error) {
+                // Out of descriptors or memory for a moment: wait rather than spin, the
+                // connections we hold will close by their own limits.
+                if (context_.log && error != asio::error::connection_aborted) {
+                    context_.log("cannot accept a connection: " + error.message());
+                }
+                retryAccept_.expires_after(std::chrono::milliseconds(50));
+                retryAccept_.async_wait([this](error_code waited) {
+                    if (!waited && acceptor_.is_open()) {
+                        accept();
+                    }
+                });
+                return;
+            }
+            admit(next, std::move(socket));
+            accept();
+        });
+    }
+
+    void admit(asio::io_context& io, tcp::socket socket) {
         error_code error;
         const tcp::endpoint peer = socket.remote_endpoint(error);
         if (error) {
@@ -269,7 +290,7 @@ class ScoreServer::Front {
                 : peer.address().to_string();
         std::string key = clientAddressKey(address);
         auto session =
-            std::make_shared<HttpSession>(context_, std::move(socket), address, peer.port());
+            std::make_shared<HttpSession>(context_, io, std::move(socket), address, peer.port());
         switch (table_.enter(key, session)) {
             case ConnectionTable::Entry::Admitted:
                 session->countedUnder(std::move(key));
@@ -332,12 +353,16 @@ class ScoreServer::Front {
     ConnectionTable table_;
     std::optional<asio::ssl::context> tls_;
     SessionContext context_;
-    asio::io_context io_;
+    std::vector<std::unique_ptr<asio::io_context>> contexts_;
+    asio::io_context& io_;  ///< the first, which also accepts
     /// Serialises the accepting handlers and stop(): the acceptor is not thread-safe.
     asio::strand<asio::io_context::executor_type> acceptStrand_;
     tcp::acceptor acceptor_;
     asio::steady_timer retryAccept_;
     asio::steady_timer trimTimer_;
+    /// Holds every io_context's thread until stop(); used on acceptStrand_ (and by start()).
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning_;
+    std::size_t nextContext_ = 0;  ///< used on acceptStrand_ only
     std::optional<asio::thread_pool> blockingWork_;
     int port_ = 0;
     std::atomic<bool> stopRequested_{false};
