@@ -72,7 +72,10 @@ class HttpRequest {
     /// The handle's text form in log lines: its type, never its address or answer.
     static constexpr const char* kTextForm = "engine::HttpRequest";
 
-    bool await_ready() const noexcept { return done(); }
+    /// Never ready at once: an answer reaches its routine on a later frame than the request,
+    /// even one known at once (a recorded answer, an address refused outright), as it would
+    /// over a network.
+    bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle handle) const;
     /// A copy: the handle may be a temporary that goes before the routine reads the answer.
     HttpResponse await_resume();

@@ -1,5 +1,8 @@
 #include "engine/ui/InputField.h"
 
+#include "engine/core/CopyMap.h"
+#include "engine/ui/Text.h"
+
 namespace engine {
 
 std::size_t utf8Length(const std::string& text) {
@@ -57,7 +60,13 @@ void InputField::endEdit() {
         listener(text_);
 }
 
+void InputField::onCopied(const CopyMap& map) {
+    textComponent = map(textComponent);
+}
+
 void InputField::notifyChanged() {
+    if (textComponent)
+        textComponent->text = text_;
     const auto listeners = changed_;
     for (const auto& listener : listeners)
         listener(text_);

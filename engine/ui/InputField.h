@@ -1,6 +1,9 @@
 #pragma once
 // A one-line text field. While focused it receives typed text (SDL's text input in the window,
-// so phones get their keyboard); listeners hear every change and the end of an edit.
+// so phones get their keyboard); listeners hear every change and the end of an edit. With a
+// `textComponent`, the field shows its value through that plain label (written at every change)
+// instead of drawing it itself, so that whatever blanks labels blanks the field's face too while
+// its value stays.
 
 #include <functional>
 #include <string>
@@ -10,6 +13,8 @@
 
 namespace engine {
 
+class Text;
+
 class InputField : public Widget {
   public:
     InputField() { raycastTarget = true; }
@@ -18,6 +23,8 @@ class InputField : public Widget {
     int characterLimit = 0;
     bool interactable = true;
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
+    /// The label that shows the value, or none (the field draws its value itself).
+    Text* textComponent = nullptr;
 
     const std::string& text() const { return text_; }
     /// Sets the text (cut to the limit) and tells the change listeners.
@@ -35,6 +42,7 @@ class InputField : public Widget {
         changed_.push_back(std::move(l));
     }
     void onEndEdit(std::function<void(const std::string&)> l) { ended_.push_back(std::move(l)); }
+    void onCopied(const CopyMap& map) override;
 
   private:
     void notifyChanged();

@@ -39,8 +39,11 @@ LabelLayouts::Placement placeLabel(LabelLayouts& layouts, Text& label, const std
         left = rectCorner.x + (rectSize.x - l.boxWidth) * 0.5f;
     else if (align == TextAlign::Right)
         left = rectCorner.x + rectSize.x - l.boxWidth;
-    // The block sits in the middle of the label's height (and overflows it evenly).
-    const float bottom = rectCorner.y + (rectSize.y - l.size.y) * 0.5f;
+    // The block sits in the middle of the label's height (and overflows it evenly), or hangs
+    // from its top edge.
+    const float bottom = label.verticalAlignment == TextVerticalAlignment::Top
+                             ? rectCorner.y + rectSize.y - l.size.y
+                             : rectCorner.y + (rectSize.y - l.size.y) * 0.5f;
     placement.bottomLeft = Vec2(left, bottom);
 
     label.linkAreas.clear();

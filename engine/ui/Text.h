@@ -11,6 +11,8 @@
 namespace engine {
 
 enum class TextAlignment { Left, Center, Right };
+/// Where a block of lines sits in the label's height.
+enum class TextVerticalAlignment { Top, Middle };
 
 class Text : public Widget {
   public:
@@ -22,6 +24,9 @@ class Text : public Widget {
     bool bold = false;
     bool richText = false;
     TextAlignment alignment = TextAlignment::Center;
+    /// Top keeps the first line at the label's top edge however many lines follow (the rows of
+    /// side-by-side columns then line up).
+    TextVerticalAlignment verticalAlignment = TextVerticalAlignment::Middle;
 
     /// A link's area on screen, set by whoever lays the text out (the renderer).
     struct LinkArea {

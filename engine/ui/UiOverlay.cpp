@@ -112,14 +112,19 @@ void UiOverlay::drawWidget(Scene& scene, OverlayTools& tools, Widget& widget) {
         const Vec4 ink = inkFor(field->color);
         // Text longer than the field scrolls so that its end (where typing goes) stays in
         // view, and nothing is drawn outside the box.
-        const float textWidth = tools.layouts.fonts().measure(field->text(), lineHeight, false).x;
+        // A field with a label of its own leaves the text to that label (drawn above the box)
+        // and only places the caret after it.
+        const std::string& shown =
+            field->textComponent ? field->textComponent->text : field->text();
+        const float textWidth = tools.layouts.fonts().measure(shown, lineHeight, false).x;
         const float room = std::max(0.0f, size.x - 2.0f * padding);
         const float left = corner.x + padding - std::max(0.0f, textWidth + 4.0f - room);
         batch.clip(static_cast<int>(std::floor(corner.x + padding * 0.5f)),
                    static_cast<int>(std::floor(corner.y)),
                    static_cast<int>(std::max(0.0f, std::ceil(size.x - padding))),
                    static_cast<int>(std::max(0.0f, std::ceil(size.y))));
-        drawLine(tools, field->text(), ink, lineHeight, left, corner.y + size.y * 0.5f);
+        if (!field->textComponent)
+            drawLine(tools, field->text(), ink, lineHeight, left, corner.y + size.y * 0.5f);
         if (field->focused() && std::fmod(scene.time().realtimeSinceStartup, 1.0) < 0.6) {
             batch.setTexture(0);
             batch.rect(Vec2(left + textWidth + 2.0f, corner.y + size.y * 0.2f),

@@ -1,86 +1,255 @@
-// The game-over scene "GameOver", in its first form: the score of the match just played and a
-// button that starts another match. The music object of the match carries on.
+// The game-over scene "GameOver": the run's score and the best one, the name field with its
+// reset button, the send button, the online table of the stored difficulty with the player's
+// own row, and the restart and share buttons. The music object of the match carries on.
+//
+// Laid out twice, for a portrait phone (1080 x 1920) and for a landscape screen (1920 x 1080):
+// every control is anchored at the screen's centre with an offset in the layout's pixels, and
+// the screen's shape picks the layout (the canvas then scales it whole to the window).
 
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "game/core/ClaseEstatica.h"
 #include "game/menus/LevelLoader.h"
+#include "game/menus/ShareLink.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scores/ControladorBotones.h"
+#include "game/scores/EnvioDatos.h"
+#include "game/scores/MaximumScore.h"
+#include "game/scores/ResetButton.h"
+#include "game/scores/ScoreFinal.h"
 
 namespace volandra {
 
 namespace {
 
-/// Shows the last match's score in its label and starts a new match from its button.
-class PantallaFinPartida : public engine::Component {
-  public:
-    engine::Text* textoPuntuacion = nullptr;
-    engine::Button* botonJugar = nullptr;
-
-    void start() override {
-        if (textoPuntuacion)
-            textoPuntuacion->text = std::to_string(ClaseEstatica::Puntuacion());
-        if (botonJugar)
-            botonJugar->addListener([this] {
-                // Looked up at the click: the scene's single loader.
-                if (auto* loader = scene().findObjectOfType<LevelLoader>())
-                    loader->LoadGame();
-            });
-    }
-    void onCopied(const engine::CopyMap& map) override {
-        textoPuntuacion = map(textoPuntuacion);
-        botonJugar = map(botonJugar);
-    }
+/// Where a control stands in each layout: its offset from the screen's centre and its size,
+/// in the layout's pixels.
+struct Sitio {
+    engine::Vec2 offset;
+    engine::Vec2 size;
 };
 
-engine::Text& creaTexto(engine::Scene& scene, engine::Transform& padre, const char* nombre,
-                        const std::string& texto, engine::Vec2 ancla, float tamano) {
-    engine::GameObject& objeto = scene.createObject(nombre, &padre);
-    auto& etiqueta = objeto.addComponent<engine::Text>();
-    etiqueta.text = texto;
-    etiqueta.fontSize = tamano;
-    etiqueta.bold = true;
-    etiqueta.size = {900.0f, tamano * 1.4f};
-    etiqueta.anchored = true;
-    etiqueta.anchor = ancla;
-    return etiqueta;
-}
+/// Switches the screen between its portrait and landscape layouts when the screen's shape
+/// changes (a phone turned, a window resized).
+class DisposicionGameOver : public engine::Component {
+  public:
+    engine::Canvas* canvas = nullptr;
+    struct Control {
+        engine::Widget* widget;
+        Sitio vertical;
+        Sitio apaisado;
+    };
+    std::vector<Control> controles;
+
+    // From the first frame on: the controls are all made by then.
+    void start() override { aplica(); }
+    void update() override { aplica(); }
+
+  private:
+    void aplica() {
+        const engine::Screen& pantalla = scene().screen();
+        const bool apaisado = pantalla.width > pantalla.height;
+        if (aplicado_ && apaisado == apaisado_)
+            return;
+        aplicado_ = true;
+        apaisado_ = apaisado;
+        if (canvas) {
+            canvas->referenceResolution =
+                apaisado ? engine::Vec2(1920.0f, 1080.0f) : engine::Vec2(1080.0f, 1920.0f);
+        }
+        for (const Control& control : controles) {
+            const Sitio& sitio = apaisado ? control.apaisado : control.vertical;
+            control.widget->anchorOffset = sitio.offset;
+            control.widget->size = sitio.size;
+        }
+        if (canvas)
+            canvas->fitScreen();
+    }
+    bool aplicado_ = false;
+    bool apaisado_ = false;
+};
+
+const engine::Vec4 kBlanco{1.0f, 1.0f, 1.0f, 1.0f};
+const engine::Vec4 kGris{0.72f, 0.76f, 0.82f, 1.0f};
+const engine::Vec4 kAmarillo{1.0f, 0.84f, 0.25f, 1.0f};
+const engine::Vec4 kTinta{0.1f, 0.1f, 0.1f, 1.0f};
+
+/// Builds the objects of the screen and records where each control stands in both layouts.
+class Constructor {
+  public:
+    Constructor(engine::Scene& scene, engine::Transform& raiz, DisposicionGameOver& disposicion)
+        : scene_(scene), raiz_(raiz), disposicion_(disposicion) {}
+
+    template <typename W>
+    W& control(const char* nombre, engine::Transform* padre, Sitio vertical, Sitio apaisado) {
+        engine::GameObject& objeto = scene_.createObject(nombre, padre ? padre : &raiz_);
+        W& widget = objeto.addComponent<W>();
+        widget.anchored = true;
+        widget.anchor = {0.5f, 0.5f};
+        widget.anchorOffset = vertical.offset;
+        widget.size = vertical.size;
+        disposicion_.controles.push_back({&widget, vertical, apaisado});
+        return widget;
+    }
+
+    /// A label; rich text ones keep their text when the screen blanks its plain labels.
+    engine::Text& etiqueta(const char* nombre, engine::Transform* padre, Sitio vertical,
+                           Sitio apaisado, float tamano, bool rico, const std::string& texto = "",
+                           engine::TextAlignment alineacion = engine::TextAlignment::Center) {
+        auto& texto_ = control<engine::Text>(nombre, padre, vertical, apaisado);
+        texto_.text = texto;
+        texto_.fontSize = tamano;
+        texto_.richText = rico;
+        texto_.bold = rico;
+        texto_.alignment = alineacion;
+        return texto_;
+    }
+
+    /// A button with its caption (rich text, so that sending keeps it).
+    engine::Button& boton(const char* nombre, Sitio vertical, Sitio apaisado,
+                          const std::string& rotulo, engine::Vec4 color) {
+        auto& b = control<engine::Button>(nombre, nullptr, vertical, apaisado);
+        b.color = color;
+        engine::GameObject& caption =
+            scene_.createObject(std::string(nombre) + "Texto", &b.transform());
+        auto& texto = caption.addComponent<engine::Text>();
+        texto.text = rotulo;
+        texto.fontSize = 58.0f;
+        texto.bold = true;
+        texto.richText = true;
+        texto.color = kTinta;
+        texto.size = vertical.size;
+        return b;
+    }
+
+  private:
+    engine::Scene& scene_;
+    engine::Transform& raiz_;
+    DisposicionGameOver& disposicion_;
+};
+
+// The table: rows of kAltoFila layout pixels, the columns' left edges and widths.
+constexpr float kAltoFila = 50.0f;
+constexpr float kAltoTabla = kAltoFila * (EnvioDatos::kFilasMostradas + 1);
 
 }  // namespace
 
 void construyeGameOver(engine::Scene& scene) {
-    engine::GameObject& canvas = scene.createObject("Canvas");
-    canvas.setTag("canvas");
-    // Laid out for the phone's 1080 x 1920; in a smaller window the screen scales down whole.
-    canvas.addComponent<engine::Canvas>().referenceResolution = {1080.0f, 1920.0f};
-    engine::Transform& raiz = canvas.transform();
+    engine::GameObject& canvasObjeto = scene.createObject("Canvas");
+    canvasObjeto.setTag("canvas");
+    auto& canvas = canvasObjeto.addComponent<engine::Canvas>();
+    canvas.referenceResolution = {1080.0f, 1920.0f};
+    engine::Transform& raiz = canvasObjeto.transform();
+    auto& disposicion =
+        scene.createObject("DisposicionGameOver").addComponent<DisposicionGameOver>();
+    disposicion.canvas = &canvas;
+    Constructor c(scene, raiz, disposicion);
 
-    creaTexto(scene, raiz, "Titulo", "GAME OVER", {0.5f, 0.78f}, 130.0f);
-    creaTexto(scene, raiz, "EtiquetaPuntuacion", "Score", {0.5f, 0.62f}, 64.0f);
-    engine::Text& puntuacion =
-        creaTexto(scene, raiz, "TextoPuntuacionFinal", "", {0.5f, 0.54f}, 120.0f);
+    // Left column (landscape) / top half (portrait): the run.
+    c.etiqueta("Titulo", nullptr, {{0, 830}, {1000, 150}}, {{-480, 440}, {900, 140}}, 120.0f, true,
+               "GAME OVER");
+    engine::Text& puntuacion = c.etiqueta("TextoPuntuacionFinal", nullptr, {{0, 690}, {1000, 100}},
+                                          {{-480, 310}, {900, 100}}, 76.0f, true);
+    puntuacion.color = kAmarillo;
+    puntuacion.gameObject().addComponent<ScoreFinal>();
+    engine::Text& maxima = c.etiqueta("TextoPuntuacionMaxima", nullptr, {{0, 600}, {1000, 80}},
+                                      {{-480, 225}, {900, 80}}, 54.0f, true);
+    maxima.color = kGris;
+    maxima.gameObject().addComponent<MaximumScore>();
 
-    engine::GameObject& boton = scene.createObject("BotonJugar", &raiz);
-    auto& botonJugar = boton.addComponent<engine::Button>();
-    botonJugar.size = {600.0f, 180.0f};
-    botonJugar.anchored = true;
-    botonJugar.anchor = {0.5f, 0.3f};
-    engine::GameObject& rotulo = scene.createObject("TextoBotonJugar", &boton.transform());
-    auto& textoBoton = rotulo.addComponent<engine::Text>();
-    textoBoton.text = "Play again";
-    textoBoton.fontSize = 72.0f;
-    textoBoton.color = {0.1f, 0.1f, 0.1f, 1.0f};
-    textoBoton.size = botonJugar.size;
+    // The name (as long as the server takes) and its reset button, then the send button.
+    auto& campo = c.control<engine::InputField>("CampoNombre", nullptr, {{-110, 460}, {660, 110}},
+                                                {{-590, 95}, {600, 100}});
+    campo.characterLimit = static_cast<int>(EnvioDatos::kNombreMaximo);
+    campo.color = {0.96f, 0.97f, 1.0f, 1.0f};
+    // The field's face: a plain label, so that sending blanks it as it blanks the table.
+    engine::Text& caraCampo =
+        c.etiqueta("TextoCampoNombre", &campo.transform(), {{-110, 460}, {600, 110}},
+                   {{-590, 95}, {550, 100}}, 56.0f, false, "", engine::TextAlignment::Left);
+    caraCampo.color = kTinta;
+    campo.textComponent = &caraCampo;
+    engine::Button& reset = c.boton("BotonReset", {{330, 460}, {200, 110}},
+                                    {{-140, 95}, {220, 100}}, "Clear", {0.85f, 0.87f, 0.9f, 1.0f});
+    reset.gameObject().addComponent<ResetButton>();
+    engine::Button& enviar =
+        c.boton("BotonEnviar", {{0, 310}, {600, 130}}, {{-480, -50}, {600, 120}}, "Send score",
+                {0.45f, 0.85f, 0.5f, 1.0f});
+
+    // Right column / bottom half: the table of the stored difficulty.
+    engine::Text& titulo = c.etiqueta("TituloMarcadores", nullptr, {{0, 180}, {1000, 80}},
+                                      {{480, 450}, {900, 80}}, 60.0f, true);
+    titulo.color = kAmarillo;
+    using engine::TextAlignment;
+    const float cabecera = 105.0f, cabeceraApaisada = 375.0f;
+    c.etiqueta("CabeceraPosicion", nullptr, {{-390, cabecera}, {120, 60}},
+               {{90, cabeceraApaisada}, {120, 60}}, 40.0f, true, "#", TextAlignment::Right);
+    c.etiqueta("CabeceraNombre", nullptr, {{-40, cabecera}, {520, 60}},
+               {{440, cabeceraApaisada}, {520, 60}}, 40.0f, true, "Name", TextAlignment::Left);
+    c.etiqueta("CabeceraPuntuacion", nullptr, {{370, cabecera}, {240, 60}},
+               {{850, cabeceraApaisada}, {240, 60}}, 40.0f, true, "Score", TextAlignment::Right);
+    // The three columns hang from one top edge, so that their rows line up.
+    const float tabla = cabecera - 40.0f - kAltoTabla * 0.5f;
+    const float tablaApaisada = cabeceraApaisada - 40.0f - kAltoTabla * 0.5f;
+    const auto columna = [&](const char* nombre, float x, float xApaisado, float ancho,
+                             TextAlignment alineacion) -> engine::Text& {
+        engine::Text& t = c.etiqueta(nombre, nullptr, {{x, tabla}, {ancho, kAltoTabla}},
+                                     {{xApaisado, tablaApaisada}, {ancho, kAltoTabla}}, 42.0f,
+                                     false, "", alineacion);
+        t.verticalAlignment = engine::TextVerticalAlignment::Top;
+        return t;
+    };
+    engine::Text& indices = columna("TextoIndices", -390, 90, 120, TextAlignment::Right);
+    engine::Text& nombres = columna("TextoNombres", -40, 440, 520, TextAlignment::Left);
+    engine::Text& puntuaciones = columna("TextoPuntuaciones", 370, 850, 240, TextAlignment::Right);
+
+    // The player's own row under the table, hidden until the position answer comes.
+    const float propia = tabla - kAltoTabla * 0.5f - 50.0f;
+    const float propiaApaisada = tablaApaisada - kAltoTabla * 0.5f - 50.0f;
+    auto& fila = c.control<engine::Image>("FilaPosicion", nullptr, {{0, propia}, {960, 66}},
+                                          {{480, propiaApaisada}, {900, 66}});
+    fila.color = {1.0f, 0.84f, 0.25f, 0.22f};
+    fila.gameObject().setTag("posicion");
+    const auto celda = [&](const char* nombre, float x, float xApaisado, float ancho,
+                           TextAlignment alineacion) -> engine::Text& {
+        engine::Text& t =
+            c.etiqueta(nombre, &fila.transform(), {{x, propia}, {ancho, 60}},
+                       {{xApaisado, propiaApaisada}, {ancho, 60}}, 42.0f, false, "", alineacion);
+        t.color = kAmarillo;
+        return t;
+    };
+    engine::Text& indicePropio = celda("TextoIndicePropio", -390, 90, 120, TextAlignment::Right);
+    engine::Text& nombrePropio = celda("TextoNombrePropio", -40, 440, 520, TextAlignment::Left);
+    engine::Text& puntuacionPropia =
+        celda("TextoPuntuacionPropia", 370, 850, 240, TextAlignment::Right);
+
+    // The way out: another match, and sharing.
+    engine::Button& jugar = c.boton("BotonJugar", {{-150, -830}, {500, 130}},
+                                    {{-620, -250}, {460, 120}}, "Play again", kBlanco);
+    engine::Button& compartir =
+        c.boton("BotonCompartir", {{310, -830}, {320, 130}}, {{-190, -250}, {300, 120}}, "Share",
+                {0.55f, 0.75f, 1.0f, 1.0f});
+    compartir.gameObject().addComponent<ShareLink>();
 
     scene.createObject("LevelLoader").addComponent<LevelLoader>();
-    auto& pantalla = scene.createObject("PantallaFinPartida").addComponent<PantallaFinPartida>();
-    pantalla.textoPuntuacion = &puntuacion;
-    pantalla.botonJugar = &botonJugar;
+    auto& envio = scene.createObject("EnvioDatos").addComponent<EnvioDatos>();
+    envio.tituloMarcadores = &titulo;
+    envio.indicesTexto = &indices;
+    envio.nombresTexto = &nombres;
+    envio.puntuacionesTexto = &puntuaciones;
+    envio.indicesTextoPosicion = &indicePropio;
+    envio.nombresTextoPosicion = &nombrePropio;
+    envio.puntuacionesTextoPosicion = &puntuacionPropia;
+    auto& controlador = scene.createObject("ControladorBotones").addComponent<ControladorBotones>();
+    controlador.botonSubmit = &enviar;
+    controlador.botonReset = &reset;
+    controlador.botonRestart = &jugar;
 }
 
 }  // namespace volandra

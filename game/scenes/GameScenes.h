@@ -34,7 +34,8 @@ void construyeJuego(engine::Scene& scene);
 /// skip button "BotonSkip", the scene loader, the music and the match controller.
 void construyeAyuda(engine::Scene& scene);
 
-/// The game-over screen "GameOver": the last match's score and a button to play again.
+/// The game-over screen "GameOver": the run's score and the best, the name field and the send
+/// button, the online table with the own row, and the restart and share buttons.
 void construyeGameOver(engine::Scene& scene);
 
 /// A tiny scene of the headless runner's own ("Prueba"): a button called "Boton" that logs

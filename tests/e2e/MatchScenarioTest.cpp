@@ -271,7 +271,7 @@ TEST(MatchScenario, OneScriptedShotScoresAndTheMatchEndsOnTheGameOverScreen) {
     // The game-over screen shows the match's score.
     const auto final = c.etiqueta("TextoPuntuacionFinal");
     ASSERT_EQ(final.size(), 1u);
-    EXPECT_EQ(final[0]["text"], marcador.back()["text"]);
+    EXPECT_EQ(final[0]["text"], "Score: " + marcador.back()["text"].get<std::string>());
 
     // Its button starts another match with the music that survived: stopped at the end of the
     // match, started again by the new one, never a second track.
