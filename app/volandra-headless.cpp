@@ -2,12 +2,15 @@
 // other; input comes from a script or the built-in bot; what the game did goes to a JSON-lines
 // trace and, at the end, to a state dump.
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "app/common/GameProgram.h"
 #include "app/common/ProgramFlags.h"
@@ -36,7 +39,34 @@ struct Options {
     long long frames = -1;
     std::string inputPath;
     bool bot = false;
+    bool realtime = false;
     std::string dumpPath;
+};
+
+/// The built-in player plays the match; from the frame the match is over on, the input script
+/// plays (its times counted from that frame), on the game-over screen.
+class BotThenScript : public engine::InputSource {
+  public:
+    BotThenScript(std::shared_ptr<engine::InputSource> bot,
+                  std::shared_ptr<engine::ScriptedInputSource> script,
+                  std::function<bool(engine::Scene&)> matchOver)
+        : bot_(std::move(bot)), script_(std::move(script)), matchOver_(std::move(matchOver)) {}
+    void poll(engine::Input& input, engine::Scene& scene) override {
+        if (!scripted_ && matchOver_(scene)) {
+            scripted_ = true;
+            input.releasePointer();  // whatever the player held goes up
+        }
+        if (scripted_)
+            script_->poll(input, scene);
+        else
+            bot_->poll(input, scene);
+    }
+
+  private:
+    std::shared_ptr<engine::InputSource> bot_;
+    std::shared_ptr<engine::ScriptedInputSource> script_;
+    std::function<bool(engine::Scene&)> matchOver_;
+    bool scripted_ = false;
 };
 
 const char* kUsageHead =
@@ -64,13 +94,20 @@ cli::FlagTable runnerFlags(Options& options) {
     table.option("--input", "FILE",
                  "input script, one event a line:\n"
                  "  AT_SECONDS press X Y | move X Y | release | key escape |\n"
-                 "  click BUTTON_NAME | focus on|off | slider NAME VALUE\n"
-                 "(pixels from the bottom left of the screen)",
+                 "  click BUTTON_NAME | focus on|off | slider NAME VALUE |\n"
+                 "  type TEXT | quit\n"
+                 "(pixels from the bottom left of the screen); with --bot, the\n"
+                 "script plays from the frame the match is over",
                  [&](const std::string& value) { options.inputPath = value; });
     table.toggle("--bot",
                  "the built-in player plays; the run ends on the frame after the\n"
-                 "match is over and prints its result",
+                 "match is over (with --input, when the script quits) and prints\n"
+                 "its result",
                  [&] { options.bot = true; });
+    table.toggle("--realtime",
+                 "pace the frames to real time, so that network answers arrive at\n"
+                 "the game time they would in the window",
+                 [&] { options.realtime = true; });
     table.option("--trace", "FILE", "write the JSON-lines trace to FILE",
                  [&](const std::string& value) { options.program.tracePath = value; });
     table.option("--dump", "FILE", "write the final state as JSON to FILE",
@@ -93,8 +130,6 @@ bool parse(int argc, char** argv, Options& options) {
     }
     if (options.seconds >= 0.0 && options.frames >= 0)
         throw cli::UsageError("give --seconds or --frames, not both");
-    if (options.bot && !options.inputPath.empty())
-        throw cli::UsageError("give --bot or --input, not both");
     return true;
 }
 
@@ -121,7 +156,11 @@ int run(const engine::GameDescription& game, const Options& options,
     scene.system<engine::UiSystem>();
     scene.system<engine::LabelTrace>();  // the screen's labels, as the trace's "label" events
     engine::BuiltInPlayer bot;
-    if (options.bot) {
+    if (options.bot && !options.inputPath.empty()) {
+        bot = game.makePlayer(options.program.seed);
+        input.setSource(std::make_shared<BotThenScript>(
+            bot.input, volandra::app::scriptedPlay(std::move(script), scene), game.matchOver));
+    } else if (options.bot) {
         bot = game.makePlayer(options.program.seed);
         input.setSource(bot.input);
     } else if (!options.inputPath.empty()) {
@@ -132,12 +171,21 @@ int run(const engine::GameDescription& game, const Options& options,
     program.loadScene(options.scene);
     bool matchOverSeen = false;
     long long ran = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const auto frameTime = std::chrono::duration<double>(options.dt);
     while (ran < frames) {
         program.runFrame(options.dt);
         ++ran;
         if (program.quitRequested())
             break;
-        if (options.bot) {
+        if (options.realtime) {
+            // Frame N ends no earlier than N frame times after the start: a slow frame is
+            // caught up by the next ones, never by a longer frame time.
+            std::this_thread::sleep_until(
+                started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              frameTime * static_cast<double>(ran)));
+        }
+        if (options.bot && options.inputPath.empty()) {
             if (matchOverSeen)
                 break;
             matchOverSeen = game.matchOver(scene);

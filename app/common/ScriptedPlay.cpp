@@ -9,7 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UiSystem.h"
 
 namespace volandra::app {
 
@@ -80,6 +82,24 @@ std::shared_ptr<engine::ScriptedInputSource> scriptedPlay(std::vector<engine::Sc
         return true;
     };
     source->onFocus = [&scene](bool hasFocus) { scene.setApplicationFocus(hasFocus); };
+    source->onType = [&scene, waitForStart](const std::string& text) {
+        if (waitForStart())
+            return false;
+        // The field with the focus, else the scene's first, which takes the focus as a tap
+        // would give it.
+        const auto* ui = scene.findSystem<engine::UiSystem>();
+        engine::InputField* field = ui ? ui->focusedField() : nullptr;
+        if (!field)
+            field = scene.findObjectOfType<engine::InputField>();
+        if (!field) {
+            scene.log().error("type: the scene has no active text field");
+            return true;
+        }
+        field->focus();
+        field->type(text);
+        return true;
+    };
+    source->onQuit = [&scene] { scene.requestQuit(); };
     return source;
 }
 

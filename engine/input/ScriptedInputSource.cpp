@@ -42,7 +42,7 @@ std::vector<ScriptEvent> ScriptedInputSource::parse(const std::string& script) {
     int number = 0;
     const std::string grammar =
         "AT_SECONDS followed by press X Y, move X Y, release, key escape, click BUTTON_NAME, "
-        "focus on|off or slider SLIDER_NAME VALUE";
+        "focus on|off, slider SLIDER_NAME VALUE, type TEXT or quit";
     while (std::getline(lines, text)) {
         ++number;
         if (!text.empty() && text.back() == '\r')
@@ -101,6 +101,26 @@ std::vector<ScriptEvent> ScriptedInputSource::parse(const std::string& script) {
             }
             event.kind = ScriptEvent::Kind::Focus;
             event.on = state == "on";
+        } else if (verb == "type") {
+            // The rest of the line after one space, as it is written but for two escapes.
+            std::string rest;
+            std::getline(in, rest);
+            if (rest.size() < 2 || rest[0] != ' ')
+                fail(number, "\"type TEXT\" with some text", text);
+            for (std::size_t i = 1; i < rest.size(); ++i) {
+                if (rest[i] == '\\' && i + 1 < rest.size() &&
+                    (rest[i + 1] == 't' || rest[i + 1] == '\\')) {
+                    event.text.push_back(rest[i + 1] == 't' ? '\t' : '\\');
+                    ++i;
+                } else {
+                    event.text.push_back(rest[i]);
+                }
+            }
+            event.kind = ScriptEvent::Kind::Type;
+        } else if (verb == "quit") {
+            if (!atEnd(in))
+                fail(number, "\"quit\" alone", text);
+            event.kind = ScriptEvent::Kind::Quit;
         } else {
             fail(number, grammar, text);
         }
@@ -150,6 +170,16 @@ void ScriptedInputSource::poll(Input& input, Scene& scene) {
             case ScriptEvent::Kind::Focus:
                 if (onFocus)
                     onFocus(event.on);
+                break;
+            case ScriptEvent::Kind::Type:
+                if (onType && !onType(event.text)) {
+                    --next_;
+                    return;
+                }
+                break;
+            case ScriptEvent::Kind::Quit:
+                if (onQuit)
+                    onQuit();
                 break;
         }
     }

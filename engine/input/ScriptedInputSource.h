@@ -1,7 +1,9 @@
 #pragma once
 // Input from a script, one event a line:
 //   AT_SECONDS press X Y | move X Y | release | key escape | click BUTTON_NAME | focus on|off |
-//   slider SLIDER_NAME VALUE
+//   slider SLIDER_NAME VALUE | type TEXT | quit
+// `type` types the rest of the line (after one space; \t is a tab, \\ a backslash) into the
+// scene's text field; `quit` ends the run.
 // AT_SECONDS is real time since the run began (the sum of frame times given), never less than the
 // line before's; X and Y are pixels from the bottom left of the screen. Blank lines and lines
 // starting with '#' are skipped. Events are applied on the first frame whose time has reached
@@ -18,11 +20,11 @@
 namespace engine {
 
 struct ScriptEvent {
-    enum class Kind { Press, Move, Release, Key, Click, Focus, Slider };
+    enum class Kind { Press, Move, Release, Key, Click, Focus, Slider, Type, Quit };
     double seconds = 0.0;
     Kind kind = Kind::Press;
     Vec2 position{0.0f};
-    std::string text;    // key name, button or slider name
+    std::string text;    // key name, button or slider name, typed text
     bool on = true;      // focus
     float value = 0.0f;  // slider
     int line = 0;
@@ -49,6 +51,10 @@ class ScriptedInputSource : public InputSource {
     std::function<bool(const std::string& sliderName, float value)> onSlider;
     /// Called for `focus on|off`.
     std::function<void(bool hasFocus)> onFocus;
+    /// Called for `type TEXT`; returning false holds it back to the next frame, as onClick.
+    std::function<bool(const std::string& text)> onType;
+    /// Called for `quit`.
+    std::function<void()> onQuit;
 
     void poll(Input& input, Scene& scene) override;
     bool finished() const { return next_ >= events_.size(); }

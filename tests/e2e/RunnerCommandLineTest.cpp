@@ -63,7 +63,6 @@ TEST(RunnerCommandLine, BadArgumentsStopWithOneLineAndStatusTwoChangingNothing) 
         {"a screen without a height", {"--screen", "1080"}, "--screen needs WIDTHxHEIGHT"},
         {"a screen of no width", {"--screen", "0x1920"}, "--screen sizes go from 1"},
         {"both --seconds and --frames", {"--seconds", "1", "--frames", "2"}, "not both"},
-        {"both --bot and --input", {"--bot", "--input", script}, "not both"},
         {"a --pref without '='", {"--pref", "user_name"}, "--pref needs KEY=VALUE"},
         {"a --pref without a key", {"--pref", "=Ana"}, "--pref needs KEY=VALUE"},
         {"a --pref integer out of range",

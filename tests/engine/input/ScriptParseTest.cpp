@@ -34,6 +34,12 @@ std::string describe(const ScriptEvent& event) {
         case ScriptEvent::Kind::Click:
             out << "click " << event.text;
             break;
+        case ScriptEvent::Kind::Type:
+            out << "type [" << event.text << "]";
+            break;
+        case ScriptEvent::Kind::Quit:
+            out << "quit";
+            break;
         case ScriptEvent::Kind::Focus:
             out << "focus " << (event.on ? "on" : "off");
             break;
@@ -88,6 +94,9 @@ TEST(ScriptParse, WellFormedLines) {
         {"events at the same time keep their order",
          "1 press 0 0\n1 release\n1 click A\n",
          {"1 press 0 0 @1", "1 release @2", "1 click A @3"}},
+        {"typed text is the rest of the line, with \\t and \\\\ as escapes",
+         "1 type Ana  & ñ\n2 type a\\tb\\\\c\\x\n3 quit\n",
+         {"1 type [Ana  & ñ] @1", "2 type [a\tb\\c\\x] @2", "3 quit @3"}},
         {"an empty script", "", {}},
         {"only comments", "# nothing\n\n", {}},
     };
@@ -132,6 +141,8 @@ TEST(ScriptParse, MalformedLineNamesItsNumberAndWhatWasExpected) {
         {"click with two words", "0 click Boton Play\n", 1, "\"click BUTTON_NAME\""},
         {"focus with another word", "0 focus yes\n", 1, "\"focus on\" or \"focus off\""},
         {"focus alone", "0 focus\n", 1, "\"focus on\" or \"focus off\""},
+        {"type with nothing to type", "0 type\n", 1, "\"type TEXT\""},
+        {"quit with an argument", "0 quit now\n", 1, "\"quit\" alone"},
         {"a comment after an event", "0 release # up\n", 1, "\"release\" alone"},
         {"an error after comments and blank lines", "# header\n\n0 press 1 1\n\n0.5 jump\n", 5,
          "press X Y"},
