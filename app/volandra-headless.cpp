@@ -43,32 +43,6 @@ struct Options {
     std::string dumpPath;
 };
 
-/// The built-in player plays the match; from the frame the match is over on, the input script
-/// plays (its times counted from that frame), on the game-over screen.
-class BotThenScript : public engine::InputSource {
-  public:
-    BotThenScript(std::shared_ptr<engine::InputSource> bot,
-                  std::shared_ptr<engine::ScriptedInputSource> script,
-                  std::function<bool(engine::Scene&)> matchOver)
-        : bot_(std::move(bot)), script_(std::move(script)), matchOver_(std::move(matchOver)) {}
-    void poll(engine::Input& input, engine::Scene& scene) override {
-        if (!scripted_ && matchOver_(scene)) {
-            scripted_ = true;
-            input.releasePointer();  // whatever the player held goes up
-        }
-        if (scripted_)
-            script_->poll(input, scene);
-        else
-            bot_->poll(input, scene);
-    }
-
-  private:
-    std::shared_ptr<engine::InputSource> bot_;
-    std::shared_ptr<engine::ScriptedInputSource> script_;
-    std::function<bool(engine::Scene&)> matchOver_;
-    bool scripted_ = false;
-};
-
 const char* kUsageHead =
     "usage: volandra-headless [options]\n"
     "Runs the game without a window, frame by frame with an exact frame time.\n"
@@ -158,7 +132,7 @@ int run(const engine::GameDescription& game, const Options& options,
     engine::BuiltInPlayer bot;
     if (options.bot && !options.inputPath.empty()) {
         bot = game.makePlayer(options.program.seed);
-        input.setSource(std::make_shared<BotThenScript>(
+        input.setSource(volandra::app::botThenScript(
             bot.input, volandra::app::scriptedPlay(std::move(script), scene), game.matchOver));
     } else if (options.bot) {
         bot = game.makePlayer(options.program.seed);

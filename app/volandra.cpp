@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -63,7 +64,11 @@ int play(const engine::GameDescription& game, const WindowOptions& options,
     volandra::app::GameProgram program(game, options.program, std::move(audio));
     engine::Scene& scene = program.scene();
     auto& input = scene.system<engine::Input>();
-    if (options.bot)
+    if (options.bot && !options.inputPath.empty())
+        input.setSource(volandra::app::botThenScript(
+            game.makePlayer(options.program.seed).input,
+            volandra::app::scriptedPlay(options.script, scene), game.matchOver));
+    else if (options.bot)
         input.setSource(game.makePlayer(options.program.seed).input);
     else if (options.inputPath.empty())
         input.setSource(platform.input());
@@ -79,7 +84,14 @@ int play(const engine::GameDescription& game, const WindowOptions& options,
     const long long lastFrame = capture ? framesUntil(options.after) : options.frames;
     int status = 0;
     engine::WindowFrame::Hooks hooks;
+    const auto started = std::chrono::steady_clock::now();
     hooks.drawn = [&](long long frame) {
+        if (capture && options.realtime && frame < lastFrame) {
+            // Frame N is drawn no earlier than N/60 s after the start, as on screen.
+            std::this_thread::sleep_until(
+                started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(static_cast<double>(frame) / 60.0)));
+        }
         if (!capture || frame < lastFrame)
             return true;
         status = writeScreenshot(platform, scene, options.screenshot) ? 0 : 1;

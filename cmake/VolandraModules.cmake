@@ -3,6 +3,10 @@
 function(volandra_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  # Sources under an android/ folder speak JNI and build for Android only.
+  if(NOT ANDROID)
+    list(FILTER sources EXCLUDE REGEX "/android/")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DesktopShareSheet.h"
 #include "engine/services/AdNetwork.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/CurlHttpClient.h"
@@ -208,7 +209,11 @@ GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramO
     }
     services_.ads = ads_.get();
     services_.videoAds = videoAds_.get();
-    share_ = std::make_unique<engine::RecordingShareSheet>(trace);
+    // The window shares through the desktop (clipboard and mail composer), the runner records.
+    if (options.desktop)
+        share_ = std::make_unique<engine::DesktopShareSheet>(log_, trace);
+    else
+        share_ = std::make_unique<engine::RecordingShareSheet>(trace);
     services_.share = share_.get();
     // The network for real in both programs: with no score server set, every request fails at
     // once (its address is not http), so a run without one stays repeatable.

@@ -28,6 +28,31 @@ bool awaitsStart(const engine::Scene& scene) {
     return false;
 }
 
+/// The bot until the match is over, then the script.
+class BotThenScript : public engine::InputSource {
+  public:
+    BotThenScript(std::shared_ptr<engine::InputSource> bot,
+                  std::shared_ptr<engine::ScriptedInputSource> script,
+                  std::function<bool(engine::Scene&)> matchOver)
+        : bot_(std::move(bot)), script_(std::move(script)), matchOver_(std::move(matchOver)) {}
+    void poll(engine::Input& input, engine::Scene& scene) override {
+        if (!scripted_ && matchOver_(scene)) {
+            scripted_ = true;
+            input.releasePointer();  // whatever the player held goes up
+        }
+        if (scripted_)
+            script_->poll(input, scene);
+        else
+            bot_->poll(input, scene);
+    }
+
+  private:
+    std::shared_ptr<engine::InputSource> bot_;
+    std::shared_ptr<engine::ScriptedInputSource> script_;
+    std::function<bool(engine::Scene&)> matchOver_;
+    bool scripted_ = false;
+};
+
 }  // namespace
 
 std::vector<engine::ScriptEvent> readInputScript(const std::string& path) {
@@ -101,6 +126,12 @@ std::shared_ptr<engine::ScriptedInputSource> scriptedPlay(std::vector<engine::Sc
     };
     source->onQuit = [&scene] { scene.requestQuit(); };
     return source;
+}
+
+std::shared_ptr<engine::InputSource> botThenScript(
+    std::shared_ptr<engine::InputSource> bot, std::shared_ptr<engine::ScriptedInputSource> script,
+    std::function<bool(engine::Scene&)> matchOver) {
+    return std::make_shared<BotThenScript>(std::move(bot), std::move(script), std::move(matchOver));
 }
 
 }  // namespace volandra::app

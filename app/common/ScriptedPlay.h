@@ -2,6 +2,7 @@
 // An input script played in a game program's scene (--input of both programs): the script read
 // from its file, and a source whose clicks work the scene's buttons.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,5 +26,11 @@ std::vector<engine::ScriptEvent> readInputScript(const std::string& path);
 /// or a button appears waits one frame for them. Focus lines set the application's focus.
 std::shared_ptr<engine::ScriptedInputSource> scriptedPlay(std::vector<engine::ScriptEvent> script,
                                                           engine::Scene& scene);
+
+/// The built-in player `bot` plays the match; from the frame `matchOver` first holds on, the
+/// input script plays instead (its times counted from that frame), on the game-over screen.
+std::shared_ptr<engine::InputSource> botThenScript(
+    std::shared_ptr<engine::InputSource> bot, std::shared_ptr<engine::ScriptedInputSource> script,
+    std::function<bool(engine::Scene&)> matchOver);
 
 }  // namespace volandra::app

@@ -41,7 +41,8 @@ cli::FlagTable windowFlags(WindowOptions& options) {
     });
     table.option("--input", "FILE",
                  "play an input script instead of the mouse (the lines of\n"
-                 "volandra-headless --input)",
+                 "volandra-headless --input); with --bot, it plays from the\n"
+                 "end of the match",
                  [&](const std::string& value) { options.inputPath = value; });
     table.toggle("--bot", "the built-in player plays (watch it, or take its screenshots)",
                  [&] { options.bot = true; });
@@ -53,6 +54,10 @@ cli::FlagTable windowFlags(WindowOptions& options) {
                          throw cli::UsageError("--screenshot needs a file name");
                      options.screenshot = value;
                  });
+    table.toggle("--realtime",
+                 "with --screenshot, pace its exact frames to real time, so that\n"
+                 "network answers arrive at the game time they would on screen",
+                 [&] { options.realtime = true; });
     table.option("--after", "SECONDS",
                  "game start to the screenshot's frame (default 0: the first frame)",
                  [&](const std::string& value) {
@@ -85,8 +90,8 @@ bool readWindowCommandLine(int argc, char** argv, WindowOptions& options) {
     }
     if (options.afterGiven && options.screenshot.empty())
         throw cli::UsageError("--after goes with --screenshot");
-    if (options.bot && !options.inputPath.empty())
-        throw cli::UsageError("give --bot or --input, not both");
+    if (options.realtime && options.screenshot.empty())
+        throw cli::UsageError("--realtime goes with --screenshot");
     if (!options.screenshot.empty() && options.frames >= 0)
         throw cli::UsageError("give --screenshot or --frames, not both");
     if (!options.screenshot.empty() && options.readyFd >= 0)
