@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "engine/core/Log.h"
-#include "engine/services/Trace.h"
+#include "engine/core/Trace.h"
 #include "engine/services/XdgOpen.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "engine/services/OperatingSystem.h"
-#include "engine/services/Services.h"
 #include "engine/services/Settings.h"
 #include "engine/services/ShareSheet.h"
 #include "engine/ui/Button.h"

@@ -184,16 +184,16 @@ void construyeGameOver(engine::Scene& scene) {
 
     // Right column / bottom half: the table of the stored difficulty.
     engine::Text& titulo = c.etiqueta("TituloMarcadores", nullptr, {{0, 180}, {1000, 80}},
-                                      {{480, 450}, {900, 80}}, 60.0f, true);
+                                      {{470, 450}, {900, 80}}, 60.0f, true);
     titulo.color = kAmarillo;
     using engine::TextAlignment;
     const float cabecera = 105.0f, cabeceraApaisada = 375.0f;
-    c.etiqueta("CabeceraPosicion", nullptr, {{-390, cabecera}, {120, 60}},
-               {{90, cabeceraApaisada}, {120, 60}}, 40.0f, true, "#", TextAlignment::Right);
-    c.etiqueta("CabeceraNombre", nullptr, {{-40, cabecera}, {520, 60}},
-               {{440, cabeceraApaisada}, {520, 60}}, 40.0f, true, "Name", TextAlignment::Left);
-    c.etiqueta("CabeceraPuntuacion", nullptr, {{370, cabecera}, {240, 60}},
-               {{850, cabeceraApaisada}, {240, 60}}, 40.0f, true, "Score", TextAlignment::Right);
+    c.etiqueta("CabeceraPosicion", nullptr, {{-400, cabecera}, {120, 60}},
+               {{80, cabeceraApaisada}, {120, 60}}, 40.0f, true, "#", TextAlignment::Right);
+    c.etiqueta("CabeceraNombre", nullptr, {{-60, cabecera}, {520, 60}},
+               {{420, cabeceraApaisada}, {520, 60}}, 40.0f, true, "Name", TextAlignment::Left);
+    c.etiqueta("CabeceraPuntuacion", nullptr, {{350, cabecera}, {240, 60}},
+               {{800, cabeceraApaisada}, {240, 60}}, 40.0f, true, "Score", TextAlignment::Right);
     // The three columns hang from one top edge, so that their rows line up.
     const float tabla = cabecera - 40.0f - kAltoTabla * 0.5f;
     const float tablaApaisada = cabeceraApaisada - 40.0f - kAltoTabla * 0.5f;
@@ -205,15 +205,15 @@ void construyeGameOver(engine::Scene& scene) {
         t.verticalAlignment = engine::TextVerticalAlignment::Top;
         return t;
     };
-    engine::Text& indices = columna("TextoIndices", -390, 90, 120, TextAlignment::Right);
-    engine::Text& nombres = columna("TextoNombres", -40, 440, 520, TextAlignment::Left);
-    engine::Text& puntuaciones = columna("TextoPuntuaciones", 370, 850, 240, TextAlignment::Right);
+    engine::Text& indices = columna("TextoIndices", -400, 80, 120, TextAlignment::Right);
+    engine::Text& nombres = columna("TextoNombres", -60, 420, 520, TextAlignment::Left);
+    engine::Text& puntuaciones = columna("TextoPuntuaciones", 350, 800, 240, TextAlignment::Right);
 
     // The player's own row under the table, hidden until the position answer comes.
     const float propia = tabla - kAltoTabla * 0.5f - 50.0f;
     const float propiaApaisada = tablaApaisada - kAltoTabla * 0.5f - 50.0f;
-    auto& fila = c.control<engine::Image>("FilaPosicion", nullptr, {{0, propia}, {960, 66}},
-                                          {{480, propiaApaisada}, {900, 66}});
+    auto& fila = c.control<engine::Image>("FilaPosicion", nullptr, {{-10, propia}, {960, 66}},
+                                          {{470, propiaApaisada}, {880, 66}});
     fila.color = {1.0f, 0.84f, 0.25f, 0.22f};
     fila.gameObject().setTag("posicion");
     const auto celda = [&](const char* nombre, float x, float xApaisado, float ancho,
@@ -224,10 +224,10 @@ void construyeGameOver(engine::Scene& scene) {
         t.color = kAmarillo;
         return t;
     };
-    engine::Text& indicePropio = celda("TextoIndicePropio", -390, 90, 120, TextAlignment::Right);
-    engine::Text& nombrePropio = celda("TextoNombrePropio", -40, 440, 520, TextAlignment::Left);
+    engine::Text& indicePropio = celda("TextoIndicePropio", -400, 80, 120, TextAlignment::Right);
+    engine::Text& nombrePropio = celda("TextoNombrePropio", -60, 420, 520, TextAlignment::Left);
     engine::Text& puntuacionPropia =
-        celda("TextoPuntuacionPropia", 370, 850, 240, TextAlignment::Right);
+        celda("TextoPuntuacionPropia", 350, 800, 240, TextAlignment::Right);
 
     // The way out: another match, and sharing.
     engine::Button& jugar = c.boton("BotonJugar", {{-150, -830}, {500, 130}},

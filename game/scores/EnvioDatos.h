@@ -78,7 +78,7 @@ class EnvioDatos : public engine::Component {
     /// `maximo` code points are kept.
     static std::string TextoMostrable(const std::string& texto, std::size_t maximo);
 
-    static constexpr std::size_t kFilasMostradas = 12;
+    static constexpr std::size_t kFilasMostradas = 10;
     /// The server's longest name, in code points.
     static constexpr std::size_t kNombreMaximo = 32;
     static constexpr std::size_t kPuntuacionMaxima = 16;
