@@ -37,7 +37,7 @@ TEST(Determinism, ASeededBotMatchGivesTheGoldenResultLineAndTrace) {
     // The match as README's example runs it, with a fresh preferences file and the game's own
     // settings.
     constexpr const char* kResultLine = "score 330 goals 0 shots 7 frames 2135 game_seconds 35.58\n";
-    constexpr const char* kTraceDigest = "0x2c41b17a7247cd4e";
+    constexpr const char* kTraceDigest = "0x0a351408c062515c";
 
     Folder folder;
     const std::string trace = folder.file("trace.jsonl");

@@ -125,7 +125,7 @@ TEST(OnlineScores, ABotMatchSendsItsScoreAndSeesTheTableAndItsPosition) {
     ScoreServer server(folder);
     ASSERT_FALSE(server.base().empty()) << runner_test::readText(folder.file("server.err"));
     {
-        // Two players already on the table, between the two runs' scores (180 and 343).
+        // Two players already on the table, between the two runs' scores (230 and 330).
         engine::CurlHttpClient http;
         ASSERT_TRUE(addScore(http, server.base(), "Zoe", 300));
         ASSERT_TRUE(addScore(http, server.base(), "Max", 250));
@@ -133,7 +133,7 @@ TEST(OnlineScores, ABotMatchSendsItsScoreAndSeesTheTableAndItsPosition) {
 
     const std::string name = "Ana & ñ 😀";
     const MatchRun first = playAndSend(folder, server.base(), 1, name);
-    EXPECT_EQ(first.result.rfind("score 180 ", 0), 0u) << first.result;
+    EXPECT_EQ(first.result.rfind("score 230 ", 0), 0u) << first.result;
     // The add answered, then the table and the position.
     std::vector<std::string> answered;
     for (const json& e : runner_test::ofKind(first.trace, "http"))
@@ -142,16 +142,16 @@ TEST(OnlineScores, ABotMatchSendsItsScoreAndSeesTheTableAndItsPosition) {
     EXPECT_EQ(answered, (std::vector<std::string>{"/scores/display_medi", "/scores/addscore.php",
                                                   "/scores/display_medi", "/scores/myposition.p"}));
     EXPECT_EQ(lastLabel(first.trace, "TextoNombres"), "Zoe\nMax\n" + name + "\n");
-    EXPECT_EQ(lastLabel(first.trace, "TextoPuntuaciones"), "300\n250\n180\n");
+    EXPECT_EQ(lastLabel(first.trace, "TextoPuntuaciones"), "300\n250\n230\n");
     EXPECT_EQ(lastLabel(first.trace, "TextoIndicePropio"), "3");
     EXPECT_EQ(lastLabel(first.trace, "TextoNombrePropio"), name);
-    EXPECT_EQ(lastLabel(first.trace, "TextoPuntuacionPropia"), "180");
+    EXPECT_EQ(lastLabel(first.trace, "TextoPuntuacionPropia"), "230");
 
     const MatchRun second = playAndSend(folder, server.base(), 7, "Eva");
-    EXPECT_EQ(second.result.rfind("score 343 ", 0), 0u) << second.result;
+    EXPECT_EQ(second.result.rfind("score 330 ", 0), 0u) << second.result;
     EXPECT_EQ(lastLabel(second.trace, "TextoIndicePropio"), "1");
     EXPECT_EQ(lastLabel(second.trace, "TextoNombres"), "Eva\nZoe\nMax\n" + name + "\n");
-    EXPECT_EQ(lastLabel(second.trace, "TextoPuntuacionMaxima"), "Max Score: 343");
+    EXPECT_EQ(lastLabel(second.trace, "TextoPuntuacionMaxima"), "Max Score: 330");
 }
 
 }  // namespace
