@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -20,7 +21,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 TEST(AdvertPacing, OneInterstitialInARunOfMatchesOnceTheIntervalHasPassed) {
-    const fs::path dir = fs::temp_directory_path() / "volandra_advert_pacing";
+    const fs::path dir =
+        fs::temp_directory_path() / ("volandra_advert_pacing_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -19,9 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-/// A fresh directory for one case.
+/// A fresh directory for one case, of this process alone: another build tree running the same
+/// case at once must not append to the same analytics file.
 fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("volandra_analytics_" + name);
+    const fs::path dir = fs::temp_directory_path() /
+                         ("volandra_analytics_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
