@@ -67,7 +67,8 @@ long residentKiB() {
     return -1;
 }
 
-/// volandra-scores on 127.0.0.1, its adds unthrottled, stopped at the end.
+/// volandra-scores on 127.0.0.1, its adds unthrottled (per address and per name: the bench sends
+/// one name a thousand times), stopped at the end.
 class ScoreServer {
   public:
     explicit ScoreServer(const fs::path& folder) {
@@ -83,7 +84,9 @@ class ScoreServer {
                                          "--adds-per-minute",
                                          "1000000",
                                          "--add-burst",
-                                         "1000000"};
+                                         "1000000",
+                                         "--name-adds-per-minute",
+                                         "0"};
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
