@@ -3,7 +3,6 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
-#include <future>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -399,17 +398,7 @@ void PostgresScoreStore::writerLoop() {
 }
 
 std::int64_t PostgresScoreStore::add(int difficulty, const std::string& name, std::int32_t score) {
-    std::promise<std::int64_t> stored;
-    auto future = stored.get_future();
-    addWithoutWaiting(difficulty, name, score,
-                      [&stored](std::int64_t id, std::exception_ptr error) {
-                          if (error) {
-                              stored.set_exception(error);
-                          } else {
-                              stored.set_value(id);
-                          }
-                      });
-    return future.get();
+    return addAndWait(difficulty, name, score);
 }
 
 void PostgresScoreStore::addWithoutWaiting(int difficulty, std::string name, std::int32_t score,

@@ -2,6 +2,8 @@
 #include "server/PostgresScoreStore.h"
 #include "server/SqliteScoreStore.h"
 
+#include <future>
+
 namespace volandra::server {
 
 void ScoreStore::addWithoutWaiting(int difficulty, std::string name, std::int32_t score,
@@ -14,6 +16,20 @@ void ScoreStore::addWithoutWaiting(int difficulty, std::string name, std::int32_
         return;
     }
     done(id, nullptr);
+}
+
+std::int64_t ScoreStore::addAndWait(int difficulty, const std::string& name, std::int32_t score) {
+    std::promise<std::int64_t> stored;
+    auto future = stored.get_future();
+    addWithoutWaiting(difficulty, name, score,
+                      [&stored](std::int64_t id, std::exception_ptr error) {
+                          if (error) {
+                              stored.set_exception(error);
+                          } else {
+                              stored.set_value(id);
+                          }
+                      });
+    return future.get();
 }
 
 std::unique_ptr<ScoreStore> openScoreStore(const std::string& database, std::size_t connections) {

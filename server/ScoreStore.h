@@ -56,6 +56,11 @@ class ScoreStore {
 
     /// Renames an entry; false when no entry has that id.
     virtual bool rename(std::int64_t id, const std::string& name) = 0;
+
+  protected:
+    /// add() for a store whose own way is addWithoutWaiting(): queues the score and waits for
+    /// its commit, rethrowing the store's error.
+    std::int64_t addAndWait(int difficulty, const std::string& name, std::int32_t score);
 };
 
 /// Opens the store that `database` names: a "postgresql://" or "postgres://" connection string

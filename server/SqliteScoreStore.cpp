@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <future>
 #include <stdexcept>
 #include <system_error>
 
@@ -220,17 +219,7 @@ void SqliteScoreStore::writerLoop() {
 }
 
 std::int64_t SqliteScoreStore::add(int difficulty, const std::string& name, std::int32_t score) {
-    std::promise<std::int64_t> stored;
-    auto future = stored.get_future();
-    addWithoutWaiting(difficulty, name, score,
-                      [&stored](std::int64_t id, std::exception_ptr error) {
-                          if (error) {
-                              stored.set_exception(error);
-                          } else {
-                              stored.set_value(id);
-                          }
-                      });
-    return future.get();
+    return addAndWait(difficulty, name, score);
 }
 
 void SqliteScoreStore::addWithoutWaiting(int difficulty, std::string name, std::int32_t score,
