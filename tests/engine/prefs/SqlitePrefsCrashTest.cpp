@@ -101,6 +101,11 @@ TEST(SqlitePrefsCrash, KilledWriterLosesNoWriteThatReturned) {
             last = step;
         ::close(fds[0]);
 
+        // A kill that lands before the writer made its file leaves none: nothing had returned.
+        if (!std::filesystem::exists(path)) {
+            ASSERT_EQ(last, -1) << "steps were reported but there is no file";
+            continue;
+        }
         ASSERT_EQ(prefs_test::integrityCheck(path), "ok");
         engine::Log log;
         log.startCapture();
