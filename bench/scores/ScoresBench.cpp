@@ -7,12 +7,8 @@
 // Run: build/release/bench/scores/bench_scores   (pin it: taskset -c 6 …)
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +16,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,8 +30,7 @@
 #include "game/VolandraGame.h"
 #include "game/core/ClaseEstatica.h"
 #include "game/striker/BotJugador.h"
-
-extern char** environ;
+#include "support/ServerProcess.h"
 
 namespace {
 
@@ -71,54 +65,30 @@ long residentKiB() {
 /// one name a thousand times), stopped at the end.
 class ScoreServer {
   public:
-    explicit ScoreServer(const fs::path& folder) {
-        std::ofstream(folder / "key") << kKey;
-        const std::string out = (folder / "server.out").string();
-        std::vector<std::string> args = {std::string(VOLANDRA_BIN_DIR) + "/volandra-scores",
-                                         "--db",
-                                         (folder / "scores.sqlite").string(),
-                                         "--key-file",
-                                         (folder / "key").string(),
-                                         "--listen",
-                                         "127.0.0.1:0",
-                                         "--adds-per-minute",
-                                         "1000000",
-                                         "--add-burst",
-                                         "1000000",
-                                         "--name-adds-per-minute",
-                                         "0"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        for (int i = 0; i < 500 && pid_ > 0 && base.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            std::ifstream in(out);
-            std::stringstream text;
-            text << in.rdbuf();
-            const std::string s = text.str();
-            const auto at = s.find("listening on "), end = s.find('\n', at);
-            if (at != std::string::npos && end != std::string::npos)
-                base = s.substr(at + 13, end - at - 13);
-        }
-    }
-    ~ScoreServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
+    explicit ScoreServer(const fs::path& folder)
+        : process_([&] {
+              std::ofstream(folder / "key") << kKey;
+              return std::vector<std::string>{"--db",
+                                              (folder / "scores.sqlite").string(),
+                                              "--key-file",
+                                              (folder / "key").string(),
+                                              "--listen",
+                                              "127.0.0.1:0",
+                                              "--adds-per-minute",
+                                              "1000000",
+                                              "--add-burst",
+                                              "1000000",
+                                              "--name-adds-per-minute",
+                                              "0"};
+          }()) {
+        const int port = process_.waitUntilListening(std::chrono::seconds(10));
+        if (port > 0)
+            base = "http://127.0.0.1:" + std::to_string(port);
     }
     std::string base;
 
   private:
-    pid_t pid_ = -1;
+    volandra::server::testing::ServerProcess process_;
 };
 
 /// A loopback port that accepts connections and never answers: requests stay in flight.

@@ -4,7 +4,7 @@
 
 #include "ProtocolTargets.h"
 #include "RawConnection.h"
-#include "ServerProcess.h"
+#include "support/ServerProcess.h"
 #include "TestDatabases.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "ProtocolTargets.h"
 #include "SelfSignedCertificate.h"
-#include "ServerProcess.h"
+#include "support/ServerProcess.h"
 #include "TestDatabases.h"
 
 #include "server/ScoreStore.h"

@@ -6,11 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -18,6 +13,7 @@
 #include "../RunnerSupport.h"
 #include "common/Md5.h"
 #include "engine/services/CurlHttpClient.h"
+#include "support/ServerProcess.h"
 
 namespace {
 
@@ -28,51 +24,27 @@ using runner_test::runHeadless;
 
 constexpr const char* kKey = "e2eKey0123456789abcdefg";
 
-/// volandra-scores on 127.0.0.1 with a port of the system's choosing, stopped with the test.
+/// volandra-scores on 127.0.0.1 with a port of the system's choosing, on a SQLite file in
+/// `folder`, stopped with the test.
 class ScoreServer {
   public:
-    explicit ScoreServer(const Folder& folder) {
-        const std::string keyFile = folder.file("key");
-        std::ofstream(keyFile) << kKey;
-        out_ = folder.file("server.out");
-        const std::string program = std::string(VOLANDRA_BIN_DIR) + "/volandra-scores";
-        const std::string db = folder.file("scores.sqlite");
-        std::vector<std::string> args = {program, "--db",     db,           "--key-file",
-                                         keyFile, "--listen", "127.0.0.1:0"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, folder.file("server.err").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        // "listening on http://127.0.0.1:PORT", within ten seconds.
-        for (int i = 0; i < 500 && pid_ > 0 && base_.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            const std::string text = runner_test::readText(out_);
-            const auto at = text.find("listening on ");
-            const auto end = text.find('\n', at);
-            if (at != std::string::npos && end != std::string::npos)
-                base_ = text.substr(at + 13, end - at - 13);
-        }
-    }
-    ~ScoreServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
+    explicit ScoreServer(const Folder& folder)
+        : process_([&] {
+              const std::string keyFile = folder.file("key");
+              std::ofstream(keyFile) << kKey;
+              return std::vector<std::string>{"--db",       folder.file("scores.sqlite"),
+                                              "--key-file", keyFile,
+                                              "--listen",   "127.0.0.1:0"};
+          }()) {
+        const int port = process_.waitUntilListening(std::chrono::seconds(10));
+        if (port > 0)
+            base_ = "http://127.0.0.1:" + std::to_string(port);
     }
     const std::string& base() const { return base_; }
+    std::string errors() const { return process_.errors(); }
 
   private:
-    pid_t pid_ = -1;
-    std::string out_;
+    volandra::server::testing::ServerProcess process_;
     std::string base_;
 };
 
@@ -123,7 +95,7 @@ MatchRun playAndSend(const Folder& folder, const std::string& base, int seed,
 TEST(OnlineScores, ABotMatchSendsItsScoreAndSeesTheTableAndItsPosition) {
     Folder folder;
     ScoreServer server(folder);
-    ASSERT_FALSE(server.base().empty()) << runner_test::readText(folder.file("server.err"));
+    ASSERT_FALSE(server.base().empty()) << server.errors();
     {
         // Two players already on the table, between the two runs' scores (230 and 330).
         engine::CurlHttpClient http;
