@@ -1,23 +1,30 @@
-// The window against the anchor, side by side in one run: each round starts the anchor (a plain
-// SDL2 program that opens an OpenGL window and swaps one cleared frame), the two floors (the same
-// window drawing its frame with a minimal shader, and with the game's two shader programs), then
-// `volandra` showing its first frame of the match, then of the main menu. Each runs to its exit;
-// taken are the time from start to the first frame (the line each writes on its ready pipe), from
-// start to exit, and the peak resident memory. Reported: medians and the ratios to the anchor
-// (goals: start to first frame within 1.5x, memory within 1.3x). All run under SDL's offscreen
-// video driver with a preferences file of their own.
+// The game's start against its peer, side by side in one run. Each round starts, one after the
+// other: the anchor (a plain SDL2 program that opens an OpenGL window and swaps one cleared
+// frame), the two floors (the same window drawing its frame with a minimal shader, and with the
+// game's two shader programs), the peer (Irrlicht drawing a lit table like the match's), then
+// `volandra` showing its first frame of the main menu and of the match. Every round runs twice:
+// with Mesa's shader cache as it is (warm after the first round) and without it
+// (MESA_SHADER_CACHE_DISABLE=true: every program is compiled, as on a first launch). Each
+// program runs to its exit; taken are the time from start to the first frame (the line each
+// writes on its ready pipe), from start to exit, and the peak resident memory.
+//
+// All rows draw on one X display (DISPLAY, or an Xvfb of the benchmark's own), the SDL programs
+// through SDL's x11 driver, so that each pays the same window-system costs. Reported: medians,
+// and each row's ratios to the peer. Goals: the match's first frame no later than the peer's
+// warm (<= 1.0x) and cold (<= 1.2x), its peak memory no more than the peer's, the menu's first
+// frame within 0.8x of the peer's. Pin it to a few cores (taskset -c 4-7).
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ChildRun.h"
 #include "Quantile.h"
+#include "VirtualDisplay.h"
 
 namespace {
 
@@ -38,28 +45,77 @@ struct Series {
     bool empty() const { return firstFrame.empty(); }
 };
 
-/// `name`_ms (to the first frame), `name`_exit_ms, `name`_peak_MB and, against the anchor,
-/// `name`_time_ratio, `name`_exit_ratio and `name`_memory_ratio.
-void report(benchmark::State& state, const std::string& name, const Series& series,
-            const Series& anchor) {
-    if (series.empty())
-        return;
-    const double first = median(series.firstFrame), exit = median(series.exit),
-                 bytes = median(series.bytes);
-    state.counters[name + "_ms"] = first * 1e3;
-    state.counters[name + "_exit_ms"] = exit * 1e3;
-    state.counters[name + "_peak_MB"] = bytes / 1e6;
-    if (&series == &anchor)
-        return;
-    state.counters[name + "_time_ratio"] = first / median(anchor.firstFrame);
-    state.counters[name + "_exit_ratio"] = exit / median(anchor.exit);
-    state.counters[name + "_memory_ratio"] = bytes / median(anchor.bytes);
+struct Row {
+    std::string name;
+    std::vector<std::string> argv;
+    /// One series per cache state: [0] warm, [1] cold.
+    Series series[2];
+};
+
+constexpr const char* kCacheNames[2] = {"warm", "cold"};
+
+/// The row's medians as counters (`warm_match_ms`, `cold_match_peak_MB`, ...) and, against the
+/// peer, `warm_match_time_to_peer` and `warm_match_memory_to_peer`.
+void report(benchmark::State& state, const Row& row, const Row* peer) {
+    for (int cache = 0; cache < 2; ++cache) {
+        const Series& s = row.series[cache];
+        const std::string name = std::string(kCacheNames[cache]) + "_" + row.name;
+        state.counters[name + "_failures"] = s.failures;
+        if (s.empty())
+            continue;
+        state.counters[name + "_ms"] = median(s.firstFrame) * 1e3;
+        state.counters[name + "_exit_ms"] = median(s.exit) * 1e3;
+        state.counters[name + "_peak_MB"] = median(s.bytes) / 1e6;
+        if (!peer || peer == &row || peer->series[cache].empty())
+            continue;
+        const Series& p = peer->series[cache];
+        state.counters[name + "_time_to_peer"] = median(s.firstFrame) / median(p.firstFrame);
+        state.counters[name + "_memory_to_peer"] = median(s.bytes) / median(p.bytes);
+    }
+}
+
+/// The same figures as one table on standard output, for a person to read.
+void printTable(const std::vector<Row>& rows, const Row* peer, const std::string& display) {
+    std::printf(
+        "\nbench_window on %s, medians of each row (first frame ms / exit ms / peak MB; "
+        "x peer: first frame and memory against the peer's in the same cache state)\n",
+        display.c_str());
+    std::printf("%-20s | %-37s | %-37s\n", "", "warm shader cache", "cold (no shader cache)");
+    std::printf("%-20s | %8s %8s %7s %5s %5s | %8s %8s %7s %5s %5s\n", "row", "first", "exit", "MB",
+                "xT", "xM", "first", "exit", "MB", "xT", "xM");
+    for (const Row& row : rows) {
+        std::printf("%-20s", row.name.c_str());
+        for (int cache = 0; cache < 2; ++cache) {
+            const Series& s = row.series[cache];
+            if (s.empty()) {
+                std::printf(" | %37s", "did not run");
+                continue;
+            }
+            std::printf(" | %8.1f %8.1f %7.1f", median(s.firstFrame) * 1e3, median(s.exit) * 1e3,
+                        median(s.bytes) / 1e6);
+            if (peer && !peer->series[cache].empty())
+                std::printf(" %5.2f %5.2f",
+                            median(s.firstFrame) / median(peer->series[cache].firstFrame),
+                            median(s.bytes) / median(peer->series[cache].bytes));
+            else
+                std::printf(" %5s %5s", "-", "-");
+        }
+        if (row.series[0].failures + row.series[1].failures > 0)
+            std::printf("  (%d failed)", row.series[0].failures + row.series[1].failures);
+        std::printf("\n");
+    }
+    std::fflush(stdout);
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
+    std::string error;
+    const benchwindow::VirtualDisplay display(error);
+    if (display.name().empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     const std::string bin = VOLANDRA_BIN_DIR;
     const std::string prefs = "/tmp/bench_window_start_" + std::to_string(getpid()) + ".sqlite";
-    const std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen"};
     const std::string ready = std::to_string(benchwindow::kReadyFd);
     auto game = [&](const char* scene) {
         return std::vector<std::string>{bin + "/volandra",
@@ -77,27 +133,35 @@ void BM_StartToFirstFrame(benchmark::State& state) {
                                         "--pref",
                                         "dificultad_actual=1"};
     };
-    Series anchor, floorSimple, floorGame, match, menu;
+    std::vector<Row> rows = {
+        {"anchor", {bin + "/bench_window_anchor"}, {}},
+        {"floor_simple", {bin + "/bench_window_floor", "simple"}, {}},
+        {"floor_game_shaders", {bin + "/bench_window_floor", "game"}, {}},
+        {"peer_irrlicht", {bin + "/bench_window_peer"}, {}},
+        {"menu", game("Inicio"), {}},
+        {"match", game("Juego"), {}},
+    };
+    const Row* peer = &rows[3];
+    const Row& match = rows[5];
+    const std::vector<std::string> environment[2] = {
+        {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "MESA_SHADER_CACHE_DISABLE=false"},
+        {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "MESA_SHADER_CACHE_DISABLE=true"},
+    };
     for (auto _ : state) {
-        anchor.add(benchwindow::runChild({bin + "/bench_window_anchor"}, env));
-        floorSimple.add(benchwindow::runChild({bin + "/bench_window_floor", "simple"}, env));
-        floorGame.add(benchwindow::runChild({bin + "/bench_window_floor", "game"}, env));
-        match.add(benchwindow::runChild(game("Juego"), env));
-        menu.add(benchwindow::runChild(game("Inicio"), env));
+        for (int cache = 0; cache < 2; ++cache)
+            for (Row& row : rows)
+                row.series[cache].add(benchwindow::runChild(row.argv, environment[cache]));
     }
     std::remove(prefs.c_str());
-    if (anchor.empty() || match.empty()) {
-        state.SkipWithError(
-            "the anchor or the match did not run (build bench_window_anchor and "
-            "volandra; is there an OpenGL driver?)");
+    if (match.series[0].empty()) {
+        state.SkipWithError("the match did not run (build volandra; is there an OpenGL driver?)");
         return;
     }
-    report(state, "anchor", anchor, anchor);
-    report(state, "floor_simple", floorSimple, anchor);
-    report(state, "floor_game_shaders", floorGame, anchor);
-    report(state, "match", match, anchor);
-    report(state, "menu", menu, anchor);
-    state.counters["menu_failures"] = menu.failures;
+    if (peer->series[0].empty())
+        peer = nullptr;  // built without Irrlicht: the rows still print, without ratios
+    for (const Row& row : rows)
+        report(state, row, peer);
+    printTable(rows, peer, display.name() + (display.ownServer() ? " (own Xvfb)" : ""));
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(15)->Unit(benchmark::kMillisecond);
 
