@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <string>
+
 namespace engine {
 
 namespace {
@@ -35,8 +37,14 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::st
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
 
     std::string failures;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const ContextKind& kind = kKinds[options.preferGles ? 1 - attempt : attempt];
+    // Each context kind is tried with multisampling first, then without: a driver or display
+    // without multisampled configurations still gets a window.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const int kindIndex = attempt / 2;
+        const ContextKind& kind = kKinds[options.preferGles ? 1 - kindIndex : kindIndex];
+        const int samples = attempt % 2 == 0 ? options.samples : 0;
+        if (attempt % 2 == 1 && options.samples <= 0)
+            continue;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
@@ -46,6 +54,8 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::st
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
         window->window_ =
             SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options.width, options.height, flags);
@@ -56,6 +66,11 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::st
         window->context_ = SDL_GL_CreateContext(window->window_);
         if (window->context_) {
             window->gles_ = kind.gles;
+            int given = 0;
+            if (samples > 0 && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &given) == 0)
+                window->samples_ = given;
+            if (window->samples_ > 1 && !kind.gles)
+                glEnable(GL_MULTISAMPLE);  // always on in OpenGL ES
             break;
         }
         failures += std::string(failures.empty() ? "" : "; ") + SDL_GetError();
@@ -87,7 +102,8 @@ void GlWindow::drawableSize(int& width, int& height) const {
 std::string GlWindow::description() const {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
+    return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?") +
+           (samples_ > 1 ? ", " + std::to_string(samples_) + "x multisampling" : "");
 }
 
 void GlWindow::swap() {

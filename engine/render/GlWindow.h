@@ -24,6 +24,9 @@ struct GlWindowOptions {
     bool hidden = false;
     /// Try OpenGL ES 3.0 before OpenGL 3.3 core (phones; tests of the ES shaders).
     bool preferGles = false;
+    /// Samples per pixel to ask for (anti-aliased edges); 0 asks for none. Where the driver or
+    /// the display has no multisampled configuration the window opens without.
+    int samples = 4;
 };
 
 class GlWindow {
@@ -40,6 +43,8 @@ class GlWindow {
     /// Whether the context is OpenGL ES (shaders then take the ES version line).
     bool gles() const { return gles_; }
     bool vsyncActive() const { return vsync_; }
+    /// Samples per pixel of the window's framebuffer (0 or 1: not multisampled).
+    int samples() const { return samples_; }
     /// The driver's version and renderer strings, for the log.
     std::string description() const;
     /// Shows the frame drawn since the last swap.
@@ -51,6 +56,7 @@ class GlWindow {
     void* context_ = nullptr;
     bool gles_ = false;
     bool vsync_ = false;
+    int samples_ = 0;
 };
 
 }  // namespace engine

@@ -414,5 +414,53 @@ TEST(GlRendererOverlay, ShadersBuildForOpenGlEsToo) {
     EXPECT_GT(middle.g, middle.r + 60);
 }
 
+/// Pixels along the slanted outline of a flat-lit slab that are neither the background nor the
+/// slab's top: the blends that anti-aliasing leaves on an edge.
+int blendedEdgePixels(GlTestContext& context) {
+    engine::GameObject& camera = context.scene.createObject("Camera");
+    camera.setTag("MainCamera");
+    camera.transform().setPosition({0.0f, 2.0f, 0.0f});
+    camera.transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    camera.addComponent<engine::Camera>().background = kBackground;
+    engine::GameObject& slab = context.scene.createObject("Slab");
+    slab.transform().setLocalScale({0.8f, 0.01f, 0.8f});
+    slab.transform().setLocalEulerAngles({0.0f, 20.0f, 0.0f});
+    auto& look = slab.addComponent<engine::MeshRenderer>();
+    look.material.color = Vec4(1.0f, 1.0f, 1.0f, 1.0f);
+    look.material.specular = 0.0f;
+    context.frame();
+    const Rgb top = context.at(GlTestContext::kWidth / 2, GlTestContext::kHeight / 2);
+    const Rgb sky{51, 77, 102};
+    auto close = [](Rgb a, Rgb b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 6;
+    };
+    int blended = 0;
+    for (int y = 0; y < GlTestContext::kHeight; ++y)
+        for (int x = 0; x < GlTestContext::kWidth; ++x) {
+            const Rgb p = context.at(x, y);
+            blended += !close(p, top) && !close(p, sky);
+        }
+    return blended;
+}
+
+TEST(GlRendererMultisampling, EdgesAreBlendedAndTheFrameReadsBack) {
+    // The read-back resolves a multisampled framebuffer, on OpenGL and on OpenGL ES, and the
+    // edges it gives are softened where a single-sampled frame's are hard steps.
+    for (const bool gles : {false, true}) {
+        GlTestContext plain(gles, 0);
+        SKIP_WITHOUT_GL(plain);
+        if (gles && !plain.window->gles())
+            continue;
+        const int hard = blendedEdgePixels(plain);
+        GlTestContext smooth(gles, 4);
+        ASSERT_TRUE(smooth.ready()) << smooth.error;
+        if (smooth.window->samples() < 2)
+            GTEST_SKIP() << "this driver gives no multisampled window";
+        const int soft = blendedEdgePixels(smooth);
+        EXPECT_LE(hard, 8) << (gles ? "OpenGL ES" : "OpenGL");
+        EXPECT_GT(soft, 200) << (gles ? "OpenGL ES" : "OpenGL");
+    }
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -39,7 +39,8 @@ struct GlTestContext {
     engine::Scene scene{log, services};
     std::vector<std::uint8_t> pixels;
 
-    explicit GlTestContext(bool gles = false) {
+    /// `samples` per pixel asked of the window (0: not multisampled).
+    explicit GlTestContext(bool gles = false, int samples = 4) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         engine::GlWindowOptions options;
         options.width = kWidth;
@@ -47,6 +48,7 @@ struct GlTestContext {
         options.hidden = true;
         options.vsync = false;
         options.preferGles = gles;
+        options.samples = samples;
         // Mesa's llvmpipe keeps allocations of its own past the context's end (the plain SDL
         // program in bench/window leaks the same way), made from code it compiles at run time,
         // which no suppression can name: while a context lives, the leak check looks away.
