@@ -7,7 +7,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/menus/DontShowHelpScript.h"
@@ -62,12 +61,14 @@ void creaBotonSaltar(engine::Scene& scene, engine::GameObject& canvas) {
 /// match's striker height); the figure is lowered inside the template so that its feet stand on
 /// the table top. The lesson's striker has no disappearing animation to keep in step.
 void bajaFiguraAtacante(engine::Template& atacante) {
-    auto* figura = atacante.root().getComponent<engine::MeshRenderer>();
+    engine::GameObject* figura = atacante.root().findChild("Dibujo");
     if (!figura)
         return;
     const float alturaSobreMesa =
         DemoGeneradorAtacantes::kPosicionAtacante.y - GeometriaMesa::kAlturaMesa;
-    figura->meshOffset.y = figura->meshScale.y / 2.0f - alturaSobreMesa;
+    engine::Vec3 posicion = figura->transform().localPosition();
+    posicion.y -= alturaSobreMesa;
+    figura->transform().setLocalPosition(posicion);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/assets/Figura.h"
 #include "game/assets/SoundBank.h"
 #include "game/assets/TextureBank.h"
 #include "game/striker/GeneradorAtacantes.h"
@@ -33,6 +34,8 @@ constexpr float kFondoFigura = 0.024f;
 constexpr float kAltoFigura = 0.12f;
 constexpr float kAnchoFigura = 0.05f;
 constexpr float kHuecoFigura = 0.004f;
+/// The striker's figure: depth along x, height, width along z. It has no collider.
+constexpr engine::Vec3 kTamanoAtacante{0.028f, 0.11f, 0.046f};
 /// Depth of the goal box behind the goal line, world units.
 constexpr float kFondoPorteria = 0.04f;
 
@@ -42,8 +45,6 @@ constexpr engine::Vec3 kPosicionCamara{0.95f, 1.9f, 0.0f};
 constexpr engine::Vec3 kPuntoMiraCamara{-0.08f, 0.75f, 0.0f};
 constexpr float kCampoVisionCamara = 60.0f;
 
-const engine::Vec4 kColorFigura{0.15f, 0.25f, 0.8f, 1.0f};
-const engine::Vec4 kColorAtacante{0.85f, 0.15f, 0.15f, 1.0f};
 const engine::Vec4 kColorBarra{0.75f, 0.75f, 0.78f, 1.0f};
 
 /// One rod: where it stands, its tuning speed, and its figures' offsets along z. The figures
@@ -91,15 +92,23 @@ engine::MeshRenderer& malla(engine::GameObject& objeto, engine::MeshShape forma,
     return renderer;
 }
 
-engine::GameObject& caja(engine::Scene& scene, const char* nombre, int capa, engine::Vec3 centro,
-                         engine::Vec3 tamano, const engine::Material& aspecto,
-                         engine::PhysicMaterial material, engine::Transform* padre = nullptr) {
+/// An object with a box collider and no drawing of its own.
+engine::GameObject& solido(engine::Scene& scene, const char* nombre, int capa, engine::Vec3 centro,
+                           engine::Vec3 tamano, engine::PhysicMaterial material,
+                           engine::Transform* padre = nullptr) {
     engine::GameObject& objeto = scene.createObject(nombre, padre);
     objeto.setLayer(capa);
     objeto.transform().setPosition(centro);
     auto& colisionador = objeto.addComponent<engine::BoxCollider>();
     colisionador.setSize(tamano);
     colisionador.setMaterial(material);
+    return objeto;
+}
+
+engine::GameObject& caja(engine::Scene& scene, const char* nombre, int capa, engine::Vec3 centro,
+                         engine::Vec3 tamano, const engine::Material& aspecto,
+                         engine::PhysicMaterial material, engine::Transform* padre = nullptr) {
+    engine::GameObject& objeto = solido(scene, nombre, capa, centro, tamano, material, padre);
     malla(objeto, engine::MeshShape::Box, tamano, aspecto);
     return objeto;
 }
@@ -201,13 +210,13 @@ void creaBarras(engine::Scene& scene, Mesa& mesa) {
         malla(eje, engine::MeshShape::Cylinder,
               {0.012f, 2.0f * GeometriaMesa::kMitadAncho + 0.3f, 0.012f}, liso(kColorBarra));
         for (std::size_t i = 0; i < definicion.figuras.size(); ++i) {
-            engine::GameObject& objeto = caja(scene, "Figura", capas::kBarras,
-                                              {definicion.x, yFigura, definicion.figuras[i]},
-                                              {kFondoFigura, kAltoFigura, kAnchoFigura},
-                                              liso(kColorFigura), figura, &barra.transform());
-            objeto.getComponent<engine::MeshRenderer>()->castsShadow = true;
-            // Drawn round like a table-football figure; its collider stays the box.
-            objeto.getComponent<engine::MeshRenderer>()->shape = engine::MeshShape::Capsule;
+            engine::GameObject& objeto = solido(
+                scene, "Figura", capas::kBarras, {definicion.x, yFigura, definicion.figuras[i]},
+                {kFondoFigura, kAltoFigura, kAnchoFigura}, figura, &barra.transform());
+            // Drawn as a player in the defenders' kit, facing the player's end, sized by its
+            // collider, which stays the box.
+            assets::vistefigura(scene, objeto, objeto.getComponent<engine::BoxCollider>()->size(),
+                                assets::equipacionDefensas(), true);
             if (definicion.desaparece[i]) {
                 objeto.setTag(Barra::kTagDesaparecer);
                 mesa.figurasDesaparecer.push_back(&objeto);
@@ -241,19 +250,43 @@ std::shared_ptr<engine::AnimatorController> encogeYDesvanece(const char* paramet
     return controlador;
 }
 
+/// The same for a figure drawn by its parts: the child "Dibujo" that holds them shrinks towards
+/// the figure's feet and every part fades.
+std::shared_ptr<engine::AnimatorController> encogeFigura(const char* parametro, float segundos,
+                                                         engine::Vec3 posicionDibujo) {
+    auto controlador = std::make_shared<engine::AnimatorController>();
+    engine::AnimationClip quieto;
+    engine::AnimationClip desaparece;
+    desaparece.length = segundos;
+    desaparece.pose = [posicionDibujo](engine::GameObject& objeto, float t) {
+        engine::GameObject* dibujo = objeto.findChild("Dibujo");
+        if (!dibujo)
+            return;
+        const float resto = 1.0f - t;
+        dibujo->transform().setLocalScale(engine::Vec3(resto));
+        dibujo->transform().setLocalPosition(posicionDibujo * resto);
+        for (auto* parte : dibujo->getComponentsInChildren<engine::MeshRenderer>())
+            parte->material.color.a = resto;
+    };
+    controlador->states = {{"Quieto", quieto}, {"Desaparece", desaparece}};
+    controlador->transitions = {{"", "Desaparece", parametro, true}};
+    return controlador;
+}
+
 engine::Template& creaPlantillaAtacante(engine::Scene& scene) {
     engine::Template& plantilla = scene.createTemplate("Atacante");
     engine::GameObject& raiz = plantilla.root();
     // No collider: the striker stands over its own ball and must not stop it, nor catch the
-    // rays that find the table point under the touch.
-    auto& cuerpo =
-        malla(raiz, engine::MeshShape::Capsule, {0.045f, 0.11f, 0.045f}, liso(kColorAtacante));
-    cuerpo.meshOffset = {0.0f, 0.055f, 0.0f};
-    cuerpo.castsShadow = true;
+    // rays that find the table point under the touch. The root stands at the figure's feet; the
+    // figure faces the goal (−x), where an unaimed shot goes.
+    const engine::Vec3 tamano = kTamanoAtacante;
+    engine::GameObject& dibujo = scene.createObject("Dibujo", &raiz.transform());
+    dibujo.transform().setLocalPosition({0.0f, tamano.y / 2.0f, 0.0f});
+    assets::vistefigura(scene, dibujo, tamano, assets::equipacionAtacante(), false);
     raiz.addComponent<engine::Animator>().controller =
-        encogeYDesvanece(GeneradorAtacantes::kParametroDesaparece,
-                         static_cast<float>(GeneradorAtacantes::kSegundosQuitarAtacante),
-                         cuerpo.meshScale, cuerpo.meshOffset);
+        encogeFigura(GeneradorAtacantes::kParametroDesaparece,
+                     static_cast<float>(GeneradorAtacantes::kSegundosQuitarAtacante),
+                     dibujo.transform().localPosition());
     return plantilla;
 }
 
