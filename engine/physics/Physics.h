@@ -17,6 +17,11 @@ struct Physics {
                                              float maxDistance = kInfiniteDistance,
                                              LayerMask mask = kDefaultRaycastLayers,
                                              TriggerHits triggers = TriggerHits::Include);
+    /// See PhysicsWorld::raycastAll.
+    static std::vector<RaycastHit> raycastAll(Scene& scene, Vec3 origin, Vec3 direction,
+                                              float maxDistance = kInfiniteDistance,
+                                              LayerMask mask = kDefaultRaycastLayers,
+                                              TriggerHits triggers = TriggerHits::Include);
     /// See PhysicsWorld::sendTriggerEnter.
     static void sendTriggerEnter(GameObject& target, Collider& other) {
         PhysicsWorld::sendTriggerEnter(target, other);

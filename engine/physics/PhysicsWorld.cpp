@@ -117,6 +117,11 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistanc
     return impl_->raycast(ray.origin, ray.direction, maxDistance, mask, triggers);
 }
 
+std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                                 LayerMask mask, TriggerHits triggers) {
+    return impl_->raycastAll(origin, direction, maxDistance, mask, triggers);
+}
+
 void PhysicsWorld::sendTriggerEnter(GameObject& target, Collider& other) {
     bool received = false;
     // By index: a handler may add components to its object.

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
@@ -126,6 +127,13 @@ class PhysicsWorld : public SceneSystem {
     std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance = kInfiniteDistance,
                                       LayerMask mask = kDefaultRaycastLayers,
                                       TriggerHits triggers = TriggerHits::Include);
+
+    /// Every collider the ray meets, as raycast would find each, nearest first (equal distances
+    /// in registration order). A ray that starts inside a collider does not meet it.
+    std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction,
+                                       float maxDistance = kInfiniteDistance,
+                                       LayerMask mask = kDefaultRaycastLayers,
+                                       TriggerHits triggers = TriggerHits::Include);
 
     /// Delivers a trigger-enter notification by hand to every component of `target`, with
     /// `other` as the collider that entered. When none of them handles trigger-enter, logs the

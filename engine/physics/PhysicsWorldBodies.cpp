@@ -171,7 +171,8 @@ void PhysicsWorld::Impl::applyTuning(BodyRecord& record) {
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(btVector3(0, 0, 0));
     }
-    if (!kinematic && !record.hollow && record.minHalfExtent > 0.0f) {
+    if (!kinematic && !record.hollow && record.minHalfExtent > 0.0f &&
+        rigidbody.collisionDetection() == CollisionDetection::Continuous) {
         body.setCcdMotionThreshold(record.minHalfExtent);
         body.setCcdSweptSphereRadius(settings.ccdSweptFraction * record.minHalfExtent);
     } else {

@@ -79,49 +79,91 @@ std::optional<RayMeet> meetBox(Vec3 origin, Vec3 direction, float reach, Vec3 ce
 
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 direction,
-                                                      float maxDistance, LayerMask mask,
-                                                      TriggerHits triggers) {
+namespace {
+
+/// A ray cast's unit direction and reach, or nothing for a ray that names no line (a zero or
+/// non-finite direction, a non-finite origin, a negative or NaN reach).
+struct RayCheck {
+    Vec3 unit;
+    float reach;
+};
+std::optional<RayCheck> checkRay(Vec3 origin, Vec3 direction, float maxDistance) {
     const float length = glm::length(direction);
     if (!(length > 0.0f) || !std::isfinite(length) || !std::isfinite(origin.x) ||
         !std::isfinite(origin.y) || !std::isfinite(origin.z) || !(maxDistance >= 0.0f))
         return std::nullopt;
-    const Vec3 unit = direction / length;
-    const float reach = std::min(maxDistance, kRayReach);
+    return RayCheck{direction / length, std::min(maxDistance, kRayReach)};
+}
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::Impl::meetCollider(const ColliderRecord& record,
+                                                           Vec3 origin, Vec3 unit, float limit,
+                                                           LayerMask mask,
+                                                           TriggerHits triggers) const {
+    const Collider& collider = *record.collider;
+    const GameObject& object = collider.gameObject();
+    if (!collider.enabled() || !(mask & Layers::bit(object.layer())) ||
+        (triggers == TriggerHits::Ignore && collider.isTrigger()) || !object.activeInHierarchy())
+        return std::nullopt;
+    const Transform& t = collider.transform();
+    const Vec3 center = t.transformPoint(collider.center());
+    std::optional<RayMeet> meet;
+    if (collider.shape() == Collider::Shape::Sphere) {
+        const auto& sphere = static_cast<const SphereCollider&>(collider);
+        meet = meetSphere(origin, unit, limit, center, sphere.worldRadius());
+    } else {
+        const auto& box = static_cast<const BoxCollider&>(collider);
+        meet = meetBox(origin, unit, limit, center, t.rotation(), box.worldHalfExtents());
+    }
+    if (!meet)
+        return std::nullopt;
+    RaycastHit hit;
+    hit.distance = meet->distance;
+    hit.point = origin + unit * meet->distance;
+    hit.normal = meet->normal;
+    hit.collider = record.collider;
+    const BodyRecord* owner = ownerOf(collider);
+    hit.rigidbody = owner ? owner->rigidbody : nullptr;
+    hit.isTrigger = collider.isTrigger();
+    return hit;
+}
+
+std::optional<RaycastHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 direction,
+                                                      float maxDistance, LayerMask mask,
+                                                      TriggerHits triggers) {
+    const std::optional<RayCheck> ray = checkRay(origin, direction, maxDistance);
+    if (!ray)
+        return std::nullopt;
     std::optional<RaycastHit> best;
     for (const auto& record : colliders) {
-        const Collider& collider = *record->collider;
-        const GameObject& object = collider.gameObject();
-        if (!collider.enabled() || !(mask & Layers::bit(object.layer())) ||
-            (triggers == TriggerHits::Ignore && collider.isTrigger()) ||
-            !object.activeInHierarchy())
-            continue;
-        const float limit = best ? best->distance : reach;
-        const Transform& t = collider.transform();
-        const Vec3 center = t.transformPoint(collider.center());
-        std::optional<RayMeet> meet;
-        if (collider.shape() == Collider::Shape::Sphere) {
-            const auto& sphere = static_cast<const SphereCollider&>(collider);
-            meet = meetSphere(origin, unit, limit, center, sphere.worldRadius());
-        } else {
-            const auto& box = static_cast<const BoxCollider&>(collider);
-            meet = meetBox(origin, unit, limit, center, t.rotation(), box.worldHalfExtents());
-        }
+        const float limit = best ? best->distance : ray->reach;
+        std::optional<RaycastHit> hit =
+            meetCollider(*record, origin, ray->unit, limit, mask, triggers);
         // Equal distances keep the earlier-registered collider, so results never depend on
         // anything but registration order.
-        if (!meet || (best && meet->distance >= best->distance))
-            continue;
-        RaycastHit hit;
-        hit.distance = meet->distance;
-        hit.point = origin + unit * meet->distance;
-        hit.normal = meet->normal;
-        hit.collider = record->collider;
-        const BodyRecord* owner = ownerOf(collider);
-        hit.rigidbody = owner ? owner->rigidbody : nullptr;
-        hit.isTrigger = collider.isTrigger();
-        best = hit;
+        if (hit && (!best || hit->distance < best->distance))
+            best = hit;
     }
     return best;
+}
+
+std::vector<RaycastHit> PhysicsWorld::Impl::raycastAll(Vec3 origin, Vec3 direction,
+                                                       float maxDistance, LayerMask mask,
+                                                       TriggerHits triggers) {
+    std::vector<RaycastHit> hits;
+    const std::optional<RayCheck> ray = checkRay(origin, direction, maxDistance);
+    if (!ray)
+        return hits;
+    for (const auto& record : colliders) {
+        if (auto hit = meetCollider(*record, origin, ray->unit, ray->reach, mask, triggers))
+            hits.push_back(*hit);
+    }
+    // Stable: equal distances stay in registration order, as the nearest-hit cast has them.
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance < b.distance;
+    });
+    return hits;
 }
 
 }  // namespace engine

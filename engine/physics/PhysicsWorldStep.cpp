@@ -93,6 +93,7 @@ int PhysicsWorld::Impl::substepsFor(double step) const {
     int substeps = 1;
     for (const auto& record : bodies) {
         if (!record->inWorld || record->hollow || record->rigidbody->isKinematic() ||
+            record->rigidbody->collisionDetection() != CollisionDetection::Continuous ||
             !record->body->isActive() || record->minHalfExtent <= 0.0f)
             continue;
         const float speed = record->body->getLinearVelocity().length() +

@@ -41,7 +41,8 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       angularDrag_(other.angularDrag_),
       useGravity_(other.useGravity_),
       kinematic_(other.kinematic_),
-      freezeRotation_(other.freezeRotation_) {}
+      freezeRotation_(other.freezeRotation_),
+      collisionDetection_(other.collisionDetection_) {}
 
 Rigidbody::~Rigidbody() {
     if (world_)
@@ -78,6 +79,9 @@ void Rigidbody::setKinematic(bool kinematic) {
 }
 void Rigidbody::setFreezeRotation(bool freeze) {
     VOLANDRA_TUNE(freezeRotation_, freeze);
+}
+void Rigidbody::setCollisionDetection(CollisionDetection mode) {
+    VOLANDRA_TUNE(collisionDetection_, mode);
 }
 
 #undef VOLANDRA_TUNE

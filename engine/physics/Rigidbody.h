@@ -13,6 +13,16 @@ namespace engine {
 class PhysicsWorld;
 struct BodyRecord;
 
+/// How a dynamic body's contacts are found while it moves fast.
+enum class CollisionDetection {
+    /// The fixed step is split for it and, beyond that, its path is swept, so that it cannot
+    /// pass through thin colliders (the default).
+    Continuous,
+    /// Only where it stands at the end of each internal step: a body that moves further than
+    /// a thin collider's thickness in one step can pass through it.
+    Discrete,
+};
+
 /// How addForce's vector is taken.
 enum class ForceMode {
     /// Newtons, applied over the next step (mass-dependent).
@@ -53,6 +63,9 @@ class Rigidbody : public Component {
     /// Whether physics never turns it (its rotation still follows direct placements).
     bool freezeRotation() const { return freezeRotation_; }
     void setFreezeRotation(bool freeze);
+    /// How its contacts are found while it moves fast (see CollisionDetection).
+    CollisionDetection collisionDetection() const { return collisionDetection_; }
+    void setCollisionDetection(CollisionDetection mode);
 
     // --- Motion -------------------------------------------------------------------------------
     /// Linear velocity, world units per second.
@@ -91,6 +104,7 @@ class Rigidbody : public Component {
     bool useGravity_ = true;
     bool kinematic_ = false;
     bool freezeRotation_ = false;
+    CollisionDetection collisionDetection_ = CollisionDetection::Continuous;
     /// Motion asked for before the body exists in the simulation; applied when it is made.
     Vec3 pendingVelocity_{0.0f};
     Vec3 pendingAngularVelocity_{0.0f};

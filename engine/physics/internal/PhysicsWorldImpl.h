@@ -173,6 +173,12 @@ struct PhysicsWorld::Impl {
     // Queries.
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                       LayerMask mask, TriggerHits triggers);
+    std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                       LayerMask mask, TriggerHits triggers);
+    /// Where the ray (unit `unit`) enters `record`'s collider within `limit`, when the collider
+    /// takes part in casts on `mask`.
+    std::optional<RaycastHit> meetCollider(const ColliderRecord& record, Vec3 origin, Vec3 unit,
+                                           float limit, LayerMask mask, TriggerHits triggers) const;
 
     // Helpers (PhysicsSync.cpp).
     void syncCollider(ColliderRecord& record);

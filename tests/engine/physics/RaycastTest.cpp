@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "PhysicsTestContext.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -84,6 +88,12 @@ TEST(Raycast, MaskTriggersAndDistanceChooseWhatIsMet) {
     };
     for (const Case& k : cases) {
         const auto hit = c.world().raycast(from, down, k.maxDistance, k.mask, k.triggers);
+        // Every hit, nearest first: the nearest is the one raycast gives.
+        const auto all = c.world().raycastAll(from, down, k.maxDistance, k.mask, k.triggers);
+        EXPECT_EQ(all.empty(), !hit) << k.what;
+        if (hit && !all.empty()) {
+            EXPECT_EQ(all.front().collider, hit->collider) << k.what;
+        }
         if (!k.expected) {
             EXPECT_FALSE(hit) << k.what;
             continue;
@@ -93,6 +103,11 @@ TEST(Raycast, MaskTriggersAndDistanceChooseWhatIsMet) {
         EXPECT_NEAR(hit->point.y, k.y, 1e-5f) << k.what;
         EXPECT_NEAR(hit->distance, 1.0f - k.y, 1e-5f) << k.what;
     }
+    std::vector<std::string> met;
+    for (const auto& each : c.world().raycastAll(from, down, engine::kInfiniteDistance))
+        met.push_back(each.collider->gameObject().name() + "@" +
+                      std::to_string(static_cast<int>(std::lround(each.distance * 100.0f))));
+    EXPECT_EQ(met, (std::vector<std::string>{"Sensor@45", "Tapa@69", "Mesa@100"}));
     const auto sensor = c.world().raycast(from, down);
     ASSERT_TRUE(sensor);
     EXPECT_TRUE(sensor->isTrigger);
