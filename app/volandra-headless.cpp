@@ -67,7 +67,8 @@ cli::FlagTable runnerFlags(Options& options) {
     });
     table.option("--input", "FILE",
                  "input script, one event a line:\n"
-                 "  AT_SECONDS press X Y | move X Y | release | key escape |\n"
+                 "  AT_SECONDS press X Y | move X Y | release | key KEY |\n"
+                 "  keydown KEY | keyup KEY | secondary down|up |\n"
                  "  click BUTTON_NAME | focus on|off | slider NAME VALUE |\n"
                  "  type TEXT | quit\n"
                  "(pixels from the bottom left of the screen); with --bot, the\n"

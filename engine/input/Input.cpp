@@ -7,6 +7,14 @@ float Input::getAxis(const std::string& name) const {
     return it == axes_.end() ? 0.0f : it->second;
 }
 
+void Input::setAxesFromKeys() {
+    const auto held = [this](Key a, Key b) { return getKey(a) || getKey(b); };
+    axes_["Horizontal"] =
+        static_cast<float>(held(Key::Right, Key::D)) - static_cast<float>(held(Key::Left, Key::A));
+    axes_["Vertical"] =
+        static_cast<float>(held(Key::Up, Key::W)) - static_cast<float>(held(Key::Down, Key::S));
+}
+
 void Input::readInput() {
     // Edges last one frame; held state and position carry over.
     down_ = up_ = false;

@@ -69,6 +69,9 @@ class Input : public SceneSystem {
     void pressKey(Key key);
     void releaseKey(Key key);
     void setAxis(const std::string& name, float value) { axes_[name] = value; }
+    /// Sets "Horizontal" (right arrow or D minus left arrow or A) and "Vertical" (up arrow or W
+    /// minus down arrow or S) from the keys held now: -1, 0 or 1 each.
+    void setAxesFromKeys();
     /// Text typed this frame (UTF-8), for the focused text field.
     void typeText(const std::string& utf8) { typed_ += utf8; }
     const std::string& typedText() const { return typed_; }

@@ -33,7 +33,34 @@ bool atEnd(std::istringstream& in) {
     return !(in >> rest);
 }
 
+const std::string kKeyNames =
+    "escape, space, return, backspace, leftshift, left, right, up, "
+    "down, w, a, s or d";
+
 }  // namespace
+
+std::optional<Key> ScriptedInputSource::keyNamed(const std::string& name) {
+    static const std::pair<const char*, Key> names[] = {
+        {"escape", Key::Escape},
+        {"space", Key::Space},
+        {"return", Key::Return},
+        {"backspace", Key::Backspace},
+        {"leftshift", Key::LeftShift},
+        {"left", Key::Left},
+        {"right", Key::Right},
+        {"up", Key::Up},
+        {"down", Key::Down},
+        {"w", Key::W},
+        {"a", Key::A},
+        {"s", Key::S},
+        {"d", Key::D},
+    };
+    for (const auto& [text, key] : names) {
+        if (name == text)
+            return key;
+    }
+    return std::nullopt;
+}
 
 std::vector<ScriptEvent> ScriptedInputSource::parse(const std::string& script) {
     std::vector<ScriptEvent> events;
@@ -41,8 +68,9 @@ std::vector<ScriptEvent> ScriptedInputSource::parse(const std::string& script) {
     std::string text;
     int number = 0;
     const std::string grammar =
-        "AT_SECONDS followed by press X Y, move X Y, release, key escape, click BUTTON_NAME, "
-        "focus on|off, slider SLIDER_NAME VALUE, type TEXT or quit";
+        "AT_SECONDS followed by press X Y, move X Y, release, key KEY, keydown KEY, keyup KEY, "
+        "secondary down|up, click BUTTON_NAME, focus on|off, slider SLIDER_NAME VALUE, "
+        "type TEXT or quit";
     while (std::getline(lines, text)) {
         ++number;
         if (!text.empty() && text.back() == '\r')
@@ -79,11 +107,20 @@ std::vector<ScriptEvent> ScriptedInputSource::parse(const std::string& script) {
             if (!atEnd(in))
                 fail(number, "\"release\" alone", text);
             event.kind = ScriptEvent::Kind::Release;
-        } else if (verb == "key") {
-            if (!(in >> event.text) || event.text != "escape" || !atEnd(in)) {
-                fail(number, "\"key escape\"", text);
-            }
-            event.kind = ScriptEvent::Kind::Key;
+        } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
+            std::optional<Key> key;
+            if (!(in >> event.text) || !(key = keyNamed(event.text)) || !atEnd(in))
+                fail(number, "\"" + verb + " KEY\" with KEY one of " + kKeyNames, text);
+            event.kind = verb == "key"       ? ScriptEvent::Kind::Key
+                         : verb == "keydown" ? ScriptEvent::Kind::KeyDown
+                                             : ScriptEvent::Kind::KeyUp;
+            event.key = *key;
+        } else if (verb == "secondary") {
+            std::string state;
+            if (!(in >> state) || (state != "down" && state != "up") || !atEnd(in))
+                fail(number, "\"secondary down\" or \"secondary up\"", text);
+            event.kind = ScriptEvent::Kind::Secondary;
+            event.on = state == "down";
         } else if (verb == "click") {
             if (!(in >> event.text) || !atEnd(in))
                 fail(number, "\"click BUTTON_NAME\"", text);
@@ -131,13 +168,21 @@ std::vector<ScriptEvent> ScriptedInputSource::parse(const std::string& script) {
 
 void ScriptedInputSource::poll(Input& input, Scene& scene) {
     elapsed_ += scene.time().unscaledDeltaTime;
-    input.releaseKey(Key::Escape);
-    bool pointerChanged = false;
+    for (Key key : tapped_)
+        input.releaseKey(key);
+    tapped_.clear();
+    applyDueEvents(input);
+    input.setAxesFromKeys();
+}
+
+void ScriptedInputSource::applyDueEvents(Input& input) {
+    bool pointerChanged = false, secondaryChanged = false;
     while (next_ < events_.size() && events_[next_].seconds <= elapsed_ + 1e-9) {
         const ScriptEvent& event = events_[next_];
         const bool edge =
             event.kind == ScriptEvent::Kind::Press || event.kind == ScriptEvent::Kind::Release;
-        if (edge && pointerChanged)
+        if ((edge && pointerChanged) ||
+            (event.kind == ScriptEvent::Kind::Secondary && secondaryChanged))
             break;  // the next frame takes it
         ++next_;
         switch (event.kind) {
@@ -153,7 +198,21 @@ void ScriptedInputSource::poll(Input& input, Scene& scene) {
                 pointerChanged = true;
                 break;
             case ScriptEvent::Kind::Key:
-                input.pressKey(Key::Escape);
+                input.pressKey(event.key);
+                tapped_.insert(event.key);
+                break;
+            case ScriptEvent::Kind::KeyDown:
+                input.pressKey(event.key);
+                break;
+            case ScriptEvent::Kind::KeyUp:
+                input.releaseKey(event.key);
+                break;
+            case ScriptEvent::Kind::Secondary:
+                if (event.on)
+                    input.pressSecondary();
+                else
+                    input.releaseSecondary();
+                secondaryChanged = true;
                 break;
             case ScriptEvent::Kind::Click:
                 if (onClick && !onClick(event.text)) {

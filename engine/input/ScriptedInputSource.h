@@ -1,7 +1,13 @@
 #pragma once
 // Input from a script, one event a line:
-//   AT_SECONDS press X Y | move X Y | release | key escape | click BUTTON_NAME | focus on|off |
-//   slider SLIDER_NAME VALUE | type TEXT | quit
+//   AT_SECONDS press X Y | move X Y | release | key KEY | keydown KEY | keyup KEY |
+//   secondary down|up | click BUTTON_NAME | focus on|off | slider SLIDER_NAME VALUE |
+//   type TEXT | quit
+// `key` taps KEY (down on that frame, up on the next); `keydown` holds it until `keyup`. KEY is
+// one of escape, space, return, backspace, leftshift, left, right, up, down, w, a, s, d; the
+// held arrows and W/A/S/D give the "Horizontal" and "Vertical" axes as the window's keys do.
+// `secondary` presses or lifts the secondary (right) mouse button; pointer moves while it is
+// held turn the "Mouse X" and "Mouse Y" axes as the mouse does.
 // `type` types the rest of the line (after one space; \t is a tab, \\ a backslash) into the
 // scene's text field; `quit` ends the run.
 // AT_SECONDS is real time since the run began (the sum of frame times given), never less than the
@@ -11,6 +17,8 @@
 // seen down and then up.
 
 #include <functional>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,13 +28,27 @@
 namespace engine {
 
 struct ScriptEvent {
-    enum class Kind { Press, Move, Release, Key, Click, Focus, Slider, Type, Quit };
+    enum class Kind {
+        Press,
+        Move,
+        Release,
+        Key,
+        KeyDown,
+        KeyUp,
+        Secondary,
+        Click,
+        Focus,
+        Slider,
+        Type,
+        Quit
+    };
     double seconds = 0.0;
     Kind kind = Kind::Press;
     Vec2 position{0.0f};
-    std::string text;    // key name, button or slider name, typed text
-    bool on = true;      // focus
-    float value = 0.0f;  // slider
+    std::string text;       // key name, button or slider name, typed text
+    Key key = Key::Escape;  // key, keydown, keyup
+    bool on = true;         // focus; secondary down
+    float value = 0.0f;     // slider
     int line = 0;
 };
 
@@ -59,8 +81,16 @@ class ScriptedInputSource : public InputSource {
     void poll(Input& input, Scene& scene) override;
     bool finished() const { return next_ >= events_.size(); }
 
+    /// The key a script calls `name` ("escape", "w", ...), if any.
+    static std::optional<Key> keyNamed(const std::string& name);
+
   private:
+    /// Applies the events whose time has come, in order, up to one held back.
+    void applyDueEvents(Input& input);
+
     std::vector<ScriptEvent> events_;
+    /// Keys tapped by `key` on the last frame: they go up on this one.
+    std::set<Key> tapped_;
     std::size_t next_ = 0;
     double elapsed_ = 0.0;
 };

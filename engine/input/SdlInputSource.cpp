@@ -272,11 +272,7 @@ void SdlInputSource::poll(Input& input, Scene& scene) {
         pending_.pop_front();
     }
 
-    const auto held = [&input](Key a, Key b) { return input.getKey(a) || input.getKey(b); };
-    input.setAxis("Horizontal", static_cast<float>(held(Key::Right, Key::D)) -
-                                    static_cast<float>(held(Key::Left, Key::A)));
-    input.setAxis("Vertical", static_cast<float>(held(Key::Up, Key::W)) -
-                                  static_cast<float>(held(Key::Down, Key::S)));
+    input.setAxesFromKeys();
     syncTextInput(input.textInputRequest());
 }
 

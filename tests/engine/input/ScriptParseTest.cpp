@@ -31,6 +31,15 @@ std::string describe(const ScriptEvent& event) {
         case ScriptEvent::Kind::Key:
             out << "key " << event.text;
             break;
+        case ScriptEvent::Kind::KeyDown:
+            out << "keydown " << event.text;
+            break;
+        case ScriptEvent::Kind::KeyUp:
+            out << "keyup " << event.text;
+            break;
+        case ScriptEvent::Kind::Secondary:
+            out << "secondary " << (event.on ? "down" : "up");
+            break;
         case ScriptEvent::Kind::Click:
             out << "click " << event.text;
             break;
@@ -97,6 +106,11 @@ TEST(ScriptParse, WellFormedLines) {
         {"typed text is the rest of the line, with \\t and \\\\ as escapes",
          "1 type Ana  & ñ\n2 type a\\tb\\\\c\\x\n3 quit\n",
          {"1 type [Ana  & ñ] @1", "2 type [a\tb\\c\\x] @2", "3 quit @3"}},
+        {"keys tapped and held, and the secondary button",
+         "0 key space\n0 keydown w\n0.5 keyup w\n1 keydown leftshift\n1 secondary down\n"
+         "2 secondary up\n",
+         {"0 key space @1", "0 keydown w @2", "0.5 keyup w @3", "1 keydown leftshift @4",
+          "1 secondary down @5", "2 secondary up @6"}},
         {"an empty script", "", {}},
         {"only comments", "# nothing\n\n", {}},
     };
@@ -131,12 +145,16 @@ TEST(ScriptParse, MalformedLineNamesItsNumberAndWhatWasExpected) {
         {"move with a word for a coordinate", "0 move left 2\n", 1, "\"move X Y\""},
         {"a coordinate that is not finite", "0 move 1 nan\n", 1, "\"move X Y\""},
         {"release with an argument", "0 release 1 2\n", 1, "\"release\" alone"},
-        {"a key other than escape", "0 key space\n", 1, "\"key escape\""},
+        {"a key the game has no use for", "0 key f9\n", 1, "\"key KEY\" with KEY one of"},
+        {"a held key in capitals", "0 keydown W\n", 1, "\"keydown KEY\""},
+        {"keyup with two keys", "0 keyup w a\n", 1, "\"keyup KEY\""},
+        {"the secondary button without a state", "0 secondary\n", 1,
+         "\"secondary down\" or \"secondary up\""},
         {"a slider without a value", "0 slider SliderMusica\n", 1, "\"slider SLIDER_NAME VALUE\""},
         {"a slider value that is a word", "0 slider S loud\n", 1, "\"slider SLIDER_NAME VALUE\""},
         {"a slider value that is not finite", "0 slider S inf\n", 1,
          "\"slider SLIDER_NAME VALUE\""},
-        {"key without a name", "0 key\n", 1, "\"key escape\""},
+        {"key without a name", "0 key\n", 1, "\"key KEY\""},
         {"click without a button", "0 click\n", 1, "\"click BUTTON_NAME\""},
         {"click with two words", "0 click Boton Play\n", 1, "\"click BUTTON_NAME\""},
         {"focus with another word", "0 focus yes\n", 1, "\"focus on\" or \"focus off\""},

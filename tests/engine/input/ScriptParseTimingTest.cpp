@@ -144,3 +144,41 @@ TEST(ScriptParseTiming, HeldBackClickWaitsWithEverythingAfterIt) {
 }
 
 }  // namespace
+
+/// The keys and axes of each frame, one line a frame.
+class AxisWatcher : public engine::Component {
+  public:
+    std::vector<std::string>* seen = nullptr;
+    void update() override {
+        const Input& input = scene().system<Input>();
+        std::string line = "f" + std::to_string(time().frameCount);
+        line += " h" + std::to_string(static_cast<int>(input.getAxis("Horizontal")));
+        line += " v" + std::to_string(static_cast<int>(input.getAxis("Vertical")));
+        line += " mx" + std::to_string(static_cast<int>(input.getAxis("Mouse X")));
+        if (input.getKey(Key::Space))
+            line += " space";
+        if (input.getKey(Key::LeftShift))
+            line += " shift";
+        if (input.getMouseButton(1))
+            line += " right";
+        seen->push_back(line);
+    }
+};
+
+TEST(ScriptParseTiming, HeldKeysGiveTheAxesUntilLiftedAndATapLastsOneFrame) {
+    engine::Log log;
+    engine::Services services;
+    engine::Scene scene{log, services};
+    scene.system<Input>().setSource(
+        std::make_shared<engine::ScriptedInputSource>(engine::ScriptedInputSource::parse(
+            "0.1 keydown w\n0.1 keydown left\n0.1 key space\n0.2 keyup w\n0.2 keydown s\n"
+            "0.2 keydown leftshift\n0.3 secondary down\n0.3 move 50 0\n0.4 keyup left\n"
+            "0.4 keyup s\n0.4 secondary up\n")));
+    std::vector<std::string> seen;
+    scene.createObject("Watcher").addComponent<AxisWatcher>().seen = &seen;
+    for (int i = 0; i < 5; ++i)
+        scene.runFrame(0.1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"f1 h-1 v1 mx0 space", "f2 h-1 v-1 mx0 shift",
+                                              "f3 h-1 v-1 mx5 shift right", "f4 h0 v0 mx0 shift",
+                                              "f5 h0 v0 mx0 shift"}));
+}
