@@ -262,6 +262,11 @@ void GameProgram::runFrame(double seconds) {
     }
 }
 
+void GameProgram::backgroundChanged(bool inBackground) {
+    log_.info(inBackground ? "volandra: in the background, paused" : "volandra: back, resumed");
+    audio_->setPaused(inBackground);
+}
+
 bool GameProgram::quitRequested() const {
     return scene_->quitRequested() || os_->quitRequested();
 }

@@ -97,6 +97,8 @@ class GameProgram : public engine::Program {
     void runFrame(double seconds) override;
     /// Whether the game asked to quit (the quit service or the scene).
     bool quitRequested() const override;
+    /// Silences the sound while the game is in the background, with a log line each way.
+    void backgroundChanged(bool inBackground) override;
     const std::string& activeScene() const { return scene_->sceneManager().activeSceneName(); }
 
     const engine::GameDescription& game() const { return game_; }

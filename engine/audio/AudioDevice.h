@@ -24,6 +24,9 @@ class AudioDevice {
     virtual void setVoiceVolume(Voice voice, float volume) = 0;
     virtual void stopVoice(Voice voice) = 0;
     virtual bool voicePlaying(Voice voice) const = 0;
+    /// Holds every sound where it is (true) or lets them go on (false): the game in the
+    /// background is silent, as a phone's is.
+    virtual void setPaused(bool /*paused*/) {}
 };
 
 /// Keeps what was played and writes it to the trace: {"kind":"sound","event":"one_shot"|

@@ -16,7 +16,10 @@ void Input::setAxesFromKeys() {
 }
 
 void Input::readInput() {
-    // Edges last one frame; held state and position carry over.
+    // Edges last one frame; held state and position carry over. A capture ends with the frame
+    // of its release.
+    if (!held_)
+        captured_ = false;
     down_ = up_ = false;
     secondaryDown_ = secondaryUp_ = false;
     keysDown_.clear();

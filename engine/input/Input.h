@@ -4,6 +4,12 @@
 // "Mouse X", "Mouse Y", "Horizontal" and "Vertical". A source (SDL, a script) fills it at frame
 // stage 2; components read it during the frame. The program makes this system first, so that
 // systems made later (the user interface) see the frame's input when they read theirs.
+//
+// A press that the user interface takes (it landed on a button, a banner, any control that takes
+// clicks) is captured: from that frame until the release, the game's reads of the primary pointer
+// (getMouseButtonDown/getMouseButton/getMouseButtonUp of button 0) see no press, so that a tap
+// meant for a control never also reaches the game. The interface itself reads primaryPointer(),
+// which every press shows.
 
 #include <map>
 #include <memory>
@@ -50,11 +56,30 @@ class Input : public SceneSystem {
 
     // Reading, for components.
     /// Button 0 is the primary pointer, 1 the secondary (right) mouse button.
-    bool getMouseButtonDown(int button) const { return button == 0 ? down_ : secondaryDown_; }
-    bool getMouseButton(int button) const { return button == 0 ? held_ : secondaryHeld_; }
-    bool getMouseButtonUp(int button) const { return button == 0 ? up_ : secondaryUp_; }
+    bool getMouseButtonDown(int button) const {
+        return button == 0 ? down_ && !captured_ : secondaryDown_;
+    }
+    bool getMouseButton(int button) const {
+        return button == 0 ? held_ && !captured_ : secondaryHeld_;
+    }
+    bool getMouseButtonUp(int button) const {
+        return button == 0 ? up_ && !captured_ : secondaryUp_;
+    }
     /// Pointer position, pixels from the bottom left of the screen.
     Vec2 mousePosition() const { return position_; }
+
+    /// The primary pointer as the user interface sees it: every press, captured or not.
+    struct PointerState {
+        bool down = false, held = false, up = false;
+    };
+    PointerState primaryPointer() const { return {down_, held_, up_}; }
+    /// For the user interface: the press under way (pressed this frame or still held) is its
+    /// own; the game sees none of it, up to and including its release.
+    void capturePointer() {
+        if (down_ || held_)
+            captured_ = true;
+    }
+    bool pointerCaptured() const { return captured_; }
     bool getKeyDown(Key key) const { return keysDown_.count(key) > 0; }
     bool getKey(Key key) const { return keysHeld_.count(key) > 0; }
     /// The axis called `name`, or 0 for an unknown one.
@@ -87,6 +112,8 @@ class Input : public SceneSystem {
     std::shared_ptr<InputSource> source_;
     Vec2 position_{0.0f};
     bool down_ = false, held_ = false, up_ = false;
+    /// The press under way (through its release frame) belongs to the user interface.
+    bool captured_ = false;
     bool secondaryDown_ = false, secondaryHeld_ = false, secondaryUp_ = false;
     std::set<Key> keysDown_, keysHeld_;
     std::map<std::string, float> axes_;

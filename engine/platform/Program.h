@@ -16,6 +16,9 @@ class Program {
     virtual void runFrame(double seconds) = 0;
     /// Whether the game asked to quit.
     virtual bool quitRequested() const = 0;
+    /// The game went to the background (true) or came back (false). No frame runs in between;
+    /// a program pauses what runs by itself meanwhile (its sound).
+    virtual void backgroundChanged(bool /*inBackground*/) {}
 };
 
 }  // namespace engine

@@ -37,18 +37,67 @@ void SdlPlatform::pumpEvents(Scene& scene) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_WINDOWEVENT) {
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                scene.setApplicationFocus(true);
-            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                scene.setApplicationFocus(false);
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    scene.setApplicationFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    scene.setApplicationFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    background_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    background_ = false;
+                    break;
+                default:
+                    break;
+            }
+        } else if (event.type == SDL_APP_WILLENTERBACKGROUND ||
+                   event.type == SDL_APP_DIDENTERBACKGROUND) {
+            background_ = true;  // a phone's activity pausing
+        } else if (event.type == SDL_APP_DIDENTERFOREGROUND) {
+            background_ = false;
         }
         input_->handleEvent(event);
     }
 }
 
+bool SdlPlatform::inBackground() const {
+    return background_ || minimised();
+}
+
 bool SdlPlatform::closed() const {
     return input_->quitRequested();
 }
+
+namespace {
+
+/// Screen dots per inch at which a density-independent pixel is one pixel.
+constexpr float kBaselineDpi = 160.0f;
+
+/// The display's density as dots per inch in the phones' sense: on Android the density the
+/// system reports for the display; on the desktop the window's pixels per screen coordinate (2
+/// on a high-density display that scales its desktop), so that a density-independent pixel is a
+/// screen coordinate, as the desktop's own controls are.
+float displayDpi(SDL_Window* window, int drawableWidth) {
+#if defined(__ANDROID__)
+    float ddpi = 0.0f;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 &&
+        ddpi > 0.0f)
+        return ddpi;
+#endif
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    if (windowWidth <= 0)
+        return kBaselineDpi;
+    return kBaselineDpi * static_cast<float>(drawableWidth) / static_cast<float>(windowWidth);
+}
+
+}  // namespace
 
 void SdlPlatform::syncScreenSize(Scene& scene) {
     int width = 0, height = 0;
@@ -57,6 +106,7 @@ void SdlPlatform::syncScreenSize(Scene& scene) {
         return;
     scene.screen().width = width;
     scene.screen().height = height;
+    scene.screen().dpi = displayDpi(window_->handle(), width);
     input_->setDrawableSize(width, height);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's platform, over SDL: its subsystems started in one place, the window with its
 // OpenGL context and renderer, the window's events turned into the scene's focus and the
-// input's pointer and keys, the screen's size, and whether the window is minimised. A phone's
+// input's pointer and keys, the screen's size and density, and whether the game is in the
+// background (minimised, hidden, or a phone's paused activity). A phone's
 // or a browser's platform gives the same to WindowFrame.
 
 #include <memory>
@@ -42,10 +43,14 @@ class SdlPlatform {
     void pumpEvents(Scene& scene);
     /// Whether the window was closed (or the system ends the application).
     bool closed() const;
-    /// Gives the drawable's size to `scene`'s screen and to the input; a minimised window,
-    /// which has none, keeps the last.
+    /// Gives the drawable's size and the display's density to `scene`'s screen, and the size
+    /// to the input; a minimised window, which has none, keeps the last.
     void syncScreenSize(Scene& scene);
     bool minimised() const;
+    /// Whether the game is out of sight: its window minimised or hidden since it was shown, or
+    /// (on a phone) its activity paused. Told by the window's events, so that a window made
+    /// hidden on purpose (a screenshot's) is not taken for one sent away.
+    bool inBackground() const;
     /// Shows the frame drawn since the last one shown.
     void present();
 
@@ -55,6 +60,7 @@ class SdlPlatform {
     std::unique_ptr<GlWindow> window_;
     std::unique_ptr<GlRenderer> renderer_;
     std::shared_ptr<SdlInputSource> input_;
+    bool background_ = false;
 };
 
 }  // namespace engine

@@ -26,12 +26,23 @@ bool WindowFrame::frame() {
     platform_.pumpEvents(scene);
     if (platform_.closed())
         return false;
+    // A screenshot's frames are exact and its window hidden on purpose: it never pauses.
+    const bool background = platform_.inBackground() && !exactFrames_;
+    if (background != paused_) {
+        paused_ = background;
+        program_.backgroundChanged(background);
+    }
+    if (paused_) {
+        fresh_ = true;
+        return !program_.quitRequested();
+    }
     ++frames_;
     platform_.syncScreenSize(scene);
     const Clock::time_point now = Clock::now();
     const double real = std::chrono::duration<double>(now - previous_).count();
     previous_ = now;
-    program_.runFrame(exactFrames_ || frames_ == 1 ? kExactFrame : Scene::capRealFrame(real));
+    program_.runFrame(exactFrames_ || fresh_ ? kExactFrame : Scene::capRealFrame(real));
+    fresh_ = false;
     platform_.renderer().render(scene);
     if (hooks_.drawn && !hooks_.drawn(frames_))
         return false;
@@ -41,11 +52,12 @@ bool WindowFrame::frame() {
     return !program_.quitRequested();
 }
 
-void runDesktopLoop(WindowFrame& frame, SdlPlatform& platform, FrameLimiter& limiter) {
+void runDesktopLoop(WindowFrame& frame, SdlPlatform& /*platform*/, FrameLimiter& limiter) {
     while (frame.frame()) {
-        limiter.wait();
-        if (platform.minimised())
-            SDL_Delay(16);
+        if (frame.paused())
+            SDL_WaitEventTimeout(nullptr, 100);
+        else
+            limiter.wait();
     }
 }
 

@@ -4,6 +4,11 @@
 // events, gives the scene the screen's size, runs the program's frame of the real time since
 // the last one (capped, so a stall does not make the game jump; exactly 1/60 s when frames are
 // exact, and on the first frame, which has no time behind it), draws it and shows it.
+//
+// While the game is in the background (its window minimised or hidden, a phone's activity
+// paused) no frame runs, as on a phone: the events are still taken, so focus handlers hear of
+// the change, but no game time passes and nothing is drawn. The first frame back has no time
+// behind it either.
 
 #include <chrono>
 #include <functional>
@@ -29,9 +34,12 @@ class WindowFrame {
     /// `exactFrames` runs every frame at 1/60 s whatever time passed (screenshots).
     WindowFrame(SdlPlatform& platform, Program& program, bool exactFrames, Hooks hooks = {});
 
-    /// Runs one frame. False once the program should end: the window was closed (the frame
-    /// is then not run), the game asked to quit, or a hook said so.
+    /// Runs one frame, or only takes the events while the game is in the background. False
+    /// once the program should end: the window was closed (the frame is then not run), the game
+    /// asked to quit, or a hook said so.
     bool frame();
+    /// Whether the last call found the game in the background and ran no frame.
+    bool paused() const { return paused_; }
     /// Frames begun so far.
     long long frames() const { return frames_; }
 
@@ -43,12 +51,14 @@ class WindowFrame {
     bool exactFrames_;
     Hooks hooks_;
     long long frames_ = 0;
+    bool paused_ = false;
+    /// The next frame follows a pause (or is the first): it runs as an exact frame.
+    bool fresh_ = true;
     Clock::time_point previous_;
 };
 
-/// The desktop's loop: frame() until it ends, at most at `limiter`'s rate; a minimised window,
-/// whose swaps may not wait for the display, goes on at about 60 frames a second instead of
-/// spinning.
+/// The desktop's loop: frame() until it ends, at most at `limiter`'s rate; in the background it
+/// sleeps until the next event (or a tenth of a second) instead of spinning.
 void runDesktopLoop(WindowFrame& frame, SdlPlatform& platform, FrameLimiter& limiter);
 
 }  // namespace engine

@@ -12,8 +12,12 @@ float Canvas::scaleFactor() const {
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
         return 1.0f;
     const Screen& screen = scene().screen();
-    const float scale = std::min(static_cast<float>(screen.width) / referenceResolution.x,
-                                 static_cast<float>(screen.height) / referenceResolution.y);
+    const float width = static_cast<float>(screen.width);
+    const float height = static_cast<float>(screen.height);
+    const float scale =
+        matchShorterSide
+            ? std::min(width, height) / std::min(referenceResolution.x, referenceResolution.y)
+            : std::min(width / referenceResolution.x, height / referenceResolution.y);
     return scale > 0.0f ? scale : 1.0f;
 }
 

@@ -4,7 +4,8 @@
 // bottom left. It has one unit per pixel, unless it is given the screen size its controls were
 // laid out for (referenceResolution): then it scales by the smaller of the screen's ratios to
 // that size, so a layout made for a phone keeps its proportions, and stays whole, in a window of
-// any size. Canvases with a higher sortingOrder are drawn above.
+// any size (or by the shorter sides' ratio, see matchShorterSide). Canvases with a higher
+// sortingOrder are drawn above.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -17,6 +18,10 @@ class Canvas : public Component {
     /// Screen size the controls were laid out for, pixels; (0, 0) for one unit per pixel.
     /// Anchor offsets of the widgets below are in these pixels too.
     Vec2 referenceResolution{0.0f};
+    /// Scale by the screen's shorter side over the reference's shorter side instead, so that
+    /// corner labels (a score, a clock) keep one size whether the screen is held upright or on
+    /// its side; for controls anchored to the edges, whose layout needs no whole fit.
+    bool matchShorterSide = false;
 
     /// Pixels per unit of the canvas on the current screen.
     float scaleFactor() const;

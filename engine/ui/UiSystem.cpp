@@ -66,11 +66,17 @@ void UiSystem::readInput() {
     }
 
     const Vec2 point = input->mousePosition();
-    if (input->getMouseButtonDown(0))
-        press(targetAt(point), point);
+    const Input::PointerState pointer = input->primaryPointer();
+    if (pointer.down) {
+        Widget* target = targetAt(point);
+        press(target, point);
+        // A press on a control is the interface's alone, up to its release.
+        if (target)
+            input->capturePointer();
+    }
     if (dragged_ && dragged_->interactable)
         dragged_->setValue(dragged_->valueAtPixel(point.x));
-    if (input->getMouseButtonUp(0))
+    if (pointer.up)
         release(targetAt(point), point);
 
     if (focused_) {

@@ -4,7 +4,9 @@
 // PointerClickHandler on its object); a Slider pressed is dragged to the pointer until release; an
 // InputField pressed takes the focus and gets the typed text, Backspace and Return. Only the
 // topmost target under the pointer is hit: canvases with a higher sortingOrder lie above, and
-// within a canvas later objects (depth first) lie above earlier ones. It reads engine::Input only,
+// within a canvas later objects (depth first) lie above earlier ones. A press on a target is
+// captured (Input::capturePointer): the game does not see it, nor its hold or release, so that a
+// tap on a button or a banner never also aims or shoots. It reads engine::Input only,
 // so it works the same headless. Programs make it right after Input, so that it reads the input
 // of the frame at frame stage 2.
 

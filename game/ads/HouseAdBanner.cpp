@@ -1,5 +1,7 @@
 #include "game/ads/HouseAdBanner.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
@@ -52,9 +54,21 @@ void HouseAdBanner::build(const engine::HouseAd& ad) {
     layout();
 }
 
+float HouseAdBanner::pixelsPerDp(const engine::Screen& screen, engine::Vec2 sizeDp) {
+    // A banner has the same physical size on every screen, as the networks' banners do: it
+    // follows the display's density, never the screen's width or shape. Only a screen too narrow
+    // for it shrinks it, so that it is never cut off at the sides.
+    const float density = screen.dpi > 0.0f ? screen.dpi / kBaselineDpi : 1.0f;
+    const float fitsWidth = sizeDp.x > 0.0f ? static_cast<float>(screen.width) / sizeDp.x : density;
+    return std::min(density, fitsWidth);
+}
+
+engine::Vec2 HouseAdBanner::sizePixels(const engine::Screen& screen) const {
+    return sizeDp * pixelsPerDp(screen, sizeDp);
+}
+
 void HouseAdBanner::layout() {
-    const float scale = screenScale(scene());
-    const engine::Vec2 size = sizeDp * scale;
+    const engine::Vec2 size = sizePixels(scene().screen());
     const float edge = atTop ? 1.0f : 0.0f;
     const float inward = atTop ? -1.0f : 1.0f;
     const engine::Vec2 anchor(0.5f, edge);

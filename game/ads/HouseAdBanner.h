@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Screen.h"
 #include "engine/services/HouseAds.h"
 
 namespace engine {
@@ -21,10 +22,19 @@ namespace volandra {
 /// scene.
 class HouseAdBanner : public engine::Component {
   public:
-    /// The banner's size, density-independent pixels; scaled so that 360 of them span the
-    /// screen's width.
+    /// Screen dots per inch at which one density-independent pixel is one pixel.
+    static constexpr float kBaselineDpi = 160.0f;
+
+    /// The banner's size, density-independent pixels: drawn at the display's density (the
+    /// screen's dpi over 160), centred on the bottom (or top) edge, whatever the screen's width
+    /// or shape; only a screen narrower than the banner shrinks it to its width.
     engine::Vec2 sizeDp{320.0f, 50.0f};
     bool atTop = false;
+
+    /// Screen pixels per density-independent pixel for a banner of `sizeDp` on `screen`.
+    static float pixelsPerDp(const engine::Screen& screen, engine::Vec2 sizeDp);
+    /// The banner's size on `screen`, pixels.
+    engine::Vec2 sizePixels(const engine::Screen& screen) const;
 
     ~HouseAdBanner() override;
     void update() override;

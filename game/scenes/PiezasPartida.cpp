@@ -1,13 +1,17 @@
 #include "game/scenes/PiezasPartida.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FieldOfViewFit.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/assets/SoundBank.h"
@@ -26,6 +30,16 @@ namespace {
 constexpr float kDuracionMovimientoFinal = 2.0f;
 const engine::Vec3 kDesplazamientoCamaraFinal{0.35f, 0.45f, 0.0f};
 
+/// Clear bands of the match's framing, density-independent pixels: the advert banner's 50 and a
+/// little air along the bottom, a little along the top.
+constexpr float kMargenInferiorDp = 58.0f;
+constexpr float kMargenSuperiorDp = 8.0f;
+/// Share of the width left at each side of the table.
+constexpr float kMargenLateral = 0.01f;
+/// The walls' heights counted in the framing: a wall's top, not anything stacked above the
+/// table (a cover the ball never reaches is no part of what the player must see).
+constexpr float kAlturaMaximaEncuadre = GeometriaMesa::kAlturaMesa + 0.15f;
+
 const engine::Vec4 kColorPuntos{1.0f, 0.85f, 0.2f, 1.0f};
 const engine::Vec4 kColorSegundos{0.4f, 1.0f, 0.4f, 1.0f};
 
@@ -43,6 +57,24 @@ std::shared_ptr<engine::AnimatorController> controladorCamara(engine::Vec3 posic
     controlador->states = {{"Partida", quieta}, {"FinPartida", fin}};
     controlador->transitions = {{"", "FinPartida", "finPartida", true}};
     return controlador;
+}
+
+/// The corners of the table's walls: what the match camera keeps on screen.
+std::vector<engine::Vec3> puntosEncuadre(const Mesa& mesa) {
+    std::vector<engine::Vec3> puntos;
+    for (const engine::GameObject* pared : mesa.paredes) {
+        const engine::Collider* collider = pared->getComponent<engine::Collider>();
+        if (!collider)
+            continue;
+        const engine::Bounds caja = collider->bounds();
+        const engine::Vec3 bajo = caja.min(), alto = caja.max();
+        const float arriba = std::min(alto.y, kAlturaMaximaEncuadre);
+        for (float x : {bajo.x, alto.x})
+            for (float y : {std::min(bajo.y, arriba), arriba})
+                for (float z : {bajo.z, alto.z})
+                    puntos.emplace_back(x, y, z);
+    }
+    return puntos;
 }
 
 /// A label anchored to a corner of the screen.
@@ -88,6 +120,13 @@ engine::GameObject& creaCamara(engine::Scene& scene, const Mesa& mesa) {
     objeto.transform().lookAt(mesa.puntoMiraCamara);
     auto& camara = objeto.addComponent<engine::Camera>();
     camara.fieldOfView = mesa.campoVisionCamara;
+    // On any screen the whole table shows: its width on a tall screen, its length on a wide one,
+    // above the banner's band.
+    auto& encuadre = objeto.addComponent<engine::FieldOfViewFit>();
+    encuadre.points = puntosEncuadre(mesa);
+    encuadre.bottomMarginDp = kMargenInferiorDp;
+    encuadre.topMarginDp = kMargenSuperiorDp;
+    encuadre.sideMargin = kMargenLateral;
     // A bright arcade sky behind the table, dark enough for the white score and clock.
     camara.background = {0.16f, 0.45f, 0.78f, 1.0f};
     auto& animador = objeto.addComponent<engine::Animator>();
@@ -98,8 +137,11 @@ engine::GameObject& creaCamara(engine::Scene& scene, const Mesa& mesa) {
 Marcadores creaPantalla(engine::Scene& scene) {
     engine::GameObject& canvas = scene.createObject("Canvas");
     canvas.setTag("canvas");
-    // Laid out for the phone's 1080 x 1920; in a smaller window the overlay scales down whole.
-    canvas.addComponent<engine::Canvas>().referenceResolution = {1080.0f, 1920.0f};
+    // Laid out for the phone's 1080 x 1920, and sized by the screen's shorter side, so that the
+    // score and the clock in the upper corners read the same upright or on its side.
+    auto& capa = canvas.addComponent<engine::Canvas>();
+    capa.referenceResolution = {1080.0f, 1920.0f};
+    capa.matchShorterSide = true;
 
     engine::GameObject& marcador = scene.createObject("Puntuacion", &canvas.transform());
     auto& puntuacion = marcador.addComponent<Puntuacion>();

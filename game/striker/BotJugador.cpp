@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/MotorJuegos.h"
 #include "game/striker/GeneradorAtacantes.h"
 #include "game/table/Ball.h"
@@ -324,6 +325,9 @@ bool BotJugador::apuntaPuntero(engine::Input& input, engine::Scene& scene,
         if (p.z <= 0.0f || p.x < 0.0f || p.y < 0.0f || p.x > pantalla.x || p.y > pantalla.y)
             continue;
         const engine::Vec2 punto{p.x, p.y};
+        // Nor where a control lies over the table (a banner): that press would be the control's.
+        if (const auto* ui = scene.findSystem<engine::UiSystem>(); ui && ui->targetAt(punto))
+            continue;
         // Like a person, touch where the table itself shows, not a ball or a figure on it.
         const auto impacto = engine::Physics::raycast(scene, camara->screenPointToRay(punto));
         if (!impacto || std::fabs(impacto->point.z - z) > 1e-3f ||

@@ -36,8 +36,9 @@ std::string hex(std::uint64_t value) {
 TEST(Determinism, ASeededBotMatchGivesTheGoldenResultLineAndTrace) {
     // The match as README's example runs it, with a fresh preferences file and the game's own
     // settings.
-    constexpr const char* kResultLine = "score 330 goals 0 shots 7 frames 2135 game_seconds 35.58\n";
-    constexpr const char* kTraceDigest = "0x0a351408c062515c";
+    constexpr const char* kResultLine =
+        "score 330 goals 0 shots 7 frames 2135 game_seconds 35.58\n";
+    constexpr const char* kTraceDigest = "0x5c3a30f29c12aff1";
 
     Folder folder;
     const std::string trace = folder.file("trace.jsonl");

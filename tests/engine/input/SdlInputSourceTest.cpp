@@ -99,16 +99,19 @@ TEST(SdlInputSourcePointer, ATapWithinOneFrameIsDownOnThatFrameAndUpOnTheNext) {
                    w.finger(SDL_FINGERDOWN, 2, 0.1f, 0.1f), w.finger(SDL_FINGERUP, 2, 0.1f, 0.1f),
                    w.finger(SDL_FINGERUP, 1, 0.5f, 0.5f),
                    w.mouse(false, 270, 480, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)});
-    EXPECT_TRUE(input.getMouseButtonDown(0));
-    EXPECT_TRUE(input.getMouseButton(0));
-    EXPECT_FALSE(input.getMouseButtonUp(0));
+    // The tap is the button's: the interface sees it, the game does not.
+    EXPECT_TRUE(input.primaryPointer().down);
+    EXPECT_TRUE(input.primaryPointer().held);
+    EXPECT_FALSE(input.primaryPointer().up);
+    EXPECT_FALSE(input.getMouseButtonDown(0));
     EXPECT_EQ(input.mousePosition(), Vec2(540, 960));
     context.frame();
-    EXPECT_FALSE(input.getMouseButtonDown(0));
-    EXPECT_TRUE(input.getMouseButtonUp(0));
-    EXPECT_FALSE(input.getMouseButton(0));
-    context.frame();
+    EXPECT_FALSE(input.primaryPointer().down);
+    EXPECT_TRUE(input.primaryPointer().up);
+    EXPECT_FALSE(input.primaryPointer().held);
     EXPECT_FALSE(input.getMouseButtonUp(0));
+    context.frame();
+    EXPECT_FALSE(input.primaryPointer().up);
     EXPECT_EQ(clicks, 1);
 
     // The secondary button keeps its own edges; moves report the axes as the scripted source

@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,6 +21,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
@@ -126,6 +134,143 @@ TEST(WindowFrame, GivesTheSceneTheDrawableSizeAndTheWindowsFocus) {
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     ASSERT_TRUE(frame.frame());
     EXPECT_TRUE(program.scene().hasFocus());
+}
+
+/// Hears the focus handler's calls.
+class FocusLog : public Component {
+  public:
+    std::vector<bool> calls;
+    void onApplicationFocus(bool focus) override { calls.push_back(focus); }
+};
+
+TEST(WindowFrame, InTheBackgroundNoFrameRunsAndNoGameTimePassesButFocusIsHeard) {
+    HiddenWindow w;
+    if (!w.platform)
+        GTEST_SKIP() << "no OpenGL window: " << w.error;
+    for (const auto& [away, back] : {std::pair{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+                                     std::pair{SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}}) {
+        SCOPED_TRACE(away == SDL_WINDOWEVENT_MINIMIZED ? "minimised" : "hidden");
+        RecordedProgram program;
+        auto& focus = program.scene().createObject("Focus").addComponent<FocusLog>();
+        WindowFrame frame(*w.platform, program, false);
+        ASSERT_TRUE(frame.frame());
+        const double clock = program.scene().time().time;
+
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        pushWindowEvent(away);
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(frame.frame());
+            EXPECT_TRUE(frame.paused());
+            SDL_Delay(20);
+        }
+        EXPECT_EQ(program.times.size(), 1u) << "a frame ran in the background";
+        EXPECT_EQ(frame.frames(), 1);
+        EXPECT_EQ(program.scene().time().time, clock) << "game time passed in the background";
+        EXPECT_EQ(focus.calls, std::vector<bool>{false}) << "the focus handler was not told";
+
+        pushWindowEvent(back);
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        ASSERT_TRUE(frame.frame());
+        EXPECT_FALSE(frame.paused());
+        ASSERT_EQ(program.times.size(), 2u);
+        EXPECT_DOUBLE_EQ(program.times[1], 1.0 / 60.0) << "the time away counts for nothing";
+        EXPECT_EQ(focus.calls, (std::vector<bool>{false, true}));
+    }
+}
+
+/// An X server of its own (Xvfb on a display it picks), for as long as the case runs; empty
+/// `display` when there is no Xvfb on the machine or it did not start.
+struct XvfbServer {
+    pid_t pid = -1;
+    std::string display;
+
+    XvfbServer() {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            // Its start-up chatter (display numbers already taken) is no concern of the test's.
+            if (const int quiet = open("/dev/null", O_WRONLY); quiet >= 0)
+                dup2(quiet, STDERR_FILENO);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                   "1280x1024x24", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        // The server writes its display number once it takes connections.
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        char c = 0;
+        while (pid > 0 && poll(&wait, 1, 10000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ready[0]);
+        if (!number.empty())
+            display = ":" + number;
+    }
+    ~XvfbServer() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+TEST(WindowFrame, AWindowHiddenOnARealDisplayPausesTheGameUntilItIsShownAgain) {
+    XvfbServer server;
+    if (server.display.empty())
+        GTEST_SKIP() << "no Xvfb to show a window on";
+    setenv("DISPLAY", server.display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    GlWindowOptions options;
+    options.width = 180;
+    options.height = 320;
+    options.vsync = false;
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    std::string error;
+    std::unique_ptr<SdlPlatform> platform = SdlPlatform::open(options, error);
+    if (!platform)
+        GTEST_SKIP() << "no OpenGL window on Xvfb: " << error;
+    {
+        RecordedProgram program;
+        WindowFrame frame(*platform, program, false);
+        // Frames until SDL has heard that the window is shown.
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(frame.frame());
+            SDL_Delay(5);
+        }
+        ASSERT_FALSE(frame.paused());
+
+        SDL_HideWindow(platform->window().handle());
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!frame.paused() && std::chrono::steady_clock::now() < limit)
+            ASSERT_TRUE(frame.frame());
+        ASSERT_TRUE(frame.paused()) << "the hidden window kept running frames";
+        const std::size_t ran = program.times.size();
+        const double clock = program.scene().time().time;
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_TRUE(frame.frame());
+            SDL_Delay(30);
+        }
+        EXPECT_EQ(program.times.size(), ran);
+        EXPECT_EQ(program.scene().time().time, clock);
+
+        SDL_ShowWindow(platform->window().handle());
+        while (frame.paused() && std::chrono::steady_clock::now() < limit + std::chrono::seconds(5))
+            ASSERT_TRUE(frame.frame());
+        ASSERT_FALSE(frame.paused());
+        ASSERT_EQ(program.times.size(), ran + 1);
+        EXPECT_DOUBLE_EQ(program.times.back(), 1.0 / 60.0) << "the time hidden counted";
+    }
+    platform.reset();
+    SDL_Quit();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
 }
 
 TEST(WindowFrame, EndsWhenTheWindowClosesTheGameQuitsOrAHookSaysSo) {

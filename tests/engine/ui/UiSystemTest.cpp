@@ -87,6 +87,76 @@ TEST(UiSystemClicks, InactiveAndDestroyedButtonsAreNotHit) {
     EXPECT_EQ(board.clicks, (std::map<std::string, int>{{"Lower", 1}}));
 }
 
+/// What the game's own components read of the primary pointer, frame by frame: "d" down, "h"
+/// held, "u" up, "-" nothing.
+class GamePointerLog : public Component {
+  public:
+    std::string seen;
+    void update() override {
+        const Input& input = scene().system<Input>();
+        std::string frame;
+        if (input.getMouseButtonDown(0))
+            frame += "d";
+        if (input.getMouseButton(0))
+            frame += "h";
+        if (input.getMouseButtonUp(0))
+            frame += "u";
+        seen += (frame.empty() ? "-" : frame) + " ";
+    }
+};
+
+TEST(UiSystemClicks, APressThatLandsOnAControlNeverReachesTheGame) {
+    struct Case {
+        const char* what;
+        Vec2 press, drag;
+        const char* gameSees;  // press, hold, drag, release, the frame after
+        int clicks;
+    } cases[] = {
+        {"on a button: the button is clicked, the game sees nothing",
+         {150, 500},
+         {150, 500},
+         "- - - - - ",
+         1},
+        {"on a panel that takes clicks but does nothing with them",
+         {540, 1800},
+         {540, 1800},
+         "- - - - - ",
+         0},
+        {"on a greyed-out button, which still covers the game",
+         {300, 900},
+         {300, 900},
+         "- - - - - ",
+         0},
+        {"on a button, then dragged off it: still the interface's",
+         {150, 500},
+         {540, 100},
+         "- - - - - ",
+         0},
+        {"outside every control: all of it is the game's",
+         {540, 100},
+         {540, 100},
+         "dh h h u - ",
+         0},
+        {"outside, then dragged over a button: the game keeps it",
+         {540, 100},
+         {150, 500},
+         "dh h h u - ",
+         0},
+    };
+    for (const Case& c : cases) {
+        ButtonBoard board;
+        board.ui.add<Image>("Blocker", {540, 1800}, {1080, 200}).raycastTarget = true;
+        auto& log = board.ui.scene.createObject("Game").addComponent<GamePointerLog>();
+        board.ui.press(c.press);
+        board.ui.frame();
+        board.ui.move(c.drag);
+        board.ui.release(c.drag);
+        board.ui.frame();
+        EXPECT_EQ(log.seen, c.gameSees) << c.what;
+        EXPECT_EQ(board.clicks["Lower"], c.clicks) << c.what;
+    }
+}
+
 class ClickRecorder : public Component, public PointerClickHandler {
   public:
     std::vector<Vec2> points;

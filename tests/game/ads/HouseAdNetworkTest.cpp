@@ -213,10 +213,10 @@ TEST(HouseBanner, DrawnAtTheBottomOnceLoadedAndGoneWhenDestroyed) {
     f.frames(1, 1.0 / 60.0);
     auto* face = f.named<engine::Button>("HouseAdBanner");
     ASSERT_NE(face, nullptr);
-    // 320 x 50 of a 360-wide layout on a 540-pixel screen: 480 x 75 pixels, on the bottom edge.
-    EXPECT_FLOAT_EQ(face->size.x, 480.0f);
-    EXPECT_FLOAT_EQ(face->size.y, 75.0f);
-    EXPECT_FLOAT_EQ(face->bottomLeft().x, 30.0f);
+    // 320 x 50 at the screen's density of one pixel each, centred on the bottom edge.
+    EXPECT_FLOAT_EQ(face->size.x, 320.0f);
+    EXPECT_FLOAT_EQ(face->size.y, 50.0f);
+    EXPECT_FLOAT_EQ(face->bottomLeft().x, 110.0f);
     EXPECT_FLOAT_EQ(face->bottomLeft().y, 0.0f);
     EXPECT_EQ(f.named<engine::Text>("HouseAdBannerTitle")->text, "For everyone");
     EXPECT_EQ(f.named<engine::Text>("HouseAdBannerMarker")->text, "Ad") << "marked as an advert";
@@ -231,6 +231,38 @@ TEST(HouseBanner, DrawnAtTheBottomOnceLoadedAndGoneWhenDestroyed) {
     banner->destroy();
     f.frames(1, 1.0 / 60.0);
     EXPECT_EQ(f.scene->find("HouseAdBannerCanvas"), nullptr);
+}
+
+TEST(HouseBanner, KeepsItsStandardSizeAtTheDisplaysDensityOnEveryShapeOfScreen) {
+    HouseAdsFixture f;
+    auto banner =
+        f.network->createBanner(kBannerId, engine::AdSize::banner(), engine::AdPosition::Bottom);
+    banner->loadAd(requestWith(false));
+    ASSERT_TRUE(f.framesUntil([&] { return f.named<engine::Button>("HouseAdBanner") != nullptr; }));
+    struct Case {
+        int width, height;
+        float dpi;
+        engine::Vec2 size;
+    } cases[] = {
+        {540, 960, 160.0f, {320.0f, 50.0f}},
+        {1080, 1920, 160.0f, {320.0f, 50.0f}},
+        {1280, 720, 160.0f, {320.0f, 50.0f}},
+        {1080, 1920, 480.0f, {960.0f, 150.0f}},  // a phone at three pixels a dp
+        {1280, 720, 320.0f, {640.0f, 100.0f}},   // a high-density desktop, on its side
+        {240, 400, 160.0f, {240.0f, 37.5f}},     // narrower than the banner: fits the width
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                     std::to_string(c.dpi));
+        f.scene->screen() = {c.width, c.height, c.dpi};
+        f.frames(1, 1.0 / 60.0);
+        auto* face = f.named<engine::Button>("HouseAdBanner");
+        ASSERT_NE(face, nullptr);
+        EXPECT_FLOAT_EQ(face->size.x, c.size.x);
+        EXPECT_FLOAT_EQ(face->size.y, c.size.y);
+        EXPECT_FLOAT_EQ(face->bottomLeft().x, (static_cast<float>(c.width) - c.size.x) / 2.0f);
+        EXPECT_FLOAT_EQ(face->bottomLeft().y, 0.0f);
+    }
 }
 
 TEST(HouseBanner, HandlesThatGoMidLoadNeverShowAndDoNotWaitForTheDelay) {
