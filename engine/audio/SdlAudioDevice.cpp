@@ -45,7 +45,9 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Log& log) {
         }
         ownsSubsystem = true;
     }
-    if (Mix_OpenAudio(kOutputFrequency, AUDIO_S16SYS, 2, kOutputFrames) != 0) {
+    // Mixed in floats, which add up past full scale without wrapping or clipping: the limiter
+    // brings the sum back under it before the device converts it to its own format.
+    if (Mix_OpenAudio(kOutputFrequency, AUDIO_F32SYS, 2, kOutputFrames) != 0) {
         log.warning(std::string("Audio: no sound, no audio device opened: ") + Mix_GetError());
         if (ownsSubsystem)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -69,10 +71,27 @@ SdlAudioDevice::SdlAudioDevice(Log& log, bool ownsSubsystem, int frequency, std:
       frequency_(frequency),
       format_(format),
       channels_(channels),
-      channelStarted_(static_cast<std::size_t>(Mix_AllocateChannels(-1)), 0) {}
+      channelStarted_(static_cast<std::size_t>(Mix_AllocateChannels(-1)), 0) {
+    if (format_ == AUDIO_F32SYS) {
+        limiter_ = std::make_unique<Limiter>(frequency_, channels_);
+        Mix_RegisterEffect(MIX_CHANNEL_POST, &SdlAudioDevice::limitMix, nullptr, limiter_.get());
+    } else {
+        log_->warning(
+            "Audio: the mixer runs in another format than floats; loud overlaps may clip");
+    }
+}
+
+void SdlAudioDevice::limitMix(int /*channel*/, void* stream, int bytes, void* limiter) {
+    auto& limit = *static_cast<Limiter*>(limiter);
+    const auto frames = static_cast<std::size_t>(bytes) / sizeof(float) /
+                        static_cast<std::size_t>(limit.channels());
+    limit.process(static_cast<float*>(stream), frames);
+}
 
 SdlAudioDevice::~SdlAudioDevice() {
     Mix_HaltChannel(-1);
+    if (limiter_)
+        Mix_UnregisterAllEffects(MIX_CHANNEL_POST);
     for (auto& [address, converted] : chunks_) {
         if (converted->chunk)
             Mix_FreeChunk(converted->chunk);
@@ -214,6 +233,14 @@ void SdlAudioDevice::stopVoice(Voice voice) {
 bool SdlAudioDevice::voicePlaying(Voice voice) const {
     auto it = voiceChannels_.find(voice);
     return it != voiceChannels_.end() && Mix_Playing(it->second) != 0;
+}
+
+void SdlAudioDevice::setPaused(bool paused) {
+    // The game pauses no channel of its own, so every channel resumes.
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
 // Sound through SDL_mixer: every one-shot and voice plays on a mixer channel of its own, at the
-// volume it was given. A clip is converted once to the device's format and kept for as long as
-// anything else holds the clip. One device at a time (SDL_mixer has a single output); all calls
-// on the main thread. Positions are not panned: the game plays its effects at the camera.
+// volume it was given. The channels are mixed in floats and the sum goes through a Limiter, so
+// that sounds overlapping at full volume never clip. A clip is converted once to the device's
+// format and kept for as long as anything else holds the clip. One device at a time (SDL_mixer has
+// a single output); all calls on the main thread. Positions are not panned: the game plays its
+// effects at the camera.
 
 #include <SDL_mixer.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/Limiter.h"
 
 namespace engine {
 
@@ -31,6 +34,7 @@ class SdlAudioDevice : public AudioDevice {
     void setVoiceVolume(Voice voice, float volume) override;
     void stopVoice(Voice voice) override;
     bool voicePlaying(Voice voice) const override;
+    void setPaused(bool paused) override;
 
     /// Output samples per second, sample format and channel count the device runs at.
     int frequency() const { return frequency_; }
@@ -50,11 +54,15 @@ class SdlAudioDevice : public AudioDevice {
     /// The clip's chunk, converted on first use; null for an empty or unconvertible clip.
     Mix_Chunk* chunkFor(const AudioClipRef& clip);
     void forgetUnusedClips();
+    /// The mixer's post-mix effect: runs the limiter over the mixed output (audio thread).
+    static void limitMix(int channel, void* stream, int bytes, void* limiter);
     /// Starts `chunk` on a free channel (or the oldest one-shot's) at `volume`; -1 when none.
     int play(Mix_Chunk* chunk, float volume, int loops);
 
     Log* log_;
     bool ownsSubsystem_;
+    /// On the mixed output, from the audio thread; null when the mixer is not in floats.
+    std::unique_ptr<Limiter> limiter_;
     int frequency_;
     std::uint16_t format_;
     int channels_;

@@ -7,9 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/audio/Limiter.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Log.h"
 
@@ -37,15 +41,27 @@ struct AudioContext {
         device.reset();
         SDL_Quit();
     }
+    /// Samples beyond full scale since the last reset(): what a device would clip.
+    static inline std::atomic<int> clipped{0};
+
     static void tap(void*, Uint8* stream, int bytes) {
-        // The device asks for signed 16-bit output, which the dummy driver grants.
-        const auto* samples = reinterpret_cast<const Sint16*>(stream);
+        // The mixer runs in floats; the peak is kept in 16-bit steps of full scale.
+        const auto* samples = reinterpret_cast<const float*>(stream);
         int peak = loudest.load();
-        for (int i = 0; i < bytes / 2; ++i)
-            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        int over = 0;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(bytes) / sizeof(float); ++i) {
+            const float level = std::fabs(samples[i]);
+            peak = std::max(peak, static_cast<int>(std::lround(std::min(level, 4.0f) * 32767.0f)));
+            if (!(level <= 1.0f))
+                ++over;
+        }
         loudest.store(peak);
+        clipped += over;
     }
-    static void reset() { loudest.store(0); }
+    static void reset() {
+        loudest.store(0);
+        clipped.store(0);
+    }
     /// Lets the mixer run until `condition` holds or five seconds pass; returns the condition.
     static bool waitFor(const std::function<bool()>& condition) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -72,7 +88,7 @@ TEST(SdlAudioDevice, OneShotsAndVoicesAreHeardAtTheirVolumeAndStop) {
     ASSERT_TRUE(audio.device) << (audio.log.captured().empty() ? ""
                                                                : audio.log.captured().back().text);
     SdlAudioDevice& device = *audio.device;
-    EXPECT_EQ(device.format(), AUDIO_S16SYS);
+    EXPECT_EQ(device.format(), AUDIO_F32SYS);
 
     // A one-shot at half volume: a 0.8 sine peaks near 0.4 of full scale.
     const AudioClipRef kick = sine("kick", 0.3, 0.8f);
@@ -115,6 +131,60 @@ TEST(SdlAudioDevice, OneShotsAndVoicesAreHeardAtTheirVolumeAndStop) {
     EXPECT_FALSE(device.voicePlaying(once));
     device.stopVoice(once);  // nothing to stop; the one-shot plays on
     EXPECT_TRUE(audio.waitFor([] { return AudioContext::loudest > 20000; }));
+}
+
+TEST(SdlAudioDevice, SoundsOverlappingAtFullVolumeAreLimitedAndNeverClip) {
+    AudioContext audio;
+    ASSERT_TRUE(audio.device);
+    SdlAudioDevice& device = *audio.device;
+    // Eight loud effects at once over the music, all at full volume: their sum is many times
+    // full scale.
+    const AudioDevice::Voice music = device.startVoice(sine("music", 0.1, 0.6f, 44100), 1.0f, true);
+    audio.reset();
+    for (int i = 0; i < 8; ++i)
+        device.playOneShot(sine(("kick" + std::to_string(i)).c_str(), 0.4, 0.9f), Vec3(0.0f), 1.0f);
+    ASSERT_TRUE(audio.waitFor([] { return AudioContext::loudest > 30000; }))
+        << "loud, as it should be: " << audio.loudest;
+    audio.run(300);
+    EXPECT_EQ(audio.clipped, 0) << "samples past full scale";
+    EXPECT_LE(audio.loudest, 32767);
+
+    // Once the effects are over the music alone comes back to its own level.
+    EXPECT_TRUE(audio.waitFor([&] {
+        audio.reset();
+        audio.run(60);
+        return audio.loudest > static_cast<int>(0.55 * 32767) &&
+               audio.loudest < static_cast<int>(0.65 * 32767);
+    })) << "last heard "
+        << audio.loudest;
+    device.stopVoice(music);
+}
+
+TEST(Limiter, KeepsEverySampleUnderItsCeilingAndLetsQuietSoundThroughUntouched) {
+    Limiter limiter(1000, 2, 0.9f, 0.1f);
+    // Quiet: untouched.
+    std::vector<float> quiet = {0.5f, -0.5f, 0.3f, 0.2f};
+    limiter.process(quiet.data(), 2);
+    EXPECT_EQ(quiet, (std::vector<float>{0.5f, -0.5f, 0.3f, 0.2f}));
+    // A burst three times full scale on one channel: both channels take the same gain, so the
+    // stereo image holds, and nothing passes the ceiling.
+    std::vector<float> loud(200, 0.0f);
+    for (std::size_t f = 0; f < 100; ++f) {
+        loud[2 * f] = (f % 2 ? -3.0f : 3.0f);
+        loud[2 * f + 1] = 1.5f;
+    }
+    loud[10] = std::numeric_limits<float>::infinity();
+    loud[11] = std::numeric_limits<float>::quiet_NaN();
+    limiter.process(loud.data(), 100);
+    for (float sample : loud)
+        ASSERT_LE(std::fabs(sample), 0.9f);
+    EXPECT_FLOAT_EQ(loud[4], 0.9f);
+    EXPECT_FLOAT_EQ(loud[5], 0.45f);
+    EXPECT_EQ(loud[10], 0.0f) << "a sample that is not a number goes silent";
+    // Then silence: the gain climbs back within the release time (0.1 s, 100 frames).
+    std::vector<float> after(2 * 150, 0.0f);
+    limiter.process(after.data(), 150);
+    EXPECT_GT(limiter.gain(), 0.99f);
 }
 
 TEST(SdlAudioDevice, BadClipsPlayNothingAndASecondDeviceIsRefused) {
