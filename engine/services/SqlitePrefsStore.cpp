@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -141,12 +142,57 @@ std::string moveAside(const std::string& path, std::string& error) {
     return "";
 }
 
+/// Whether a failed open says that the file (or its folder) cannot be written, as opposed to a
+/// damaged or foreign file.
+bool cannotWrite(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+           primary == SQLITE_AUTH;
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+/// `path` as an SQLite URI that opens it as a file nothing changes: every byte outside the
+/// unreserved characters and '/' percent-encoded, so that no '?', '#' or '%' in a folder's name
+/// reads as a parameter.
+std::string immutableUri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xf];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 }  // namespace
 
 SqlitePrefsStore::SqlitePrefsStore(std::string path, Log& log)
     : path_(std::move(path)), log_(&log) {
     std::string reason;
-    Opened opened = openAndCheck(reason);
+    int code = SQLITE_OK;
+    Opened opened = openAndCheck(Access::ReadWrite, reason, code);
+    if (opened == Opened::CannotOpen && cannotWrite(code) && fileExists(path_)) {
+        // Found but not writable, or in a folder where SQLite cannot make the side files it
+        // writes (and, for a write-ahead-log file, reads) through: read it as it stands.
+        closeDatabase();
+        std::string readReason;
+        if (openForReading(readReason)) {
+            readOnly_ = true;
+            log_->warning("prefs: " + path_ + " cannot be written (" + reason +
+                          "); its values are read, and changes are kept for this run only");
+            return;
+        }
+        reason += "; reading it alone: " + readReason;
+    }
     if (opened == Opened::Unusable) {
         closeDatabase();
         std::string error;
@@ -160,7 +206,7 @@ SqlitePrefsStore::SqlitePrefsStore(std::string path, Log& log)
         movedAsideTo_ = target;
         log_->error("prefs: " + path_ + " is not a usable preferences file (" + reason +
                     "); moved it to " + target + " and started a fresh store");
-        opened = openAndCheck(reason);
+        opened = openAndCheck(Access::ReadWrite, reason, code);
     }
     if (opened != Opened::Ready) {
         closeDatabase();
@@ -170,21 +216,45 @@ SqlitePrefsStore::SqlitePrefsStore(std::string path, Log& log)
         return;
     }
     if (sqlite3_db_readonly(db_, "main") == 1) {
-        log_->warning("prefs: " + path_ + " is read-only; changes are kept for this run only");
+        readOnly_ = true;
+        log_->warning("prefs: " + path_ +
+                      " is read-only; its values are read, and changes are kept for this run only");
     }
+}
+
+bool SqlitePrefsStore::openForReading(std::string& reason) {
+    // Read-only first, which still sees a write-ahead log left beside the file; then as an
+    // unchanging file, which needs no side file at all (nothing can write it meanwhile: neither
+    // can this process).
+    for (const Access access : {Access::ReadOnly, Access::Immutable}) {
+        int code = SQLITE_OK;
+        if (openAndCheck(access, reason, code) == Opened::Ready)
+            return true;
+        closeDatabase();
+    }
+    return false;
 }
 
 SqlitePrefsStore::~SqlitePrefsStore() {
     closeDatabase();
 }
 
-SqlitePrefsStore::Opened SqlitePrefsStore::openAndCheck(std::string& reason) {
+SqlitePrefsStore::Opened SqlitePrefsStore::openAndCheck(Access access, std::string& reason,
+                                                        int& code) {
     if (path_.empty()) {
         reason = "no folder for it: neither XDG_DATA_HOME nor HOME is set";
+        code = SQLITE_CANTOPEN;
         return Opened::CannotOpen;
     }
-    int code =
-        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const bool writing = access == Access::ReadWrite;
+    if (writing)
+        code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                               nullptr);
+    else if (access == Access::ReadOnly)
+        code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    else
+        code = sqlite3_open_v2(immutableUri(path_).c_str(), &db_,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (code != SQLITE_OK) {
         reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         return Opened::CannotOpen;
@@ -198,6 +268,7 @@ SqlitePrefsStore::Opened SqlitePrefsStore::openAndCheck(std::string& reason) {
 
     auto failure = [&](int failedCode) {
         reason = sqlite3_errmsg(db_);
+        code = failedCode;
         return isCorruption(failedCode) ? Opened::Unusable : Opened::CannotOpen;
     };
 
@@ -216,6 +287,7 @@ SqlitePrefsStore::Opened SqlitePrefsStore::openAndCheck(std::string& reason) {
         return failure(code);
     if (verdict != "ok") {
         reason = "quick_check: " + verdict;
+        code = SQLITE_CORRUPT;
         return Opened::Unusable;
     }
 
@@ -267,15 +339,36 @@ SqlitePrefsStore::Opened SqlitePrefsStore::openAndCheck(std::string& reason) {
     // Durability: the write-ahead log with synchronous=FULL syncs the log at every commit, so a
     // write that returned survives a killed process and a power cut alike. Where the log cannot
     // be used (a file system without shared memory) SQLite keeps its rollback journal, which
-    // with synchronous=FULL is just as durable.
-    sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    code = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    if (code != SQLITE_OK)
-        return failure(code);
-    if (empty && !createSchema(reason))
+    // with synchronous=FULL is just as durable. A file opened only to be read is left as it is.
+    if (writing) {
+        sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        code = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK)
+            return failure(code);
+    }
+    if (empty && (!writing || !createSchema(reason))) {
+        if (!writing)
+            reason = "an empty file, and no table can be made in it";
+        code = SQLITE_READONLY;
         return Opened::CannotOpen;
+    }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return prepareStatements(reason) ? Opened::Ready : Opened::CannotOpen;
+}
+
+template <typename Bind>
+bool SqlitePrefsStore::save(const std::string& key, Bind bind) {
+    if (!db_)
+        return false;
+    if (readOnly_) {
+        // Refused without a try: the log said so once, when the file was opened.
+        unsaved_.insert(key);
+        return false;
+    }
+    if (upsert(key, bind))
+        return true;
+    writeFailed(key);
+    return false;
 }
 
 bool SqlitePrefsStore::createSchema(std::string& reason) {
@@ -350,11 +443,8 @@ void SqlitePrefsStore::select(const std::string& key, Read read) const {
 }
 
 void SqlitePrefsStore::setInt(const std::string& key, std::int32_t value) {
-    if (db_ && upsert(key, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 2, value); }))
-        return;
-    memory_.setInt(key, value);
-    if (db_)
-        writeFailed(key);
+    if (!save(key, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 2, value); }))
+        memory_.setInt(key, value);
 }
 
 void SqlitePrefsStore::setFloat(const std::string& key, float value) {
@@ -363,21 +453,15 @@ void SqlitePrefsStore::setFloat(const std::string& key, float value) {
         log_->error("prefs: not storing NaN under " + key);
         return;
     }
-    if (db_ && upsert(key, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, value); }))
-        return;
-    memory_.setFloat(key, value);
-    if (db_)
-        writeFailed(key);
+    if (!save(key, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, value); }))
+        memory_.setFloat(key, value);
 }
 
 void SqlitePrefsStore::setString(const std::string& key, const std::string& value) {
-    if (db_ && upsert(key, [&value](sqlite3_stmt* s) {
+    if (!save(key, [&value](sqlite3_stmt* s) {
             sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
         }))
-        return;
-    memory_.setString(key, value);
-    if (db_)
-        writeFailed(key);
+        memory_.setString(key, value);
 }
 
 std::int32_t SqlitePrefsStore::getInt(const std::string& key) const {

@@ -4,7 +4,10 @@
 // crash of the process (or of the machine) loses nothing that a setter had finished writing.
 // A file that is not a usable preferences file is moved aside (never overwritten or deleted),
 // reported once in the log, and replaced by a fresh store; when no file can be used at all the
-// values live in memory for this run. Not thread-safe: the game calls it from its main thread.
+// values live in memory for this run. A file that can be read but not written (a read-only file
+// or folder) is read as it stands: writes are refused without touching it, said once in the log,
+// and the values written are kept in memory for this run. Not thread-safe: the game calls it from
+// its main thread.
 
 #include <cstdint>
 #include <set>
@@ -45,22 +48,37 @@ class SqlitePrefsStore : public PrefsStore {
     std::string getString(const std::string& key) const override;
     bool hasKey(const std::string& key) const override;
 
-    /// Whether values go to the file; false once the store fell back to memory for this run.
-    bool persistent() const { return db_ != nullptr; }
+    /// Whether values go to the file; false once the store fell back to memory for this run,
+    /// and for a file opened read-only.
+    bool persistent() const { return db_ != nullptr && !readOnly_; }
+    /// Whether the file is read but never written: it or its folder cannot be written.
+    bool readOnly() const { return db_ != nullptr && readOnly_; }
     const std::string& path() const { return path_; }
     /// Where an unusable file found at open was moved, or "" when none was.
     const std::string& movedAsideTo() const { return movedAsideTo_; }
 
   private:
     enum class Opened { Ready, Unusable, CannotOpen };
+    /// How the file is opened: for reading and writing (made when missing); for reading only;
+    /// for reading only and taken as unchanging, so that SQLite needs no side file to read a
+    /// write-ahead-log file in a folder it cannot write.
+    enum class Access { ReadWrite, ReadOnly, Immutable };
 
-    Opened openAndCheck(std::string& reason);
+    /// Opens the file and checks that it is ours; on failure `reason` says why and `code` is
+    /// SQLite's result code.
+    Opened openAndCheck(Access access, std::string& reason, int& code);
+    /// After a failed read-write open of an existing file: opens it for reading only.
+    bool openForReading(std::string& reason);
     bool createSchema(std::string& reason);
     bool prepareStatements(std::string& reason);
     void closeDatabase();
     /// Runs the prepared upsert with `bind` filling parameter 2; false when it failed.
     template <typename Bind>
     bool upsert(const std::string& key, Bind bind);
+    /// Writes `key` to the file through `bind`; false when the value must be kept in memory
+    /// instead (no file, a read-only one, or a failed write, which is logged).
+    template <typename Bind>
+    bool save(const std::string& key, Bind bind);
     /// Steps the prepared select for `key`; calls `read(statement)` on the row if there is one.
     template <typename Read>
     void select(const std::string& key, Read read) const;
@@ -72,10 +90,12 @@ class SqlitePrefsStore : public PrefsStore {
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
+    /// The file is read but not written (see readOnly()).
+    bool readOnly_ = false;
     std::string movedAsideTo_;
     /// Values of this run that are not in the file: all of them without a database, otherwise
-    /// the keys whose last write failed (read-only file, full disk). Reads of those keys answer
-    /// from here so that the run stays consistent.
+    /// the keys whose last write failed or was refused (read-only file, full disk). Reads of those
+    /// keys answer from here so that the run stays consistent.
     MemoryPrefsStore memory_;
     std::set<std::string> unsaved_;
     /// True while writes keep failing, so that a failing streak is logged once, not per write.

@@ -1,8 +1,10 @@
 // What the store does with a file it cannot use: it reports it once, moves it aside untouched
-// (never over another file) and starts afresh; with nowhere to write it keeps values in memory.
-// Also where the file lives by default.
+// (never over another file) and starts afresh; with nowhere to write it keeps values in memory;
+// a file it may read but not write it reads. Also where the file lives by default.
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -197,6 +199,84 @@ TEST(SqlitePrefsRecovery, WithNowhereToWriteValuesLiveInMemoryForTheRun) {
         EXPECT_EQ(store.getString("user_name"), "Eva");
         EXPECT_EQ(store.getFloat("user_name"), 0.0f);
         EXPECT_EQ(prefs_test::errorCount(log), 1);
+    }
+}
+
+/// Runs `body` in a child process that file modes bind: as root, whom they do not bind, the
+/// child first becomes the unprivileged user "nobody". True when `body` returned true.
+bool runUnprivileged(const std::function<bool()>& body) {
+    return prefs_test::runInChild([&] {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return false;
+        return body();
+    });
+}
+
+TEST(SqlitePrefsRecovery, AFileThatCannotBeWrittenIsReadAndChangesLastTheRun) {
+    namespace fs = std::filesystem;
+    const auto mode = [](unsigned bits) { return static_cast<fs::perms>(bits); };
+    struct Case {
+        const char* name;
+        fs::perms folder, file;
+        const char* folderName = "volandra";
+    } cases[] = {
+        {"the file read-only", mode(0777), mode(0444)},
+        // SQLite cannot make the side files through which it reads a write-ahead-log file.
+        {"the folder read-only", mode(0555), mode(0666)},
+        // A name that an SQLite URI would read as parameters unless it is escaped.
+        {"both read-only", mode(0555), mode(0444), "my prefs?mode=rwc#%41"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder top;
+        const std::string folder = top.file(c.folderName);
+        fs::create_directory(folder);
+        const std::string path = folder + "/prefs.sqlite";
+        {
+            engine::Log log;
+            SqlitePrefsStore store(path, log);
+            store.setString("user_name", "Ana");
+            store.setInt("score_max", 1200);
+            store.setFloat("fx_volume", 0.5f);
+        }
+        const std::string before = prefs_test::readFile(path);
+        fs::permissions(top.path(), mode(0755));
+        fs::permissions(folder, c.folder);
+        fs::permissions(path, c.file);
+
+        EXPECT_TRUE(runUnprivileged([&] {
+            engine::Log log;
+            log.startCapture();
+            SqlitePrefsStore store(path, log);
+            EXPECT_TRUE(store.readOnly());
+            EXPECT_FALSE(store.persistent());
+            EXPECT_EQ(store.getString("user_name"), "Ana");
+            EXPECT_EQ(store.getInt("score_max"), 1200);
+            EXPECT_FLOAT_EQ(store.getFloat("fx_volume"), 0.5f);
+            // Writes are refused by the file and kept until the game quits.
+            store.setInt("score_max", 1500);
+            store.setString("user_name", "Eva");
+            store.setInt("skip_help", 1);
+            EXPECT_EQ(store.getInt("score_max"), 1500);
+            EXPECT_EQ(store.getString("user_name"), "Eva");
+            EXPECT_TRUE(store.hasKey("skip_help"));
+            EXPECT_FLOAT_EQ(store.getFloat("fx_volume"), 0.5f);
+            // One line for it all, at open.
+            EXPECT_EQ(log.captured().size(), 1u);
+            for (const auto& line : log.captured())
+                EXPECT_NE(line.text.find("changes are kept for this run only"), std::string::npos)
+                    << line.text;
+            return !::testing::Test::HasFailure();
+        })) << "the unprivileged run failed";
+
+        fs::permissions(folder, mode(0755));
+        fs::permissions(path, mode(0644));
+        EXPECT_EQ(prefs_test::readFile(path), before) << "the file was changed";
+        engine::Log log;
+        SqlitePrefsStore store(path, log);
+        EXPECT_EQ(store.getInt("score_max"), 1200);
+        EXPECT_FALSE(store.hasKey("skip_help"));
     }
 }
 
