@@ -76,6 +76,8 @@ int play(const engine::GameDescription& game, const WindowOptions& options,
         input.setSource(volandra::app::scriptedPlay(options.script, scene));
     // Made right after Input, so it reads the frame's pointer at the input stage.
     scene.system<engine::UiSystem>();
+    if (options.freeCamera && game.freeCamera)
+        game.freeCamera(scene);
     program.log().info("volandra: " + platform.window().description() +
                        (platform.window().vsyncActive() ? ", vsync" : ", no vsync"));
     program.loadScene(options.scene);

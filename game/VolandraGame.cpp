@@ -9,6 +9,7 @@
 #include "game/core/ClaseEstatica.h"
 #include "game/core/PlayerPrefsController.h"
 #include "game/menus/LevelLoader.h"
+#include "game/scenes/CamaraLibre.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/Mesa.h"
 #include "game/striker/BotJugador.h"
@@ -67,6 +68,7 @@ engine::GameDescription describeGame() {
     game.matchOver = [](engine::Scene& scene) {
         return scene.sceneManager().activeSceneName() == escenas::kGameOver;
     };
+    game.freeCamera = ActivaCamaraLibre;
     return game;
 }
 

@@ -46,6 +46,10 @@ cli::FlagTable windowFlags(WindowOptions& options) {
                  [&](const std::string& value) { options.inputPath = value; });
     table.toggle("--bot", "the built-in player plays (watch it, or take its screenshots)",
                  [&] { options.bot = true; });
+    table.toggle("--free-camera",
+                 "fly the main camera of any scene: right button and mouse to look,\n"
+                 "W A S D or the arrows to fly, Left Shift for speed",
+                 [&] { options.freeCamera = true; });
     table.option("--screenshot", "FILE",
                  "run frames of exactly 1/60 s without showing the window, write the\n"
                  "frame reached after --after seconds to FILE as a PNG, and quit",

@@ -24,6 +24,8 @@ struct WindowOptions {
     std::string inputPath;
     std::vector<engine::ScriptEvent> script;  // read from inputPath with the command line
     bool bot = false;
+    /// A free-flight camera on the main camera of every scene.
+    bool freeCamera = false;
     /// With a screenshot: its exact frames paced to real time.
     bool realtime = false;
     double after = 0.0;

@@ -47,6 +47,9 @@ struct GameDescription {
     std::string playerScene;
     /// Whether the match a built-in player plays is over (its run stops on the next frame).
     std::function<bool(Scene& scene)> matchOver;
+    /// From now on, puts the game's free-flight camera on the main camera of every scene that
+    /// `scene` loads (the window's --free-camera).
+    std::function<void(Scene& scene)> freeCamera;
 };
 
 }  // namespace engine

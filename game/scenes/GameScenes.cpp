@@ -14,6 +14,8 @@ void registerGameScenes(engine::SceneManager& manager) {
     manager.registerScene(escenas::kSettings, construyeSettings);
     manager.registerScene(escenas::kGDPR, construyeGDPR);
     manager.registerScene(escenas::kAyuda, construyeAyuda);
+    // Not reached from the menus: only by name.
+    manager.registerScene(kEscenaPractica, construyePractica);
     manager.registerScene("Prueba", construyePrueba);
 }
 

@@ -38,6 +38,13 @@ void construyeAyuda(engine::Scene& scene);
 /// button, the online table with the own row, and the restart and share buttons.
 void construyeGameOver(engine::Scene& scene);
 
+/// The practice table "Practica", reached only by name (--scene): the match's table, rods and
+/// striker, a pad that follows the pointer and a pad spawner, two boxes launched with Space at
+/// a thin wall (one guarded by DontGoThroughThings, with a trigger gate on its path, one not),
+/// and a free-flight camera.
+inline constexpr const char* kEscenaPractica = "Practica";
+void construyePractica(engine::Scene& scene);
+
 /// A tiny scene of the headless runner's own ("Prueba"): a button called "Boton" that logs
 /// "boton pulsado" when clicked, and a component that logs "prueba start" and, every second of
 /// game time, "prueba tick N". Kept for the runner's tests.
