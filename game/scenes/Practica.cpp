@@ -57,13 +57,16 @@ constexpr float kLadoCaja = 0.06f;
 /// Launch speed of the boxes, units per second: 0.24 per physics step, four times the box and
 /// the wall together.
 constexpr float kVelocidadLanzamiento = 12.0f;
+/// Linear drag of the boxes, per second.
+constexpr float kFrenadoCaja = 2.0f;
 constexpr float kAlturaPista = GeometriaMesa::kAlturaMesa;
 constexpr float kYCaja = kAlturaPista + kLadoCaja / 2.0f + 0.002f;
 
-/// Where the camera starts: above the player's end and off to the lanes' side, so that the
-/// table and the lanes are both in view.
-constexpr engine::Vec3 kPosicionCamara{1.45f, 1.95f, 0.16f};
-constexpr engine::Vec3 kPuntoMiraCamara{-0.22f, 0.72f, 0.16f};
+/// Where the camera starts: behind the player's end, low enough that the table and the lanes
+/// stay in view when the first look levels the view (the free-flight camera's pitch starts at
+/// 0, whatever the camera's own), and looking down on them by less than a third of the view.
+constexpr engine::Vec3 kPosicionCamara{1.5f, 1.55f, 0.19f};
+constexpr engine::Vec3 kPuntoMiraCamara{0.0f, 0.72f, 0.19f};
 constexpr float kCampoVisionCamara = 60.0f;
 
 const char* const kTextoAyuda =
@@ -212,6 +215,9 @@ engine::Rigidbody& creaCaja(engine::Scene& scene, const char* nombre, float z, e
     auto& cuerpo = caja.addComponent<engine::Rigidbody>();
     cuerpo.setUseGravity(false);
     cuerpo.setMass(0.1f);
+    // Enough to still the slow push out of the wall that follows the guard's correction, too
+    // little to keep the launch from crossing the wall in one step.
+    cuerpo.setDrag(kFrenadoCaja);
     cuerpo.setFreezeRotation(true);
     cuerpo.setCollisionDetection(engine::CollisionDetection::Discrete);
     caja.addComponent<engine::BoxCollider>().setSize(engine::Vec3(kLadoCaja));

@@ -68,6 +68,11 @@ TEST(Practica, SpaceLaunchesTheBoxesAndOnlyTheGuardedOneStopsAtTheThinWall) {
     EXPECT_LT(libre->transform().position().x, caraMuro - 1.0f) << "the unguarded box passed";
     EXPECT_EQ(p.e.log.count("puerta cruzada por CajaGuardada"), 1);
     EXPECT_EQ(p.e.log.count("SendMessage OnTriggerEnter has no receiver!"), 0);
+    // Put back into contact with the wall, it is pushed out of it: its drag stills that push
+    // before it has drifted back along the lane.
+    p.e.frames(180, 1.0 / 60.0);
+    EXPECT_GT(guardada->transform().position().x, caraMuro);
+    EXPECT_LT(guardada->transform().position().x, caraMuro + 0.1f);
 }
 
 TEST(Practica, HoldsTheStrikerStartedAndThePadsWithTheirTemplateAndAFreeCamera) {
