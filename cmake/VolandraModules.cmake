@@ -7,6 +7,13 @@ function(volandra_library name dir)
   if(NOT ANDROID)
     list(FILTER sources EXCLUDE REGEX "/android/")
   endif()
+  # Sources under a web/ folder speak to the browser and build for Emscripten only; there, the
+  # desktop's own backends (curl, xdg-open, the desktop share sheet, PNG files) are left out.
+  if(EMSCRIPTEN)
+    list(FILTER sources EXCLUDE REGEX "${VOLANDRA_DESKTOP_ONLY_SOURCES}")
+  else()
+    list(FILTER sources EXCLUDE REGEX "/web/[^/]+\\.cpp$")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

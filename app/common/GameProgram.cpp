@@ -3,18 +3,16 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/common/PlatformServices.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
-#include "engine/platform/DesktopShareSheet.h"
 #include "engine/services/AdNetwork.h"
 #include "engine/services/Analytics.h"
-#include "engine/services/CurlHttpClient.h"
 #include "engine/services/FileAnalytics.h"
-#include "engine/services/LinuxOperatingSystem.h"
+#include "engine/services/HttpClient.h"
 #include "engine/services/OperatingSystem.h"
 #include "engine/services/PrefsStore.h"
 #include "engine/services/ShareSheet.h"
-#include "engine/services/SqlitePrefsStore.h"
 #include "engine/services/VideoAds.h"
 #include "game/ads/CatalogoAnunciosCasa.h"
 
@@ -132,9 +130,11 @@ bool hasScene(const engine::GameDescription& game, const std::string& name) {
 GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramOptions& options,
                          std::unique_ptr<engine::AudioDevice> audio)
     : game_(game) {
-    trace_ = options.tracePath.empty()
-                 ? std::make_unique<engine::Trace>(engine::Trace::Keep::Nothing)
-                 : std::make_unique<engine::Trace>(options.tracePath);
+    trace_ =
+        options.tracePath.empty()
+            ? std::make_unique<engine::Trace>(options.traceInMemory ? engine::Trace::Keep::InMemory
+                                                                    : engine::Trace::Keep::Nothing)
+            : std::make_unique<engine::Trace>(options.tracePath);
     engine::Trace* trace = trace_.get();
     log_.attach([trace](const engine::LogLine& line) {
         trace->record("log", {{"level", engine::logLevelName(line.level)}, {"text", line.text}});
@@ -152,9 +152,9 @@ GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramO
     services_.settings = &settings_;
     services_.trace = trace;
 
-    std::string prefsPath =
-        options.prefsPath.empty() ? engine::SqlitePrefsStore::defaultPath() : options.prefsPath;
-    prefs_ = std::make_unique<engine::SqlitePrefsStore>(prefsPath, log_);
+    PlatformServices platform = makePlatformServices({options, log_, *trace, settings_});
+    const std::string prefsPath = platform.prefsPath;
+    prefs_ = std::move(platform.prefs);
     services_.prefs = prefs_.get();
     if (game_.useStore)
         game_.useStore(prefs_.get());
@@ -181,21 +181,13 @@ GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramO
     fileAnalytics_ = fileAnalytics.get();
     analytics_ = std::make_unique<TracedFileAnalytics>(std::move(fileAnalytics), trace);
     services_.analytics = analytics_.get();
-    engine::LinuxSystemOptions machine;
-    machine.region = options.region;
-    machine.language = options.language;
-    machine_ = std::make_unique<engine::LinuxOperatingSystem>(log_, std::move(machine));
-    if (options.desktop) {
-        os_ = machine_.get();
-    } else {
-        recordingOs_ = std::make_unique<engine::RecordingOperatingSystem>(trace, machine_.get());
-        os_ = recordingOs_.get();
-    }
-    services_.os = os_;
+    machine_ = std::move(platform.machine);
+    os_ = std::move(platform.os);
+    services_.os = os_.get();
     if (options.houseAds) {
-        auto houseAds = engine::makeHouseAdNetwork(settings_, log_, trace, os_,
+        auto houseAds = engine::makeHouseAdNetwork(settings_, log_, trace, os_.get(),
                                                    CatalogoAnunciosCasa(), &houseAdCards_);
-        auto houseVideo = engine::makeHouseVideoAds(settings_, log_, trace, os_,
+        auto houseVideo = engine::makeHouseVideoAds(settings_, log_, trace, os_.get(),
                                                     CatalogoAnunciosCasa(), &houseAdCards_);
         houseAds_ = houseAds.get();
         houseVideo_ = houseVideo.get();
@@ -209,16 +201,9 @@ GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramO
     }
     services_.ads = ads_.get();
     services_.videoAds = videoAds_.get();
-    // The window shares through the desktop (clipboard and mail composer), the runner records.
-    if (options.desktop)
-        share_ = std::make_unique<engine::DesktopShareSheet>(log_, trace);
-    else
-        share_ = std::make_unique<engine::RecordingShareSheet>(trace);
+    share_ = std::move(platform.share);
     services_.share = share_.get();
-    // The network for real in both programs: with no score server set, every request fails at
-    // once (its address is not http), so a run without one stays repeatable.
-    http_ = std::make_unique<engine::CurlHttpClient>(
-        engine::CurlHttpOptions::fromSettings(settings_), trace);
+    http_ = std::move(platform.http);
     services_.http = http_.get();
 
     scene_ = std::make_unique<engine::Scene>(log_, services_, options.seed);

@@ -24,7 +24,6 @@ namespace engine {
 class PrefsStore;
 class Analytics;
 class OperatingSystem;
-class LinuxOperatingSystem;
 class ShareSheet;
 class AdNetwork;
 class VideoAds;
@@ -42,8 +41,10 @@ struct GameProgramOptions {
     std::string prefsPath;
     /// `--pref KEY=VALUE` writes, applied before the first scene loads.
     std::vector<std::string> prefWrites;
-    /// JSON-lines trace file; empty keeps the trace in memory only.
+    /// JSON-lines trace file; empty keeps no trace, unless traceInMemory.
     std::string tracePath;
+    /// With no trace file, keep the trace's events in memory (the browser's page reads them).
+    bool traceInMemory = false;
     /// Settings file; empty for the one shipped with the game.
     std::string settingsPath;
     int screenWidth = 1080;
@@ -120,9 +121,8 @@ class GameProgram : public engine::Program {
     std::unique_ptr<engine::VideoAds> videoAds_;
     engine::HouseAdNetwork* houseAds_ = nullptr;
     engine::HouseVideoAds* houseVideo_ = nullptr;
-    std::unique_ptr<engine::LinuxOperatingSystem> machine_;
-    std::unique_ptr<engine::OperatingSystem> recordingOs_;
-    engine::OperatingSystem* os_ = nullptr;
+    std::unique_ptr<engine::OperatingSystem> machine_;
+    std::unique_ptr<engine::OperatingSystem> os_;
     std::unique_ptr<engine::ShareSheet> share_;
     std::unique_ptr<engine::HttpClient> http_;
     std::unique_ptr<engine::Scene> scene_;

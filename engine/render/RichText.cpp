@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace engine {
@@ -47,9 +49,23 @@ std::optional<Vec4> parseColor(std::string value) {
 
 std::optional<float> parseSize(const std::string& value) {
     float size = 0.0f;
+#if defined(__cpp_lib_to_chars)
     auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), size);
     if (error != std::errc() || end != value.data() + value.size() || size <= 0.0f)
         return std::nullopt;
+#else
+    // The web build's libc++ has no floating-point from_chars: the C reader in the classic
+    // locale, held to the same form (no blanks, no sign but a leading minus, no hex).
+    if (value.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(value[0])) || value[0] == '.' ||
+          value[0] == '-') ||
+        value.find_first_of("xXpP \t\n") != std::string::npos)
+        return std::nullopt;
+    char* end = nullptr;
+    size = std::strtof(value.c_str(), &end);
+    if (end != value.c_str() + value.size() || !(size > 0.0f) || std::isinf(size))
+        return std::nullopt;
+#endif
     return size;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/services/HouseAds.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -11,6 +12,10 @@
 #include "engine/services/ConfigText.h"
 #include "engine/services/OperatingSystem.h"
 #include "engine/services/Settings.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine {
 
@@ -181,6 +186,36 @@ void HouseAdContext::record(const std::string& event, nlohmann::json fields) con
 
 // --- Background load ---------------------------------------------------------------------------
 
+namespace {
+
+/// The catalogue read and the advert picked: the work of a load once its latency has passed.
+HouseAdLoadResult loadHouseAd(const std::string& text, const std::string& path, std::uint64_t turn,
+                              bool nonPersonalisedOnly) {
+    HouseAdLoadResult result;
+    std::string source = text;
+    if (!path.empty()) {
+        std::ifstream in(path);
+        if (!in) {
+            result.problems.push_back("house ads: cannot read the catalogue " + path);
+            return result;
+        }
+        std::ostringstream content;
+        content << in.rdbuf();
+        source = content.str();
+    }
+    auto parsed = HouseAdCatalogue::parse(source);
+    result.problems = std::move(parsed.problems);
+    result.ad = parsed.catalogue.pick(nonPersonalisedOnly, turn);
+    if (!result.ad) {
+        result.problems.push_back(nonPersonalisedOnly
+                                      ? "house ads: no non-personalised advert to serve"
+                                      : "house ads: no advert to serve");
+    }
+    return result;
+}
+
+}  // namespace
+
 void HouseAdLoad::start(HouseAdContext& context, bool nonPersonalisedOnly) {
     cancel();
     pending_ = Pending<HouseAdLoadResult>();
@@ -189,6 +224,28 @@ void HouseAdLoad::start(HouseAdContext& context, bool nonPersonalisedOnly) {
     // The turn is taken here, in request order, so that which advert a request gets does not
     // depend on which background load happens to finish first.
     const std::uint64_t turn = context.nextTurn++;
+#ifdef __EMSCRIPTEN__
+    // The browser's build has one thread: the latency is a timer of the page, whose callback
+    // runs between frames on that thread; a cancel before it fires leaves it nothing to do.
+    struct Job {
+        Pending<HouseAdLoadResult> pending;
+        std::string text, path;
+        std::uint64_t turn;
+        bool nonPersonalisedOnly;
+        std::shared_ptr<std::atomic<bool>> cancelled;
+    };
+    cancelled_ = std::make_shared<std::atomic<bool>>(false);
+    auto* job = new Job{pending_, context.options.catalogueText, context.options.cataloguePath,
+                        turn,     nonPersonalisedOnly,           cancelled_};
+    emscripten_async_call(
+        [](void* argument) {
+            std::unique_ptr<Job> job(static_cast<Job*>(argument));
+            if (!job->cancelled->load())
+                job->pending.complete(
+                    loadHouseAd(job->text, job->path, job->turn, job->nonPersonalisedOnly));
+        },
+        job, static_cast<int>(context.options.loadDelaySeconds * 1000.0));
+#else
     thread_ = std::jthread([pending = pending_, text = context.options.catalogueText,
                             path = context.options.cataloguePath,
                             delay = context.options.loadDelaySeconds, turn,
@@ -200,37 +257,22 @@ void HouseAdLoad::start(HouseAdContext& context, bool nonPersonalisedOnly) {
         wake.wait_for(lock, stop, std::chrono::duration<double>(delay), [] { return false; });
         if (stop.stop_requested())
             return;
-
-        HouseAdLoadResult result;
-        std::string source = text;
-        if (!path.empty()) {
-            std::ifstream in(path);
-            if (!in) {
-                result.problems.push_back("house ads: cannot read the catalogue " + path);
-                pending.complete(std::move(result));
-                return;
-            }
-            std::ostringstream content;
-            content << in.rdbuf();
-            source = content.str();
-        }
-        auto parsed = HouseAdCatalogue::parse(source);
-        result.problems = std::move(parsed.problems);
-        result.ad = parsed.catalogue.pick(nonPersonalisedOnly, turn);
-        if (!result.ad) {
-            result.problems.push_back(nonPersonalisedOnly
-                                          ? "house ads: no non-personalised advert to serve"
-                                          : "house ads: no advert to serve");
-        }
-        pending.complete(std::move(result));
+        pending.complete(loadHouseAd(text, path, turn, nonPersonalisedOnly));
     });
+#endif
 }
 
 void HouseAdLoad::cancel() {
+#ifdef __EMSCRIPTEN__
+    if (cancelled_)
+        cancelled_->store(true);
+    cancelled_.reset();
+#else
     if (thread_.joinable()) {
         thread_.request_stop();
         thread_.join();
     }
+#endif
     started_ = false;
 }
 

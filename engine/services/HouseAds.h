@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#ifndef __EMSCRIPTEN__
 #include <stop_token>
+#endif
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,7 +141,12 @@ class HouseAdLoad {
 
   private:
     Pending<HouseAdLoadResult> pending_;
+#ifdef __EMSCRIPTEN__
+    /// Set when the page's timer of the load under way should deliver nothing.
+    std::shared_ptr<std::atomic<bool>> cancelled_;
+#else
     std::jthread thread_;
+#endif
     bool started_ = false;
     bool problemReported_ = false;
 };

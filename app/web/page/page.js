@@ -1,0 +1,114 @@
+// The page around the game: the Module that index.js (the game, built by emcc) starts with,
+// and the page's side of the browser platform (engine/platform/web/BrowserPage): the back
+// navigation, the hidden input of the name field, sound resumed on the first touch, the
+// service worker, and what a test reads (window.volandraPage).
+"use strict";
+
+(function () {
+  const canvas = document.getElementById("canvas");
+  const keyboard = document.getElementById("keyboard");
+  const status = document.getElementById("status");
+
+  // What tests and the start-up timing read: milliseconds since the page's navigation began.
+  const page = (window.volandraPage = {
+    firstFrameMs: null,
+    result: null,
+    error: null,
+    quit: false,
+    trace() {
+      if (!Module._volandra_trace_since) return [];
+      const text = UTF8ToString(Module._volandra_trace_since(0));
+      return text.split("\n").filter((line) => line.length > 0).map((line) => JSON.parse(line));
+    },
+  });
+
+  // "?scene=Juego&seed=7&bot" is "--scene Juego --seed 7 --bot"; "pref" may repeat.
+  const args = [];
+  for (const [key, value] of new URLSearchParams(location.search)) {
+    if (!/^[a-z][a-z-]*$/.test(key)) continue;
+    args.push("--" + key);
+    if (value !== "") args.push(value);
+  }
+
+  window.Module = {
+    canvas,
+    arguments: args,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    volandraBackPresses: 0,
+    volandraEvent(name, detail) {
+      if (name === "first-frame") {
+        page.firstFrameMs = performance.now();
+        status.style.display = "none";
+      } else if (name === "result") {
+        page.result = detail;
+      } else if (name === "error") {
+        page.error = detail;
+        status.textContent = "Volandra cannot start: " + detail;
+      } else if (name === "quit") {
+        page.quit = true;
+        status.style.display = "flex";
+        status.textContent = "Thanks for playing Volandra.";
+        // The game's back key on the main menu leaves it, as the phone's own back would.
+        if (history.length > 1) history.back();
+      }
+    },
+    volandraKeyboard(wanted) {
+      if (wanted) {
+        keyboard.value = SENTINEL;
+        keyboard.focus({ preventScroll: true });
+      } else {
+        keyboard.blur();
+        canvas.focus({ preventScroll: true });
+      }
+    },
+  };
+
+  // The back navigation is the game's back key: the page keeps one entry of its own on top, and
+  // each time the browser goes back over it, the game hears the key and the entry is put back.
+  history.replaceState({ volandra: "base" }, "");
+  history.pushState({ volandra: "game" }, "");
+  window.addEventListener("popstate", () => {
+    if (page.quit) return;
+    Module.volandraBackPresses++;
+    history.pushState({ volandra: "game" }, "");
+  });
+
+  // The hidden input holds one space, so that a backspace on an "empty" field still gives an
+  // input event; what is typed after it goes to the game, and the space is put back.
+  const SENTINEL = " ";
+  keyboard.addEventListener("input", (event) => {
+    const value = keyboard.value;
+    if (value.length < SENTINEL.length) {
+      Module._volandra_type_key(1);
+    } else if (value.length > SENTINEL.length) {
+      const typed = value.slice(SENTINEL.length);
+      Module.ccall("volandra_type_text", null, ["string"], [typed]);
+    }
+    keyboard.value = SENTINEL;
+    event.stopPropagation();
+  });
+  // Keys typed into the input are the input's alone (SDL would read them again from the
+  // window), but for Enter, which ends the name, and Escape, the back key.
+  for (const type of ["keydown", "keypress", "keyup"]) {
+    keyboard.addEventListener(type, (event) => {
+      if (type === "keydown" && event.key === "Enter") Module._volandra_type_key(2);
+      if (event.key !== "Escape") event.stopPropagation();
+    });
+  }
+
+  // Browsers start sound suspended until the player touches the page.
+  const resumeSound = () => {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === "suspended") context.resume();
+  };
+  for (const type of ["touchend", "pointerup", "keydown"]) {
+    window.addEventListener(type, resumeSound, { capture: true, passive: true });
+  }
+
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    window.addEventListener("load", () => {
+      navigator.serviceWorker.register("sw.js").catch((e) => console.warn("service worker: " + e));
+    });
+  }
+})();

@@ -1,0 +1,10 @@
+#pragma once
+// The OpenGL entry points the renderer draws with: libepoxy's loader on the desktop (OpenGL 3.3
+// core or ES 3.0, whichever the window got), Emscripten's OpenGL ES 3 headers in the browser
+// (WebGL 2). The renderer keeps to the calls both have.
+
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
+#include <epoxy/gl.h>
+#endif

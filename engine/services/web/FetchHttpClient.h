@@ -1,0 +1,38 @@
+#pragma once
+// The HTTP client of the browser's build, on the page's fetch (emscripten_fetch): the browser
+// carries the transfer and its answer arrives between frames on the game's one thread. Only
+// http and https addresses are asked for; a body longer than the limit fails the request. The
+// page's origin rules apply: a score server on another origin must allow it (CORS).
+
+#include <cstddef>
+#include <string>
+
+#include "engine/services/HttpClient.h"
+
+namespace engine {
+
+class Settings;
+
+struct FetchHttpOptions {
+    /// Longest wait for the whole answer, seconds (fetch has no separate connect phase).
+    double timeoutSeconds = 30.0;
+    /// Largest body accepted, bytes; a longer answer fails ("the answer is larger than …").
+    std::size_t maxBodyBytes = 1 << 20;
+
+    /// The defaults, with "http.max_body_bytes" read from `settings` where it is set and valid.
+    static FetchHttpOptions fromSettings(const Settings& settings);
+};
+
+class FetchHttpClient : public HttpClient {
+  public:
+    /// `trace`, when given, gets each request as an event of kind "http".
+    explicit FetchHttpClient(FetchHttpOptions options = {}, Trace* trace = nullptr);
+
+    HttpRequest get(const std::string& address) override;
+
+  private:
+    FetchHttpOptions options_;
+    Trace* trace_;
+};
+
+}  // namespace engine
