@@ -2,11 +2,13 @@
 
 #include "cli/FlagTable.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <type_traits>
 
@@ -43,6 +45,23 @@ void parseListen(const std::string& text, ServerSettings& settings) {
     }
     settings.listenHost = host;
     settings.listenPort = port;
+}
+
+/// An origin as a browser sends it: http or https, a host of letters, digits, dots and dashes
+/// (or a bracketed IPv6 address), an optional port, nothing after; kept in lower case, the form
+/// browsers send. A wildcard is refused: each origin is named. Anything else, a line break above
+/// all, could add a header of its own to every answer.
+std::string parseOrigin(const std::string& flag, const std::string& value) {
+    static const std::regex origin(
+        R"(https?://([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\[[0-9A-Fa-f:.]+\])(:[0-9]{1,5})?)");
+    if (!std::regex_match(value, origin)) {
+        // Not echoed: the value may hold line breaks or terminal controls.
+        throw UsageError("bad value for " + flag + ": not an origin, scheme://host[:port]");
+    }
+    std::string lower = value;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
 }
 
 /// A default as the help text shows it: 30, 0.5.
@@ -84,6 +103,12 @@ cli::FlagTable serverFlags(Command& command, bool& databaseGiven) {
         });
     add("--key-file", "FILE", "file holding the shared key (one trailing newline ignored)",
         text(command.keyFile));
+    add("--allow-origin", "ORIGIN",
+        "page origin whose scripts may read GET answers (CORS), scheme://host[:port];\n"
+        "repeat for more; default none",
+        [&s](const std::string& flag, const std::string& value) {
+            s.allowedOrigins.push_back(parseOrigin(flag, value));
+        });
     add("--tls-cert", "FILE", "PEM certificate; with --tls-key serves HTTPS",
         text(s.tlsCertificate));
     add("--tls-key", "FILE", "PEM private key", text(s.tlsPrivateKey));

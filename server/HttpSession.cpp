@@ -235,6 +235,22 @@ void HttpSession::handleHead() {
                        });
     };
     std::string method(request.method_string());
+    answeringGet_ = method == "GET";
+    allowOrigin_.clear();
+    if (answeringGet_ && !context_.settings.allowedOrigins.empty()) {
+        // The request's own origin is echoed only when it is one of the named ones: an
+        // arbitrary Origin is never reflected.
+        const auto origin = request.find(http::field::origin);
+        if (origin != request.end()) {
+            const std::string_view sent(origin->value().data(), origin->value().size());
+            for (const std::string& allowed : context_.settings.allowedOrigins) {
+                if (sent == allowed) {
+                    allowOrigin_ = allowed;
+                    break;
+                }
+            }
+        }
+    }
     std::string target(request.target());
     requestPath_ = target.substr(0, target.find('?'));
     if (context_.blockingWork) {
@@ -275,6 +291,16 @@ void HttpSession::respond(ProtocolAnswer answer, unsigned version, bool close) {
     if (answer.status == 405) {
         response_.set(http::field::allow, "GET");
     }
+    // A page of an allowed origin (the browser's game) may read what a GET was answered,
+    // errors too, so that it can tell a refusal from a failure. No credentials: the table is
+    // public and an add carries its own key.
+    if (answeringGet_ && !context_.settings.allowedOrigins.empty()) {
+        response_.set(http::field::vary, "Origin");
+        if (!allowOrigin_.empty())
+            response_.set(http::field::access_control_allow_origin, allowOrigin_);
+    }
+    answeringGet_ = false;
+    allowOrigin_.clear();
     response_.body() = std::move(answer.body);
     response_.keep_alive(!close);
     response_.prepare_payload();

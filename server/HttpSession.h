@@ -97,6 +97,8 @@ class HttpSession final : public Closable, public std::enable_shared_from_this<H
     RequestHeadScanner scanner_;
     Response response_;
     std::string requestPath_;         ///< of the request being answered, for the log
+    bool answeringGet_ = false;       ///< the request being answered is a GET (CORS headers)
+    std::string allowOrigin_;         ///< its Origin, when that is an allowed one; else empty
     std::array<char, 2048> discard_;  ///< bytes read and dropped while closing
     std::size_t discarded_ = 0;
     Clock::time_point idleSince_;       ///< end of the last answer, or the accept

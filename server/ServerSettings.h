@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace volandra::server {
 
@@ -41,6 +42,12 @@ struct ServerSettings {
     /// I/O threads serving every connection; 0 for one per core.
     std::size_t threads = 0;
     std::size_t databaseConnections = 8;  ///< PostgreSQL reader connections
+    /// Page origins ("https://play.example.org", lower case) whose scripts may read the answers
+    /// to GET requests, as the browser's build of the game needs when it is served from another
+    /// origin. A GET whose Origin header is one of them is answered with that origin in
+    /// Access-Control-Allow-Origin; any other origin gets no such header, and credentials are
+    /// never allowed. Empty (the default) sends no CORS header at all.
+    std::vector<std::string> allowedOrigins;
 };
 
 /// The settings used where no flag says otherwise.

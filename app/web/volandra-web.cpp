@@ -6,6 +6,7 @@
 // with --headless the page instead runs a built-in player's match at exact frame times, drawing
 // nothing, and reports its result line, the same line volandra-headless prints.
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "app/common/GameProgram.h"
 #include "app/common/ProgramFlags.h"
+#include "app/web/TracedAudioDevice.h"
 #include "cli/FlagTable.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
@@ -25,6 +27,7 @@
 #include "engine/platform/web/BrowserPage.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/services/web/IdbfsPrefsStore.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/LabelTrace.h"
 #include "engine/ui/UiSystem.h"
 #include "game/VolandraGame.h"
@@ -114,9 +117,17 @@ void startGame() {
     engine::Log audioLog;
     audioLog.attach(engine::Log::consoleSink());
     std::unique_ptr<engine::AudioDevice> audio = page->platform->openAudio(audioLog);
+    volandra::app::TracedAudioDevice* traced = nullptr;
+    if (audio && options.program.traceInMemory) {
+        auto wrapped = std::make_unique<volandra::app::TracedAudioDevice>(std::move(audio));
+        traced = wrapped.get();
+        audio = std::move(wrapped);
+    }
 
     page->program =
         std::make_unique<volandra::app::GameProgram>(page->game, options.program, std::move(audio));
+    if (traced)
+        traced->setTrace(&page->program->trace());
     engine::Scene& scene = page->program->scene();
     auto& input = scene.system<engine::Input>();
     if (options.bot) {
@@ -154,6 +165,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* volandra_trace_since(int from) {
             lines += events[i].dump() + "\n";
     }
     return lines.data();
+}
+
+// Where the active button called `name` is, for a test's taps: "x y" in CSS pixels from the
+// page's top left, or "" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE char* volandra_button_at(const char* name) {
+    static std::string answer;
+    answer.clear();
+    if (!page || !page->program || !page->platform)
+        return answer.data();
+    engine::Scene& scene = page->program->scene();
+    int cssWidth = 0, cssHeight = 0;
+    SDL_GetWindowSize(page->platform->window().handle(), &cssWidth, &cssHeight);
+    const float pixelsPerCss =
+        cssWidth > 0 ? static_cast<float>(scene.screen().width) / static_cast<float>(cssWidth)
+                     : 1.0f;
+    for (engine::Button* button : scene.findObjectsOfType<engine::Button>()) {
+        if (button->gameObject().name() != name || !button->gameObject().activeInHierarchy())
+            continue;
+        const engine::Vec3 centre = button->transform().position();
+        answer =
+            std::to_string(centre.x / pixelsPerCss) + " " +
+            std::to_string((static_cast<float>(scene.screen().height) - centre.y) / pixelsPerCss);
+        break;
+    }
+    return answer.data();
 }
 
 int main(int argc, char** argv) {

@@ -3,8 +3,8 @@
 
 #include "ProtocolTargets.h"
 #include "SelfSignedCertificate.h"
-#include "support/ServerProcess.h"
 #include "TestDatabases.h"
+#include "support/ServerProcess.h"
 
 #include "server/ScoreStore.h"
 
@@ -66,6 +66,11 @@ TEST(ScoreProgram, BadCommandLinesFailWithOneLineAndStatusTwo) {
         {{"--adds-per-minute", "nan"}, {envKey()}, "bad value for --adds-per-minute"},
         {{"--request-deadline", "inf"}, {envKey()}, "bad value for --request-deadline"},
         {{"--db"}, {envKey()}, "--db needs a value"},
+        {{"--allow-origin", "https://a.org\r\nSet-Cookie: x"},
+         {envKey()},
+         "bad value for --allow-origin"},
+        {{"--allow-origin", "https://a.org/path"}, {envKey()}, "bad value for --allow-origin"},
+        {{"--allow-origin", "*"}, {envKey()}, "bad value for --allow-origin"},
         {{"--tls-cert", missing}, {envKey()}, "--tls-cert and --tls-key go together"},
         {{"--db", db, "--tls-cert", missing, "--tls-key", missing}, {envKey()}, "cannot read"},
         {{"--db", db}, {}, "no shared key"},

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace volandra::server {
 namespace {
@@ -222,6 +223,52 @@ TEST_P(ScoreServerTest, AddsBeyondTheRateLimitAreRefusedWithRetryAfter) {
     EXPECT_LE(retryAfter, 10);
     // Reads are never throttled.
     EXPECT_EQ(get(tablePath(0)), "200 two\t2\none\t1\n");
+}
+
+TEST_P(ScoreServerTest, OnlyANamedOriginIsAllowedToReadGetAnswers) {
+    const httplib::Headers fromGame = {{"Origin", "https://play.example.org"}};
+    ServerSettings settings = RunningServer::testSettings(kKey);
+    start(settings);
+    {
+        auto client = server_->client();
+        const auto unset = client.Get(tablePath(0), fromGame);
+        ASSERT_TRUE(unset);
+        EXPECT_FALSE(unset->has_header("Access-Control-Allow-Origin"));
+        EXPECT_FALSE(unset->has_header("Vary"));
+    }
+
+    settings.allowedOrigins = {"https://other.example.org", "https://play.example.org"};
+    start(settings);
+    auto client = server_->client();
+    // Answers and refusals alike, so that the page can tell them apart.
+    const std::string targets[] = {tablePath(0), addTarget("ana", 5, 0) + "0", "/nowhere"};
+    for (const std::string& target : targets) {
+        const auto answer = client.Get(target.c_str(), fromGame);
+        ASSERT_TRUE(answer) << target;
+        EXPECT_EQ(answer->get_header_value("Access-Control-Allow-Origin"),
+                  "https://play.example.org")
+            << target << " answered " << answer->status;
+        EXPECT_EQ(answer->get_header_value("Vary"), "Origin");
+        EXPECT_FALSE(answer->has_header("Access-Control-Allow-Credentials"));
+    }
+    // Any other origin, a look-alike, or none: the origin is not reflected.
+    const std::vector<httplib::Headers> strangers = {
+        {{"Origin", "https://evil.example.com"}},
+        {{"Origin", "https://play.example.org.evil.example.com"}},
+        {{"Origin", "null"}},
+        {}};
+    for (const httplib::Headers& headers : strangers) {
+        const auto answer = client.Get(tablePath(0), headers);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200);
+        EXPECT_FALSE(answer->has_header("Access-Control-Allow-Origin"))
+            << answer->get_header_value("Access-Control-Allow-Origin");
+        EXPECT_EQ(answer->get_header_value("Vary"), "Origin");
+    }
+    const auto post = client.Post(tablePath(0), fromGame, "", "text/plain");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->status, 405);
+    EXPECT_FALSE(post->has_header("Access-Control-Allow-Origin"));
 }
 
 TEST_P(ScoreServerTest, ARestartedServerKeepsEveryAcceptedScore) {

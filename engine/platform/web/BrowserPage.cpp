@@ -16,6 +16,8 @@ namespace engine {
 
 namespace {
 
+// The page's side, in JavaScript (kept as written: the formatter would break its operators).
+// clang-format off
 EM_JS(void, volandra_mount_storage, (const char* folder), {
     const path = UTF8ToString(folder);
     Module.volandraStorage = "loading";
@@ -27,15 +29,14 @@ EM_JS(void, volandra_mount_storage, (const char* folder), {
         Module.volandraStorage = "failed";
         return;
     }
-    FS.syncfs(
-        true, function(error) {
-            if (error)
-                console.error("volandra: reading the stored files failed: " + error);
-            Module.volandraStorage = error ? "failed" : "ready";
-        });
+    FS.syncfs(true, function(error) {
+        if (error)
+            console.error("volandra: reading the stored files failed: " + error);
+        Module.volandraStorage = error ? "failed" : "ready";
+    });
 });
 
-EM_JS(int, volandra_storage_settled, (), { return Module.volandraStorage != = "loading" ? 1 : 0; });
+EM_JS(int, volandra_storage_settled, (), { return Module.volandraStorage !== "loading" ? 1 : 0; });
 
 // Back navigations the page has seen since the last call (page.js counts popstate events).
 EM_JS(int, volandra_take_back_presses, (), {
@@ -46,13 +47,14 @@ EM_JS(int, volandra_take_back_presses, (), {
 
 EM_JS(void, volandra_keyboard_wanted, (int wanted), {
     if (Module.volandraKeyboard)
-        Module.volandraKeyboard(wanted != = 0);
+        Module.volandraKeyboard(wanted !== 0);
 });
 
 EM_JS(void, volandra_page_event, (const char* name), {
     if (Module.volandraEvent)
         Module.volandraEvent(UTF8ToString(name));
 });
+// clang-format on
 
 struct Storage {
     std::function<void()> ready;

@@ -12,29 +12,16 @@ namespace {
 
 // What the page knows of its locale: "tag\nregion name\nlanguage name", each name in English
 // and empty when the tag has no such part or the browser cannot name it.
+// clang-format off
 EM_JS(char*, volandra_browser_locale, (), {
     const tag = (navigator.languages && navigator.languages[0]) || navigator.language || "";
     let region = "", language = "";
     try {
         const locale = new Intl.Locale(tag);
         if (locale.region)
-            region = new Intl
-                         .DisplayNames(["en"],
-                                       {
-                                           type:
-                                               "region"
-                                       })
-                         .of(locale.region) ||
-                     "";
+            region = new Intl.DisplayNames(["en"], {type: "region"}).of(locale.region) || "";
         if (locale.language)
-            language = new Intl
-                           .DisplayNames(["en"],
-                                         {
-                                             type:
-                                                 "language"
-                                         })
-                           .of(locale.language) ||
-                       "";
+            language = new Intl.DisplayNames(["en"], {type: "language"}).of(locale.language) || "";
     } catch (e) {
     }
     return stringToNewUTF8(tag + "\n" + region + "\n" + language);
@@ -43,8 +30,10 @@ EM_JS(char*, volandra_browser_locale, (), {
 EM_JS(int, volandra_browser_online, (), { return navigator.onLine ? 1 : 0; });
 
 // A new tab with no handle back to the game's page (noopener).
-EM_JS(void, volandra_browser_open, (const char* url),
-      { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+EM_JS(void, volandra_browser_open, (const char* url), {
+    window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+});
+// clang-format on
 
 bool isWebAddress(const std::string& url) {
     const auto starts = [&url](const char* prefix) { return url.rfind(prefix, 0) == 0; };

@@ -12,13 +12,12 @@ namespace {
 // 1: the share sheet was offered; 2: the text went to the clipboard; 0: neither is there. The
 // sheet and the clipboard answer later (the player may cancel); a failure then reaches the
 // browser's console only, the game has moved on.
+// clang-format off
 EM_JS(int, volandra_browser_share, (const char* subject, const char* text), {
     const title = UTF8ToString(subject);
     const body = UTF8ToString(text);
     if (navigator.share) {
-        navigator.share({title : title, text : body}).catch(function(e) {
-            console.log("share: " + e);
-        });
+        navigator.share({title: title, text: body}).catch(function(e) { console.log("share: " + e); });
         return 1;
     }
     if (navigator.clipboard && navigator.clipboard.writeText) {
@@ -27,6 +26,7 @@ EM_JS(int, volandra_browser_share, (const char* subject, const char* text), {
     }
     return 0;
 });
+// clang-format on
 
 }  // namespace
 

@@ -9,8 +9,9 @@ namespace {
 // One sync at a time; a request during one runs another once it ends, so the last write is
 // always in the last sync. Failures (storage full, private mode) reach the console and the
 // game's copy in memory stays right for this visit.
+// clang-format off
 EM_JS(void, volandra_idbfs_sync, (), {
-    const state = Module.volandraSync || (Module.volandraSync = {running : false, again : false});
+    const state = Module.volandraSync || (Module.volandraSync = {running: false, again: false});
     if (state.running) {
         state.again = true;
         return;
@@ -18,19 +19,19 @@ EM_JS(void, volandra_idbfs_sync, (), {
     const run = function() {
         state.running = true;
         state.again = false;
-        FS.syncfs(
-            false, function(error) {
-                state.running = false;
-                if (error)
-                    console.error("volandra: saving the preferences failed: " + error);
-                if (Module.volandraSynced)
-                    Module.volandraSynced(!error);
-                if (state.again)
-                    run();
-            });
+        FS.syncfs(false, function(error) {
+            state.running = false;
+            if (error)
+                console.error("volandra: saving the preferences failed: " + error);
+            if (Module.volandraSynced)
+                Module.volandraSynced(!error);
+            if (state.again)
+                run();
+        });
     };
     run();
 });
+// clang-format on
 
 }  // namespace
 
