@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdio>
 #include <memory>
@@ -69,7 +70,9 @@ void fail(const std::string& message) {
 /// it (an hour of game time at most); its result line goes to the console and the page.
 void runHeadlessMatch() {
     const WebOptions& options = page->options;
-    volandra::app::GameProgram program(page->game, options.program);
+    // Kept in the page, so that its trace (with --trace) can be read after the match.
+    page->program = std::make_unique<volandra::app::GameProgram>(page->game, options.program);
+    volandra::app::GameProgram& program = *page->program;
     engine::Scene& scene = program.scene();
     auto& input = scene.system<engine::Input>();
     scene.system<engine::UiSystem>();
@@ -108,6 +111,10 @@ void startGame() {
     engine::GlWindowOptions window;
     window.preferGles = true;  // WebGL 2 is OpenGL ES 3.0; a desktop context is never there
     window.resizable = true;   // the page sizes the canvas; SDL follows its CSS size
+    // A screen of two device pixels to the CSS pixel or more hides the stair-steps that
+    // multisampling smooths, and would pay four samples for each of its many pixels.
+    if (emscripten_get_device_pixel_ratio() >= 2.0)
+        window.samples = 0;
     std::string error;
     page->platform = engine::SdlPlatform::open(window, error);
     if (!page->platform) {

@@ -69,8 +69,10 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::st
             int given = 0;
             if (samples > 0 && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &given) == 0)
                 window->samples_ = given;
+#ifdef GL_MULTISAMPLE  // OpenGL ES (and WebGL) has no such switch: always on there
             if (window->samples_ > 1 && !kind.gles)
-                glEnable(GL_MULTISAMPLE);  // always on in OpenGL ES
+                glEnable(GL_MULTISAMPLE);
+#endif
             break;
         }
         failures += std::string(failures.empty() ? "" : "; ") + SDL_GetError();
