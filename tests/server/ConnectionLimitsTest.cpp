@@ -71,7 +71,8 @@ TEST(ConnectionLimits, AKeptAliveClientSendingWholeRequestsOutlivesTheDeadline) 
         ASSERT_EQ(steady.readAnswer(), 200) << i;
         std::this_thread::sleep_for(200ms);
     }
-    EXPECT_TRUE(fixture.server->log().empty());
+    const auto log = fixture.server->log();
+    EXPECT_TRUE(log.empty()) << "the server logged: " << (log.empty() ? "" : log.front());
 }
 
 TEST(ConnectionLimits, TheRequestIsTimedFromItsFirstByteAndANewConnectionOnAReusedPortAfresh) {
