@@ -1,18 +1,19 @@
 // One frame of the window program on the desktop platform, in a hidden window under SDL's
-// offscreen driver: the frame times it runs, the screen size and focus it passes on, and the
-// ways a frame ends the program.
+// offscreen driver: the frame times it runs, the screen size and focus it passes on, the pause
+// while the window is away (also on an X server of the test's own), and the ways a frame ends
+// the program.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "engine/platform/Program.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/platform/WindowFrame.h"
+#include "support/XvfbServer.h"
 
 namespace engine {
 namespace {
@@ -178,48 +180,61 @@ TEST(WindowFrame, InTheBackgroundNoFrameRunsAndNoGameTimePassesButFocusIsHeard) 
     }
 }
 
-/// An X server of its own (Xvfb on a display it picks), for as long as the case runs; empty
-/// `display` when there is no Xvfb on the machine or it did not start.
-struct XvfbServer {
-    pid_t pid = -1;
-    std::string display;
-
-    XvfbServer() {
-        int ready[2];
-        if (pipe(ready) != 0)
+/// The least of a window manager, for an Xvfb, which has none: a window that asks to be
+/// minimised (an iconify request, as SDL_MinimizeWindow sends) is minimised as a desktop does it,
+/// marked hidden in _NET_WM_STATE and unmapped; restore() brings it back as a click on its
+/// task-bar entry would. Made once the window is shown: SDL waits for its own map requests to be
+/// answered, which this one would hold while it is not serving.
+class MinimisingWindowManager {
+  public:
+    explicit MinimisingWindowManager(const std::string& display)
+        : x_(XOpenDisplay(display.c_str())) {
+        if (!x_)
             return;
-        pid = fork();
-        if (pid == 0) {
-            close(ready[0]);
-            // Its start-up chatter (display numbers already taken) is no concern of the test's.
-            if (const int quiet = open("/dev/null", O_WRONLY); quiet >= 0)
-                dup2(quiet, STDERR_FILENO);
-            const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                   "1280x1024x24", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ready[1]);
-        // The server writes its display number once it takes connections.
-        std::string number;
-        pollfd wait{ready[0], POLLIN, 0};
-        char c = 0;
-        while (pid > 0 && poll(&wait, 1, 10000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(ready[0]);
-        if (!number.empty())
-            display = ":" + number;
+        XSelectInput(x_, DefaultRootWindow(x_), SubstructureRedirectMask | SubstructureNotifyMask);
+        changeState_ = XInternAtom(x_, "WM_CHANGE_STATE", False);
+        netState_ = XInternAtom(x_, "_NET_WM_STATE", False);
+        netHidden_ = XInternAtom(x_, "_NET_WM_STATE_HIDDEN", False);
+        XSync(x_, False);
     }
-    ~XvfbServer() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
+    ~MinimisingWindowManager() {
+        if (x_)
+            XCloseDisplay(x_);
     }
+    MinimisingWindowManager(const MinimisingWindowManager&) = delete;
+    MinimisingWindowManager& operator=(const MinimisingWindowManager&) = delete;
+
+    bool running() const { return x_ != nullptr; }
+    /// Answers the requests that came in.
+    void serve() {
+        while (XPending(x_) > 0) {
+            XEvent event;
+            XNextEvent(x_, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == changeState_ &&
+                event.xclient.data.l[0] == IconicState) {
+                const Window window = event.xclient.window;
+                XChangeProperty(x_, window, netState_, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&netHidden_), 1);
+                XUnmapWindow(x_, window);
+            } else if (event.type == MapRequest) {
+                XMapWindow(x_, event.xmaprequest.window);
+            }
+        }
+        XFlush(x_);
+    }
+    void restore(Window window) {
+        XDeleteProperty(x_, window, netState_);
+        XMapWindow(x_, window);
+        XFlush(x_);
+    }
+
+  private:
+    Display* x_;
+    Atom changeState_ = None, netState_ = None, netHidden_ = None;
 };
 
-TEST(WindowFrame, AWindowHiddenOnARealDisplayPausesTheGameUntilItIsShownAgain) {
-    XvfbServer server;
+TEST(WindowFrame, AWindowHiddenOrMinimisedOnARealDisplayPausesTheGameUntilItIsBack) {
+    test_support::XvfbServer server;
     if (server.display.empty())
         GTEST_SKIP() << "no Xvfb to show a window on";
     setenv("DISPLAY", server.display.c_str(), 1);
@@ -235,7 +250,28 @@ TEST(WindowFrame, AWindowHiddenOnARealDisplayPausesTheGameUntilItIsShownAgain) {
     std::unique_ptr<SdlPlatform> platform = SdlPlatform::open(options, error);
     if (!platform)
         GTEST_SKIP() << "no OpenGL window on Xvfb: " << error;
-    {
+    SDL_Window* window = platform->window().handle();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info)) << SDL_GetError();
+    std::unique_ptr<MinimisingWindowManager> manager;
+
+    struct Way {
+        const char* name;
+        std::function<void()> away, back;
+    } ways[] = {
+        {"hidden", [&] { SDL_HideWindow(window); }, [&] { SDL_ShowWindow(window); }},
+        // Last: from here on the manager answers the window's requests.
+        {"minimised",
+         [&] {
+             manager = std::make_unique<MinimisingWindowManager>(server.display);
+             ASSERT_TRUE(manager->running());
+             SDL_MinimizeWindow(window);
+         },
+         [&] { manager->restore(info.info.x11.window); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
         RecordedProgram program;
         WindowFrame frame(*platform, program, false);
         // Frames until SDL has heard that the window is shown.
@@ -245,27 +281,36 @@ TEST(WindowFrame, AWindowHiddenOnARealDisplayPausesTheGameUntilItIsShownAgain) {
         }
         ASSERT_FALSE(frame.paused());
 
-        SDL_HideWindow(platform->window().handle());
+        way.away();
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto step = [&] {
+            if (manager)
+                manager->serve();
+            return frame.frame();
+        };
         while (!frame.paused() && std::chrono::steady_clock::now() < limit)
-            ASSERT_TRUE(frame.frame());
-        ASSERT_TRUE(frame.paused()) << "the hidden window kept running frames";
+            ASSERT_TRUE(step());
+        ASSERT_TRUE(frame.paused()) << "the window kept running frames";
         const std::size_t ran = program.times.size();
         const double clock = program.scene().time().time;
         for (int i = 0; i < 10; ++i) {
-            ASSERT_TRUE(frame.frame());
+            ASSERT_TRUE(step());
             SDL_Delay(30);
         }
-        EXPECT_EQ(program.times.size(), ran);
-        EXPECT_EQ(program.scene().time().time, clock);
+        EXPECT_EQ(program.times.size(), ran) << "frames ran while away";
+        EXPECT_EQ(program.scene().time().time, clock) << "game time passed while away";
+        if (manager) {
+            EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED, 0u);
+        }
 
-        SDL_ShowWindow(platform->window().handle());
+        way.back();
         while (frame.paused() && std::chrono::steady_clock::now() < limit + std::chrono::seconds(5))
-            ASSERT_TRUE(frame.frame());
+            ASSERT_TRUE(step());
         ASSERT_FALSE(frame.paused());
         ASSERT_EQ(program.times.size(), ran + 1);
-        EXPECT_DOUBLE_EQ(program.times.back(), 1.0 / 60.0) << "the time hidden counted";
+        EXPECT_DOUBLE_EQ(program.times.back(), 1.0 / 60.0) << "the time away counted";
     }
+    manager.reset();
     platform.reset();
     SDL_Quit();
 #if defined(__SANITIZE_ADDRESS__)
