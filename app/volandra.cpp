@@ -140,11 +140,14 @@ int main(int argc, char** argv) {
     });
 
     std::string error;
+    engine::GlWindowError why = engine::GlWindowError::NoError;
     std::unique_ptr<engine::SdlPlatform> platform =
-        engine::SdlPlatform::open(volandra::app::glWindowOptions(options), error);
+        engine::SdlPlatform::open(volandra::app::glWindowOptions(options), error, &why);
     if (!platform) {
-        std::fprintf(stderr, "volandra: %s\n", error.c_str());
-        return 1;
+        // A size the display cannot hold is a bad command line, found once the display is known.
+        const bool badSize = why == engine::GlWindowError::LargerThanDisplay;
+        std::fprintf(stderr, "volandra: %s%s\n", badSize ? "--size: " : "", error.c_str());
+        return badSize ? 2 : 1;
     }
 
     try {

@@ -43,15 +43,16 @@ std::uint64_t nonNegativeInteger(const std::string& flag, const std::string& tex
     throw UsageError(flag + " needs a non-negative whole number, got \"" + text + "\"");
 }
 
-std::pair<int, int> pixelSize(const std::string& flag, const std::string& text) {
+std::pair<int, int> pixelSize(const std::string& flag, const std::string& text, int maxSide) {
     auto part = [&](const std::string& piece) {
         if (piece.empty() || piece.size() > 5 ||
             piece.find_first_not_of("0123456789") != std::string::npos) {
             throw UsageError(flag + " needs WIDTHxHEIGHT in pixels, got \"" + text + "\"");
         }
         const int value = std::stoi(piece);
-        if (value < 1 || value > 16384)
-            throw UsageError(flag + " sizes go from 1 to 16384 pixels, got \"" + text + "\"");
+        if (value < 1 || value > maxSide)
+            throw UsageError(flag + " sizes go from 1 to " + std::to_string(maxSide) +
+                             " pixels, got \"" + text + "\"");
         return value;
     };
     const auto x = text.find('x');

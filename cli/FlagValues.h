@@ -17,7 +17,8 @@ std::int64_t integer(const std::string& flag, const std::string& text, std::int6
                      std::int64_t max);
 /// A whole number from 0 up (a seed).
 std::uint64_t nonNegativeInteger(const std::string& flag, const std::string& text);
-/// "WxH" in pixels, each from 1 to 16384.
-std::pair<int, int> pixelSize(const std::string& flag, const std::string& text);
+/// "WxH" in pixels, each from 1 to `maxSide`.
+std::pair<int, int> pixelSize(const std::string& flag, const std::string& text,
+                              int maxSide = 16384);
 
 }  // namespace volandra::cli

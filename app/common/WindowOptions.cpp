@@ -24,11 +24,14 @@ cli::FlagTable windowFlags(WindowOptions& options) {
                  "scene to start in (default: the game's first scene; with --bot, its match)",
                  [&](const std::string& value) { options.scene = value; });
     addProgramFlags(table, options.program);
-    table.option("--size", "WxH", "window size (default 540x960, portrait)",
+    table.option("--size", "WxH",
+                 "window size (default 540x960, portrait); at most the display's,\n"
+                 "and 8192 a side",
                  [&](const std::string& value) {
-                     const auto [w, h] = cli::pixelSize("--size", value);
+                     const auto [w, h] = cli::pixelSize("--size", value, kMaxWindowSide);
                      options.width = w;
                      options.height = h;
+                     options.sizeGiven = true;
                  });
     table.toggle("--fullscreen", "fill the screen", [&] { options.fullscreen = true; });
     table.toggle("--no-vsync", "do not wait for the display; frames are limited to --fps instead",
@@ -111,6 +114,7 @@ engine::GlWindowOptions glWindowOptions(const WindowOptions& options) {
     window.fullscreen = options.fullscreen;
     window.vsync = options.vsync && !capture;
     window.hidden = capture;
+    window.fitDisplay = options.sizeGiven && !capture;
     return window;
 }
 

@@ -16,6 +16,8 @@ struct WindowOptions {
     std::string scene;  // empty: the game's first scene, or its player's with --bot
     int width = 540;
     int height = 960;
+    /// --size was given: a shown window of that size must fit the display.
+    bool sizeGiven = false;
     bool fullscreen = false;
     bool vsync = true;
     double fps = 60.0;
@@ -38,7 +40,11 @@ struct WindowOptions {
 /// cli::UsageError on a bad one.
 bool readWindowCommandLine(int argc, char** argv, WindowOptions& options);
 
+/// Largest side --size takes, pixels: a window's framebuffers grow with its area.
+constexpr int kMaxWindowSide = 8192;
+
 /// The window the options ask for; a screenshot's is hidden and does not wait for the display.
+/// A shown window of a --size given must fit the display; a screenshot's, never shown, need not.
 engine::GlWindowOptions glWindowOptions(const WindowOptions& options);
 
 }  // namespace volandra::app

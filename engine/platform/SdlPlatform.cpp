@@ -10,8 +10,9 @@
 
 namespace engine {
 
-std::unique_ptr<SdlPlatform> SdlPlatform::open(const GlWindowOptions& options, std::string& error) {
-    std::unique_ptr<GlWindow> window = GlWindow::open(options, error);
+std::unique_ptr<SdlPlatform> SdlPlatform::open(const GlWindowOptions& options, std::string& error,
+                                               GlWindowError* why) {
+    std::unique_ptr<GlWindow> window = GlWindow::open(options, error, why);
     if (!window)
         return nullptr;
     std::unique_ptr<SdlPlatform> platform(new SdlPlatform);

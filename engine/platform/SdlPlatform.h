@@ -21,8 +21,9 @@ class SdlInputSource;
 class SdlPlatform {
   public:
     /// Starts SDL's video, opens the window and its context and makes the renderer; returns
-    /// null and sets `error` when any of it fails.
-    static std::unique_ptr<SdlPlatform> open(const GlWindowOptions& options, std::string& error);
+    /// null and sets `error` (and `why`, when given: see GlWindow::open) when any of it fails.
+    static std::unique_ptr<SdlPlatform> open(const GlWindowOptions& options, std::string& error,
+                                             GlWindowError* why = nullptr);
     ~SdlPlatform();
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include "engine/render/GlApi.h"
 
+#include <cstring>
 #include <string>
 
 namespace engine {
@@ -21,14 +22,38 @@ constexpr ContextKind kKinds[] = {
     {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true},
 };
 
+/// Whether the video driver shows windows on a display with a size: the offscreen and dummy
+/// drivers only make one up.
+bool hasRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 }  // namespace
 
-std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::string& error) {
+std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::string& error,
+                                         GlWindowError* why) {
+    GlWindowError ignored;
+    GlWindowError& failure = why ? *why : ignored;
+    failure = GlWindowError::NoError;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
+        failure = GlWindowError::NoVideo;
         return nullptr;
     }
     std::unique_ptr<GlWindow> window(new GlWindow());
+    if (options.fitDisplay && !options.hidden && hasRealDisplay()) {
+        // The window opens centred on the first display.
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(0, &display) == 0 &&
+            (options.width > display.w || options.height > display.h)) {
+            error = "a window of " + std::to_string(options.width) + "x" +
+                    std::to_string(options.height) + " is larger than the display (" +
+                    std::to_string(display.w) + "x" + std::to_string(display.h) + ")";
+            failure = GlWindowError::LargerThanDisplay;
+            return nullptr;  // the destructor quits the video subsystem
+        }
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable)
         flags |= SDL_WINDOW_RESIZABLE;
@@ -81,6 +106,7 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::st
     }
     if (!window->context_) {
         error = "cannot make an OpenGL 3.3 or OpenGL ES 3.0 context: " + failures;
+        failure = GlWindowError::NoContext;
         return nullptr;  // the destructor quits the video subsystem
     }
     window->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;

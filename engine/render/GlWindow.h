@@ -27,12 +27,20 @@ struct GlWindowOptions {
     /// Samples per pixel to ask for (anti-aliased edges); 0 asks for none. Where the driver or
     /// the display has no multisampled configuration the window opens without.
     int samples = 4;
+    /// Refuse a shown window larger than the display it opens on (GlWindowError::
+    /// LargerThanDisplay). A driver with no real display (offscreen, dummy) has no size to fit.
+    bool fitDisplay = false;
 };
+
+/// Why GlWindow::open failed.
+enum class GlWindowError { NoError, NoVideo, LargerThanDisplay, NoContext };
 
 class GlWindow {
   public:
-    /// Opens the window and its context; returns null and sets `error` when either fails.
-    static std::unique_ptr<GlWindow> open(const GlWindowOptions& options, std::string& error);
+    /// Opens the window and its context; returns null and sets `error` (and `why`, when given)
+    /// when either fails.
+    static std::unique_ptr<GlWindow> open(const GlWindowOptions& options, std::string& error,
+                                          GlWindowError* why = nullptr);
     GlWindow(const GlWindow&) = delete;
     GlWindow& operator=(const GlWindow&) = delete;
     ~GlWindow();

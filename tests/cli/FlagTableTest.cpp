@@ -143,6 +143,7 @@ TEST(FlagValues, NumbersSizesAndSeedsInRangeOrAOneLineError) {
         {[] { nonNegativeInteger("--seed", "99999999999999999999"); }, "--seed needs a"},
         {[] { pixelSize("--size", "540"); }, "--size needs WIDTHxHEIGHT"},
         {[] { pixelSize("--size", "0x10"); }, "--size sizes go from 1"},
+        {[] { pixelSize("--size", "540x8193", 8192); }, "--size sizes go from 1 to 8192 pixels"},
         {[] { pixelSize("--screen", "99999x10"); }, "--screen sizes go from 1"},
         {[] { pixelSize("--screen", "x10"); }, "--screen needs WIDTHxHEIGHT"},
     };

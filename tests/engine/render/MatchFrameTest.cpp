@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/render/PngFile.h"
+#include "support/XvfbServer.h"
 
 extern char** environ;
 
@@ -39,11 +41,13 @@ struct Shot {
 };
 
 /// Starts the window program with `words` after its path (its output left as this process's)
-/// and `actions` for its descriptors; no display is needed, and under the sanitizers the program
-/// is not failed for the leaks that Mesa's llvmpipe keeps at exit (see GlTestContext.h). Gives
-/// the child's pid, or -1 when it did not start.
+/// and `actions` for its descriptors; no display is needed (or, given an X `display`, its
+/// window is shown there), and under the sanitizers the program is not failed for the leaks
+/// that Mesa's llvmpipe keeps at exit (see GlTestContext.h). Gives the child's pid, or -1 when
+/// it did not start.
 pid_t startWindowProgram(std::vector<std::string> words,
-                         const posix_spawn_file_actions_t* actions = nullptr) {
+                         const posix_spawn_file_actions_t* actions = nullptr,
+                         const std::string& display = "") {
     const std::string program = std::string(VOLANDRA_BIN_DIR) + "/volandra";
     words.insert(words.begin(), program);
     std::vector<char*> argv;
@@ -54,10 +58,15 @@ pid_t startWindowProgram(std::vector<std::string> words,
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
         if (entry.rfind("ASAN_OPTIONS=", 0) != 0 && entry.rfind("SDL_VIDEODRIVER=", 0) != 0 &&
-            entry.rfind("SDL_AUDIODRIVER=", 0) != 0)
+            entry.rfind("SDL_AUDIODRIVER=", 0) != 0 && entry.rfind("DISPLAY=", 0) != 0)
             environment.push_back(entry);
     }
-    environment.emplace_back("SDL_VIDEODRIVER=offscreen");
+    if (display.empty()) {
+        environment.emplace_back("SDL_VIDEODRIVER=offscreen");
+    } else {
+        environment.emplace_back("SDL_VIDEODRIVER=x11");
+        environment.emplace_back("DISPLAY=" + display);
+    }
     environment.emplace_back("SDL_AUDIODRIVER=dummy");
     environment.emplace_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
     std::vector<char*> envp;
@@ -136,6 +145,8 @@ TEST(MatchFrame, BadArgumentsFailWithOneLineAndWriteNothing) {
     EXPECT_EQ(screenshot({"--scene", "NoSuchScene"}).status, 2);
     EXPECT_EQ(screenshot({"--after", "-1"}).status, 2);
     EXPECT_EQ(screenshot({"--size", "0x10"}).status, 2);
+    EXPECT_EQ(screenshot({"--size", "8193x100"}).status, 2);
+    EXPECT_EQ(screenshot({"--size", "16384x16384"}).status, 2);
     // Preference writes are checked before anything starts, as in the headless program.
     EXPECT_EQ(screenshot({"--pref", "fx_volume"}).status, 2);
     // So is the input script, read with the command line.
@@ -149,13 +160,14 @@ std::pair<int, std::string> runWithReadyPipe(const std::vector<std::string>& arg
     fs::create_directories(dir);
     std::vector<std::string> words = {"--quiet", "--prefs", (dir / "prefs.sqlite").string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
+    // Both ends close in the child but for the copy made on descriptor 3, whichever numbers
+    // the pipe got (one of them may be 3 itself).
     int ends[2];
-    if (pipe(ends) != 0)
+    if (pipe2(ends, O_CLOEXEC) != 0)
         return {-1, ""};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
-    posix_spawn_file_actions_addclose(&actions, ends[0]);
     const pid_t pid = startWindowProgram(words, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
@@ -167,6 +179,58 @@ std::pair<int, std::string> runWithReadyPipe(const std::vector<std::string>& arg
     const int status = exitStatusOf(pid);
     fs::remove_all(dir);
     return {status, written};
+}
+
+/// Runs the window program, shown on the X `display`, for one frame; gives its exit status and
+/// what it wrote on its standard error.
+std::pair<int, std::string> runShownOn(const std::string& display,
+                                       const std::vector<std::string>& arguments) {
+    const fs::path dir = fs::temp_directory_path() / ("volandra_shown_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::vector<std::string> words = {"--prefs", (dir / "prefs.sqlite").string(), "--frames", "1"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return {-1, ""};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+    const pid_t pid = startWindowProgram(words, &actions, display);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    std::string written;
+    char buffer[256];
+    for (ssize_t n; pid >= 0 && (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+        written.append(buffer, static_cast<std::size_t>(n));
+    close(ends[0]);
+    const int status = exitStatusOf(pid);
+    fs::remove_all(dir);
+    return {status, written};
+}
+
+TEST(MatchFrame, AWindowSizeLargerThanTheDisplayIsRefusedNamingSize) {
+    test_support::XvfbServer server("1280x1024x24");
+    if (server.display.empty())
+        GTEST_SKIP() << "no Xvfb to show a window on";
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+    } cases[] = {
+        {{"--size", "1281x600"}, 2},
+        {{"--size", "600x1025"}, 2},
+        {{"--size", "1280x1024", "--quiet"}, 0},  // the whole display
+        {{"--quiet"}, 0},  // no size given: the default window, whatever the display
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.size() > 1 ? c.arguments[1] : "no --size");
+        const auto [status, err] = runShownOn(server.display, c.arguments);
+        EXPECT_EQ(status, c.status) << err;
+        if (c.status == 2) {
+            EXPECT_EQ(err.rfind("volandra: --size: ", 0), 0u) << err;
+            EXPECT_NE(err.find("larger than the display (1280x1024)"), std::string::npos) << err;
+            EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+        }
+    }
 }
 
 TEST(MatchFrame, TheReadyDescriptorGetsOneLineAfterTheFirstFrameOnly) {
