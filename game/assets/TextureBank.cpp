@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -106,6 +107,56 @@ engine::TextureRef paintWood() {
         return opaque(wood(along, across, 0.0f, light, dark, g));
     });
     return canvas.finish("madera", engine::Texture::Wrap::Repeat);
+}
+
+// --- Floor ----------------------------------------------------------------------------------
+
+/// A repeatable hash of two integers to [0, 1): each board's own tone and where its ends fall.
+float hash01(int a, int b) {
+    std::uint32_t h =
+        static_cast<std::uint32_t>(a) * 0x9E3779B1u ^ static_cast<std::uint32_t>(b) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0x1000000u);
+}
+
+engine::TextureRef paintFloor() {
+    // 256 texels over kLadoSuelo: 3 cm a texel, a few texels a board. Beyond the pool of light
+    // the floor is the room's colour, so the coarse texels only show near the table.
+    constexpr int kSize = 256;
+    constexpr float kBoardWidth = 0.16f, kBoardLength = 1.2f;
+    const Vec3 light{0.46f, 0.31f, 0.19f}, dark{0.25f, 0.15f, 0.09f};
+    Grain g;
+    g.rings = 40.0f;
+    Canvas canvas(kSize, kSize);
+    canvas.paint([&](int x, int y) {
+        // World units from the floor's middle, x along the table's length.
+        const Vec2 p =
+            ((Vec2(static_cast<float>(x), static_cast<float>(y)) + 0.5f) / float(kSize) - 0.5f) *
+            kLadoSuelo;
+        const int row = static_cast<int>(std::floor(p.y / kBoardWidth));
+        const float shift = hash01(row, 7) * kBoardLength;
+        const int column = static_cast<int>(std::floor((p.x + shift) / kBoardLength));
+        const float tone = 0.8f + 0.35f * hash01(row, column);
+        Vec3 board =
+            wood(p.x, p.y - row * kBoardWidth, static_cast<float>(column), light, dark, g) * tone;
+        // Dark joints between boards and at their ends.
+        const float across = p.y / kBoardWidth - std::floor(p.y / kBoardWidth);
+        const float along = (p.x + shift) / kBoardLength - std::floor((p.x + shift) / kBoardLength);
+        const float joint = std::max(onLine(std::min(across, 1.0f - across), 0.04f, 0.08f),
+                                     onLine(std::min(along, 1.0f - along), 0.006f, 0.012f));
+        board = glm::mix(board, dark * 0.5f, joint * 0.6f);
+        // The table's lamp: a soft pool round the middle, longer along the table, and the
+        // table's own shadow under it.
+        const Vec2 pool = p / Vec2(2.6f, 2.0f);
+        const float lit = 1.0f - smoothstep(0.15f, 1.0f, glm::length(pool));
+        const Vec2 underTable = glm::abs(p) - Vec2(0.62f, 0.3f);
+        const float shade =
+            1.0f - 0.6f * (1.0f - smoothstep(-0.05f, 0.35f, std::max(underTable.x, underTable.y)));
+        return opaque(glm::mix(kColorSala, board * shade, lit));
+    });
+    return canvas.finish("suelo", engine::Texture::Wrap::Clamp);
 }
 
 // --- Ball -----------------------------------------------------------------------------------
@@ -310,6 +361,8 @@ engine::TextureRef pinta(Textura textura) {
             return paintNet();
         case Textura::Madera:
             return paintWood();
+        case Textura::Suelo:
+            return paintFloor();
     }
     return nullptr;
 }
@@ -341,6 +394,12 @@ engine::Material material(Textura textura) {
             engine::Material m = whiteMaterial(slot, engine::TextureMapping::FacesInWorldUnits);
             m.repeatSize = kWoodTile;
             m.specular = 0.18f;
+            return m;
+        }
+        case Textura::Suelo: {
+            engine::Material m = whiteMaterial(slot, engine::TextureMapping::FromAbove);
+            m.specular = 0.08f;  // waxed boards, a dull sheen
+            m.shininess = 12.0f;
             return m;
         }
     }

@@ -16,6 +16,7 @@
 #include "game/assets/Figura.h"
 #include "game/assets/SoundBank.h"
 #include "game/assets/TextureBank.h"
+#include "game/scenes/AspectoMesa.h"
 #include "game/striker/GeneradorAtacantes.h"
 #include "game/table/Ball.h"
 #include "game/table/Barra.h"
@@ -178,12 +179,13 @@ void creaParedes(engine::Scene& scene, Mesa& mesa) {
 void creaPorteria(engine::Scene& scene, Mesa& mesa) {
     // A ball that crosses the goal line meets the goal's face at once; the box fills the mouth
     // and reaches behind the walls, so that nothing slips past it.
+    // It draws nothing itself: visteMesa dresses the mouth with posts and a net.
     const float x = GeometriaMesa::kXPorteria - kFondoPorteria / 2.0f;
     engine::GameObject& porteria =
-        caja(scene, "GolFavor", capas::kGolFavor,
-             {x, GeometriaMesa::kAlturaMesa + kAlturaPared / 2.0f, 0.0f},
-             {kFondoPorteria, kAlturaPared, 2.0f * GeometriaMesa::kMitadPorteria},
-             assets::material(assets::Textura::Red), engine::PhysicMaterial{});
+        solido(scene, "GolFavor", capas::kGolFavor,
+               {x, GeometriaMesa::kAlturaMesa + kAlturaPared / 2.0f, 0.0f},
+               {kFondoPorteria, kAlturaPared, 2.0f * GeometriaMesa::kMitadPorteria},
+               engine::PhysicMaterial{});
     mesa.porteria = &porteria;
 }
 
@@ -366,6 +368,7 @@ Mesa construyeMesaSinGenerador(engine::Scene& scene) {
     creaParedes(scene, mesa);
     creaPorteria(scene, mesa);
     creaBarras(scene, mesa);
+    visteMesa(scene, mesa);
 
     mesa.fuegoArtificial = &creaPlantillaFuego(scene);
     mesa.atacante = &creaPlantillaAtacante(scene);

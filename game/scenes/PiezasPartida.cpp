@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/assets/SoundBank.h"
+#include "game/assets/TextureBank.h"
 #include "game/core/CuentaAtras.h"
 #include "game/core/MotorJuegos.h"
 #include "game/core/Puntuacion.h"
@@ -127,8 +128,8 @@ engine::GameObject& creaCamara(engine::Scene& scene, const Mesa& mesa) {
     encuadre.bottomMarginDp = kMargenInferiorDp;
     encuadre.topMarginDp = kMargenSuperiorDp;
     encuadre.sideMargin = kMargenLateral;
-    // A bright arcade sky behind the table, dark enough for the white score and clock.
-    camara.background = {0.16f, 0.45f, 0.78f, 1.0f};
+    // The room round the table: the floor fades into it at the pool of light's edge.
+    camara.background = engine::Vec4(assets::kColorSala, 1.0f);
     auto& animador = objeto.addComponent<engine::Animator>();
     animador.controller = controladorCamara(mesa.posicionCamara, mesa.puntoMiraCamara);
     return objeto;

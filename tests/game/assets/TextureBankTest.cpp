@@ -145,5 +145,29 @@ TEST(TextureBank, WoodRepeatsWithoutASeam) {
     EXPECT_LE(costura(t), 1.2f);
 }
 
+TEST(TextureBank, FloorIsLitUnderTheTableAndFadesIntoTheRoomAtItsEdges) {
+    const engine::Material m = material(Textura::Suelo);
+    EXPECT_EQ(m.mapping, engine::TextureMapping::FromAbove);
+    EXPECT_EQ(m.texture->wrap(), engine::Texture::Wrap::Clamp) << "beyond it, its edges";
+    const engine::Texture& t = *m.texture;
+    const Vec4 sala(kColorSala, 1.0f);
+    for (int i = 0; i < t.width(); i += 17) {
+        EXPECT_LT(glm::length(t.texel(i, 0) - sala), 0.01f) << i;
+        EXPECT_LT(glm::length(t.texel(t.width() - 1, i) - sala), 0.01f) << i;
+    }
+    // World units from the middle to a texel.
+    auto en = [&](float x, float z) {
+        const auto a = [](float w, int n) {
+            return std::clamp(static_cast<int>((w / kLadoSuelo + 0.5f) * n), 0, n - 1);
+        };
+        return t.texel(a(x, t.width()), a(z, t.height()));
+    };
+    auto brillo = [](Vec4 c) { return c.r + c.g + c.b; };
+    // Beside the table, in the pool of light: boards twice as bright as the room or more; under the
+    // table its shadow.
+    EXPECT_GT(brillo(en(1.1f, 0.6f)), 2.0f * brillo(sala));
+    EXPECT_LT(brillo(en(0.0f, 0.0f)), 0.75f * brillo(en(1.1f, 0.6f)));
+}
+
 }  // namespace
 }  // namespace volandra::assets
