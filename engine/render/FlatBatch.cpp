@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "engine/render/GlShaders.h"
+#include "engine/render/LabelTextures.h"
 #include "engine/render/ShaderProgram.h"
 
 namespace engine {
@@ -31,9 +32,11 @@ FlatBatch::FlatBatch(bool gles)
                           reinterpret_cast<const void*>(offsetof(FlatVertex, shape)));
     glBindVertexArray(0);
     vertices_.reserve(4096);
+    plainTexture_ = LabelTextures::makePlain();
 }
 
 FlatBatch::~FlatBatch() {
+    LabelTextures::release(plainTexture_);
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
 }
@@ -68,15 +71,17 @@ void FlatBatch::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color, FlatShade shade
          FlatVertex{c, {1, 1}, color, shape}, FlatVertex{d, {0, 1}, color, shape});
 }
 
-void FlatBatch::rect(Vec2 bottomLeft, Vec2 size, Vec4 color, FlatShade shade, float cornerRadius) {
+void FlatBatch::rect(Vec2 bottomLeft, Vec2 size, Vec4 color, FlatShade shade, float cornerRadius,
+                     Vec2 uvExtent) {
     const Vec4 shape(size, cornerRadius, static_cast<float>(shade));
     const float x0 = bottomLeft.x, y0 = bottomLeft.y;
     const float x1 = x0 + size.x, y1 = y0 + size.y;
     // Texture rows run from the top, so the top edge takes v = 0.
+    const float u = uvExtent.x, v = uvExtent.y;
     quad(FlatVertex{{x0, y1, 0}, {0, 0}, color, shape},
-         FlatVertex{{x1, y1, 0}, {1, 0}, color, shape},
-         FlatVertex{{x1, y0, 0}, {1, 1}, color, shape},
-         FlatVertex{{x0, y0, 0}, {0, 1}, color, shape});
+         FlatVertex{{x1, y1, 0}, {u, 0}, color, shape},
+         FlatVertex{{x1, y0, 0}, {u, v}, color, shape},
+         FlatVertex{{x0, y0, 0}, {0, v}, color, shape});
 }
 
 void FlatBatch::clip(int x, int y, int width, int height) {
@@ -97,7 +102,7 @@ void FlatBatch::flush() {
     program_->set("uTransform", transform_);
     program_->set("uTexture", 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_ ? texture_ : plainTexture_);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     const std::size_t bytes = vertices_.size() * sizeof(FlatVertex);

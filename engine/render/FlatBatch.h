@@ -45,14 +45,17 @@ class FlatBatch {
 
     /// Starts a run of shapes drawn with `transform` (world to clip, or pixels to clip).
     void begin(const Mat4& transform);
-    /// Texture used by the next Texture shapes (0: none); switching flushes.
+    /// Texture used by the next Texture shapes (0: none; a plain one of the labels' kind is
+    /// bound then, see LabelTextures); switching flushes.
     void setTexture(std::uint32_t texture);
     void triangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c);
     /// A quad from four corners in order around it; uv (0,0), (1,0), (1,1), (0,1) unless given.
     void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color, FlatShade shade, Vec4 shape = Vec4(0.0f));
     void quad(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c, const FlatVertex& d);
-    /// A screen rectangle from `bottomLeft` of `size` pixels.
-    void rect(Vec2 bottomLeft, Vec2 size, Vec4 color, FlatShade shade, float cornerRadius = 0.0f);
+    /// A screen rectangle from `bottomLeft` of `size` pixels; a Texture shape shows the
+    /// texture from its top left to `uvExtent`.
+    void rect(Vec2 bottomLeft, Vec2 size, Vec4 color, FlatShade shade, float cornerRadius = 0.0f,
+              Vec2 uvExtent = Vec2(1.0f));
     /// Draws what has been gathered.
     void flush();
     /// Limits what is drawn next to the framebuffer rectangle from (`x`, `y`) of `width` x
@@ -73,6 +76,7 @@ class FlatBatch {
     std::vector<FlatVertex> vertices_;
     Mat4 transform_{1.0f};
     std::uint32_t texture_ = 0;
+    std::uint32_t plainTexture_ = 0;
     std::uint32_t vertexArray_ = 0, vertexBuffer_ = 0;
     std::size_t capacity_ = 0;
     int drawCalls_ = 0;

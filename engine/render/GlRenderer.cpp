@@ -75,6 +75,7 @@ GlRenderer::GlRenderer(bool gles, std::unique_ptr<OverlayPass> overlay)
     litUniforms_.normalMatrix = lit_->uniform("uNormalMatrix");
     litUniforms_.color = lit_->uniform("uColor");
     litUniforms_.mapping = lit_->uniform("uMapping");
+    litUniforms_.clampToEdge = lit_->uniform("uClampToEdge");
     litUniforms_.objectSize = lit_->uniform("uObjectSize");
     litUniforms_.repeatSize = lit_->uniform("uRepeatSize");
     litUniforms_.specular = lit_->uniform("uSpecular");
@@ -178,6 +179,10 @@ GlRenderer::MeshDraw GlRenderer::prepare(const MeshRenderer& renderer) {
     if (material.texture) {
         draw.texture = meshTextures_.nameFor(material.texture);
         draw.mapping = 1 + static_cast<int>(material.mapping);
+        draw.clampToEdge = material.texture->wrap() == Texture::Wrap::Clamp;
+    } else {
+        // Not sampled, but bound: the draw then needs no fragment code of its own (GlTextures).
+        draw.texture = meshTextures_.plainName();
     }
     draw.objectSize = glm::abs(renderer.transform().lossyScale() * renderer.meshScale);
     draw.repeatSize = glm::max(material.repeatSize, Vec2(1e-6f));
@@ -200,6 +205,7 @@ void GlRenderer::issue(const std::vector<MeshDraw>& draws) {
                                glm::value_ptr(draw.normalMatrix));
             glUniform4fv(litUniforms_.color, 1, glm::value_ptr(draw.color));
             glUniform1i(litUniforms_.mapping, draw.mapping);
+            glUniform1i(litUniforms_.clampToEdge, draw.clampToEdge ? 1 : 0);
             glUniform3fv(litUniforms_.objectSize, 1, glm::value_ptr(draw.objectSize));
             glUniform2fv(litUniforms_.repeatSize, 1, glm::value_ptr(draw.repeatSize));
             glUniform1f(litUniforms_.specular, draw.specular);
@@ -330,10 +336,11 @@ void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& v
         const Vec3 halfH = up * (std::ceil(entry.layout.size.y) * unitsPerPixel * 0.5f);
         batch_->setTexture(texture);
         const Vec4 shape(0.0f, 0.0f, 0.0f, static_cast<float>(FlatShade::Texture));
+        const float u = entry.uvExtent.x, v = entry.uvExtent.y;
         batch_->quad(FlatVertex{at - halfW + halfH, {0, 0}, Vec4(1.0f), shape},
-                     FlatVertex{at + halfW + halfH, {1, 0}, Vec4(1.0f), shape},
-                     FlatVertex{at + halfW - halfH, {1, 1}, Vec4(1.0f), shape},
-                     FlatVertex{at - halfW - halfH, {0, 1}, Vec4(1.0f), shape});
+                     FlatVertex{at + halfW + halfH, {u, 0}, Vec4(1.0f), shape},
+                     FlatVertex{at + halfW - halfH, {u, v}, Vec4(1.0f), shape},
+                     FlatVertex{at - halfW - halfH, {0, v}, Vec4(1.0f), shape});
         ++stats_.worldTexts;
     }
     batch_->flush();

@@ -73,10 +73,11 @@ class GlRenderer : public Renderer {
         Mat4 model;
         glm::mat3 normalMatrix;
         Vec4 color;
-        /// The shader's mapping number (0 when the material has no texture) and the texture's
-        /// OpenGL name.
+        /// The shader's mapping number (0 when the material has no texture), the texture's
+        /// OpenGL name (the plain one when it has none) and whether it is clamped.
         int mapping = 0;
         std::uint32_t texture = 0;
+        bool clampToEdge = false;
         Vec3 objectSize;
         Vec2 repeatSize;
         float specular = 0.0f, shininess = 1.0f;
@@ -84,8 +85,8 @@ class GlRenderer : public Renderer {
     };
     /// Locations of the lit program's per-mesh uniforms.
     struct LitUniforms {
-        int model = -1, normalMatrix = -1, color = -1, mapping = -1, objectSize = -1,
-            repeatSize = -1, specular = -1, shininess = -1;
+        int model = -1, normalMatrix = -1, color = -1, mapping = -1, clampToEdge = -1,
+            objectSize = -1, repeatSize = -1, specular = -1, shininess = -1;
     };
 
     void drawMeshes(Scene& scene, const Camera& camera, const Mat4& viewProjection);

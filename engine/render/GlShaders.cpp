@@ -33,7 +33,8 @@ in vec3 vLocalNormal;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform int uMapping;        // 0 no texture, 1 mesh coordinates, 2 from above, 3 faces in world units
-uniform sampler2D uTexture;
+uniform sampler2D uTexture;  // always sampled repeating: see uClampToEdge
+uniform bool uClampToEdge;   // a clamped texture: its coordinates stay on its level 0's texels
 uniform vec3 uObjectSize;    // world size of the unit mesh, per local axis
 uniform vec2 uRepeatSize;    // faces in world units: world size of one repeat
 uniform float uSpecular;
@@ -68,8 +69,14 @@ vec2 textureCoordinates() {
 
 void main() {
     vec4 surface = uColor;
-    if (uMapping != 0)
-        surface *= texture(uTexture, textureCoordinates());
+    if (uMapping != 0) {
+        vec2 uv = textureCoordinates();
+        if (uClampToEdge) {
+            vec2 halfTexel = 0.5 / vec2(textureSize(uTexture, 0));
+            uv = clamp(uv, halfTexel, 1.0 - halfTexel);
+        }
+        surface *= texture(uTexture, uv);
+    }
     vec3 n = normalize(vWorldNormal);
     vec3 l = uLightDirection;
     vec3 v = normalize(uCameraPosition - vWorldPosition);

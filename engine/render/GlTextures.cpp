@@ -38,6 +38,15 @@ std::vector<std::uint8_t> halve(const std::vector<std::uint8_t>& rgba, int width
     return half;
 }
 
+/// The sampling of every mesh texture: trilinear over `maxLevel` + 1 levels, repeating.
+void sampleAsMeshTexture(int maxLevel) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
 }  // namespace
 
 GlTextures::~GlTextures() {
@@ -45,6 +54,28 @@ GlTextures::~GlTextures() {
         const GLuint name = copy.name;
         glDeleteTextures(1, &name);
     }
+    if (plain_) {
+        const GLuint name = plain_;
+        glDeleteTextures(1, &name);
+    }
+}
+
+std::uint32_t GlTextures::plainName() {
+    if (plain_)
+        return plain_;
+    // Two by two and its one-texel level: a power of two with mipmaps, as the game's textures.
+    const std::vector<std::uint8_t> white(2 * 2 * 4, 255);
+    GLuint name = 0;
+    upload_.time([&] {
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+        glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+        sampleAsMeshTexture(1);
+    });
+    plain_ = name;
+    return plain_;
 }
 
 std::uint32_t GlTextures::nameFor(const TextureRef& texture) {
@@ -78,12 +109,7 @@ std::uint32_t GlTextures::nameFor(const TextureRef& texture) {
         for (std::size_t i = 0; i < levels.size(); ++i)
             glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, levels[i].width,
                          levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        const GLint wrap = texture->wrap() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        sampleAsMeshTexture(static_cast<int>(levels.size()));
     });
     copies_.emplace(texture->id(), Copy{texture, name});
     ++uploads_;

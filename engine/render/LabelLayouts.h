@@ -20,6 +20,9 @@ class LabelLayouts {
         TextLayout layout;
         /// Whatever the drawing backend keeps for this layout (a texture), 0 when none.
         std::uint32_t texture = 0;
+        /// How much of that texture, from its top left, the layout's pixels fill (u, v): a
+        /// backend may make it larger than the layout (LabelTextures).
+        Vec2 uvExtent{1.0f};
         std::uint64_t lastUsed = 0;
     };
     /// Where a label's block lies on the screen this frame.
