@@ -1,5 +1,6 @@
 #include "game/core/CuentaAtras.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -16,11 +17,31 @@ namespace volandra {
 namespace {
 const engine::Vec4 kRojo{1.0f, 0.0f, 0.0f, 1.0f};
 const engine::Vec4 kBlanco{1.0f, 1.0f, 1.0f, 1.0f};
+/// How much larger the label beats at each of the last five ticks, as a share of its size.
+constexpr float kLatido = 0.35f;
+/// The beat's sizes go in steps of this many pixels, so that its few sizes are laid out once
+/// each rather than every frame.
+constexpr float kPasoLatido = 6.0f;
 }  // namespace
 
 void CuentaAtras::start() {
     contadorTexto = gameObject().getComponentInChildren<engine::Text>(true);
+    if (contadorTexto && tamanoTexto <= 0.0f)
+        tamanoTexto = contadorTexto->fontSize;
     muestra();
+}
+
+void CuentaAtras::latido() {
+    if (!contadorTexto || tamanoTexto <= 0.0f)
+        return;
+    float tamano = tamanoTexto;
+    // Each of the last five seconds beats: large at its tick, back to size within the second.
+    if (nivelComenzado && !nivelAcabado && segundosRestantes >= 1 && segundosRestantes <= 5) {
+        const float resto = std::max(0.0f, 1.0f - unSegundo);
+        tamano =
+            std::round(tamanoTexto * (1.0f + kLatido * resto * resto) / kPasoLatido) * kPasoLatido;
+    }
+    contadorTexto->fontSize = tamano;
 }
 
 void CuentaAtras::onCopied(const engine::CopyMap& map) {
@@ -62,6 +83,7 @@ void CuentaAtras::update() {
                 contadorTexto->color = avisa ? kRojo : kBlanco;
         }
         muestra();
+        latido();
     }
     if (segundosRestantes <= 0 && !nivelAcabado) {
         ReproduceEfecto(scene(), sonidoGameOver);

@@ -1,8 +1,9 @@
 #pragma once
 // The match clock: it holds the seconds left and, once started, counts them down one a second of
 // game time, showing them in its label. The last five seconds come red, each with a warning
-// sound; at zero it plays the game-over sound, ends the match through the match controller and
-// destroys its own object. Seconds can be added (with a pop-up label) or taken at any moment.
+// sound and a beat of the label's size; at zero it plays the game-over sound, ends the match
+// through the match controller and destroys its own object. Seconds can be added (with a pop-up
+// label) or taken at any moment.
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
@@ -32,6 +33,8 @@ class CuentaAtras : public engine::Component {
     bool nivelAcabado = false;
     /// The clock has been started.
     bool nivelComenzado = false;
+    /// The label's own font size, pixels, read at start: the size it beats from and returns to.
+    float tamanoTexto = 0.0f;
 
     CuentaAtras() = default;
     CuentaAtras(const CuentaAtras&) = default;
@@ -53,6 +56,8 @@ class CuentaAtras : public engine::Component {
 
   private:
     void muestra();
+    /// Sets the label's size for the beat of the last five seconds.
+    void latido();
 };
 
 }  // namespace volandra

@@ -13,6 +13,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "game/assets/Figura.h"
 #include "game/assets/SoundBank.h"
 #include "game/assets/TextureBank.h"
@@ -37,6 +39,9 @@ constexpr float kAnchoFigura = 0.05f;
 constexpr float kHuecoFigura = 0.004f;
 /// The striker's figure: depth along x, height, width along z. It has no collider.
 constexpr engine::Vec3 kTamanoAtacante{0.028f, 0.11f, 0.046f};
+/// A goal's flash: how white it starts (opacity) and how long it takes to fade, seconds.
+constexpr float kOpacidadDestello = 0.55f;
+constexpr float kSegundosDestello = 0.3f;
 /// Depth of the goal box behind the goal line, world units.
 constexpr float kFondoPorteria = 0.04f;
 
@@ -343,11 +348,51 @@ engine::Template& creaPlantillaFlecha(engine::Scene& scene) {
 
 engine::Template& creaPlantillaFuego(engine::Scene& scene) {
     engine::Template& plantilla = scene.createTemplate("FuegoArtificial");
-    auto& particulas = plantilla.root().addComponent<engine::ParticleSystem>();
+    engine::GameObject& raiz = plantilla.root();
+    // Big bursts of gold and red at the goal mouth, and quick white sparks through them.
+    auto& particulas = raiz.addComponent<engine::ParticleSystem>();
     particulas.duration = static_cast<float>(Ball::kSegundosFuegoArtificial);
-    particulas.burstCount = 60;
-    particulas.burstsPerSecond = 5.0f;
-    particulas.startSpeed = 0.5f;
+    particulas.burstCount = 90;
+    particulas.burstsPerSecond = 6.0f;
+    particulas.startSpeed = 1.1f;
+    particulas.startSize = 0.04f;
+    particulas.lifetime = 0.9f;
+    particulas.gravity = -1.2f;
+    particulas.colorA = {1.0f, 0.86f, 0.25f, 1.0f};
+    particulas.colorB = {1.0f, 0.25f, 0.3f, 1.0f};
+    engine::GameObject& chispas = scene.createObject("Chispas", &raiz.transform());
+    auto& brillo = chispas.addComponent<engine::ParticleSystem>();
+    brillo.duration = 0.6f;
+    brillo.burstCount = 40;
+    brillo.burstsPerSecond = 8.0f;
+    brillo.startSpeed = 1.5f;
+    brillo.startSize = 0.014f;
+    brillo.lifetime = 0.5f;
+    brillo.gravity = -0.5f;
+    brillo.colorA = {1.0f, 1.0f, 1.0f, 1.0f};
+    brillo.colorB = {0.6f, 0.9f, 1.0f, 1.0f};
+
+    // The screen flashes white for a moment: an overlay of its own over the match's, touched
+    // by no pointer.
+    engine::GameObject& capa = scene.createObject("DestelloGol", &raiz.transform());
+    auto& lienzo = capa.addComponent<engine::Canvas>();
+    lienzo.sortingOrder = 5;
+    lienzo.referenceResolution = {1080.0f, 1920.0f};
+    engine::GameObject& destello = scene.createObject("Destello", &capa.transform());
+    auto& velo = destello.addComponent<engine::Image>();
+    velo.anchored = true;
+    velo.anchor = {0.5f, 0.5f};
+    velo.size = {4000.0f, 4000.0f};  // beyond any screen's shape at the canvas's scale
+    velo.color = {1.0f, 1.0f, 0.95f, 0.0f};
+    auto controlador = std::make_shared<engine::AnimatorController>();
+    engine::AnimationClip apaga;
+    apaga.length = kSegundosDestello;
+    apaga.pose = [](engine::GameObject& objeto, float t) {
+        if (auto* imagen = objeto.getComponent<engine::Image>())
+            imagen->color.a = kOpacidadDestello * (1.0f - t) * (1.0f - t);
+    };
+    controlador->states = {{"Destello", apaga}};
+    destello.addComponent<engine::Animator>().controller = controlador;
     return plantilla;
 }
 

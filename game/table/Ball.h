@@ -40,8 +40,10 @@ class Ball : public engine::Component {
     /// The ball's own body, found when the component is created.
     engine::Rigidbody* solidoRigido = nullptr;
 
-    /// Height at which the fireworks of a goal are made, world units.
-    static constexpr float kAlturaFuegoArtificial = 0.976f;
+    /// Height at which the fireworks of a goal are made, world units: the middle of the goal
+    /// mouth (the table top at 0.752, the walls 0.1 above it), so that they burst where the
+    /// ball went in.
+    static constexpr float kAlturaFuegoArtificial = 0.802f;
     /// How long the fireworks of a goal stay, seconds of game time.
     static constexpr double kSegundosFuegoArtificial = 1.5;
     /// The animator parameter that plays the vanishing.

@@ -134,6 +134,36 @@ TEST(CuentaAtras, AddedSecondsShowInTheOldColourUntilTheNextTick) {
     EXPECT_EQ(r.texto->color, kBlanco);
 }
 
+TEST(CuentaAtras, EachOfTheLastFiveSecondsBeatsAndSettlesBackToTheLabelsSize) {
+    EscenaPrueba e;
+    Reloj r = creaReloj(e, 7);
+    r.texto->fontSize = 96.0f;
+    e.frames(1, 0.0);
+    r.cuenta->IniciaJuego();
+    // Frames of 0.25 s: the label's size just after each tick and three quarters into it.
+    struct Paso {
+        const char* texto;
+        bool late;
+    };
+    const Paso pasos[] = {{"6", false}, {"5", true}, {"4", true}, {"1", true}};
+    for (const Paso& paso : pasos) {
+        while (r.texto->text != paso.texto)
+            e.frames(1, 0.25);
+        SCOPED_TRACE(paso.texto);
+        if (paso.late)
+            EXPECT_GT(r.texto->fontSize, 96.0f * 1.3f) << "large at its tick";
+        else
+            EXPECT_EQ(r.texto->fontSize, 96.0f);
+        e.frames(3, 0.25);
+        EXPECT_EQ(r.texto->fontSize, 96.0f) << "back to size within its second";
+    }
+    // Seconds added in the last five take the beat away.
+    e.frames(1, 0.25);
+    r.cuenta->agregaSegundos(10);
+    e.frames(1, 0.25);
+    EXPECT_EQ(r.texto->fontSize, 96.0f);
+}
+
 TEST(CuentaAtras, EndsOnTheFirstRunningFrameWhenTimeIsAlreadyGone) {
     struct Caso {
         const char* nombre;

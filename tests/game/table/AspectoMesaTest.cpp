@@ -6,7 +6,9 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
 #include "game/scenes/AspectoMesa.h"
+#include "game/table/Ball.h"
 #include "game/table/EscenaMesa.h"
 
 namespace volandra {
@@ -55,6 +57,22 @@ TEST(AspectoMesa, EachRodsReachIsWhatItTravelsAndItsBarSpansBothWallsThroughout)
         // A rod turns back within a frame's step of touching the wall.
         EXPECT_NEAR(masLejos[barra], recorrido, 0.012f) << barra->name();
     }
+}
+
+TEST(AspectoMesa, AGoalsFireworksFlashTheScreenForAMoment) {
+    EscenaMesa m;
+    engine::GameObject& fuego = m.s().instantiate(
+        *m.mesa.fuegoArtificial, {GeometriaMesa::kXPorteria, Ball::kAlturaFuegoArtificial, 0.0f},
+        engine::identityRotation());
+    EXPECT_GT(Ball::kAlturaFuegoArtificial, GeometriaMesa::kAlturaMesa);
+    EXPECT_LT(Ball::kAlturaFuegoArtificial, GeometriaMesa::kAlturaMesa + 0.1f) << "in the mouth";
+    auto* velo = fuego.getComponentInChildren<engine::Image>();
+    ASSERT_NE(velo, nullptr);
+    EXPECT_FALSE(velo->raycastTarget) << "touches go through it";
+    m.frames(1, 0.05);
+    EXPECT_GT(velo->color.a, 0.3f);
+    m.frames(6, 0.05);
+    EXPECT_EQ(velo->color.a, 0.0f) << "gone within a third of a second";
 }
 
 TEST(AspectoMesa, ARodWhoseFiguresFillTheWidthHasNoReach) {
