@@ -72,16 +72,19 @@ void UiOverlay::drawWidget(Scene& scene, OverlayTools& tools, Widget& widget) {
     } else if (auto* button = dynamic_cast<Button*>(&widget)) {
         const UiSystem* ui = scene.findSystem<UiSystem>();
         Vec4 face = button->color;
+        const bool pressed = button->interactable && ui && ui->pressedWidget() == button;
         if (!button->interactable)
             face = Vec4(glm::mix(Vec3(face), Vec3(0.6f), 0.5f), face.a * 0.7f);
-        else if (ui && ui->pressedWidget() == button)
+        else if (pressed)
             face = shaded(face, 0.82f);
         const float radius = std::min(size.y * 0.3f, 28.0f);
         batch.setTexture(0);
-        // A darker lip under the face gives the button its depth.
-        batch.rect(corner - Vec2(0.0f, 4.0f), size, shaded(face, 0.7f), FlatShade::RoundedRect,
+        // A darker lip under the face gives the button its depth; pressed, the face sinks most
+        // of the way onto it.
+        const Vec4 lip = shaded(button->interactable ? button->color : face, 0.7f);
+        batch.rect(corner - Vec2(0.0f, 4.0f), size, lip, FlatShade::RoundedRect, radius);
+        batch.rect(corner - Vec2(0.0f, pressed ? 3.0f : 0.0f), size, face, FlatShade::RoundedRect,
                    radius);
-        batch.rect(corner, size, face, FlatShade::RoundedRect, radius);
     } else if (auto* slider = dynamic_cast<Slider*>(&widget)) {
         const float range = slider->maxValue - slider->minValue;
         const float fraction =

@@ -19,6 +19,7 @@
 #include "game/menus/LevelLoader.h"
 #include "game/menus/ShareLink.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/PiezasMenu.h"
 #include "game/scores/ControladorBotones.h"
 #include "game/scores/EnvioDatos.h"
 #include "game/scores/MaximumScore.h"
@@ -142,6 +143,8 @@ constexpr float kAltoTabla = kAltoFila * (EnvioDatos::kFilasMostradas + 1);
 }  // namespace
 
 void construyeGameOver(engine::Scene& scene) {
+    // The menus' camera: their background behind the end screen too.
+    menu::creaCamara(scene);
     engine::GameObject& canvasObjeto = scene.createObject("Canvas");
     canvasObjeto.setTag("canvas");
     auto& canvas = canvasObjeto.addComponent<engine::Canvas>();

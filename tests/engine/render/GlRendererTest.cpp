@@ -7,15 +7,18 @@
 
 #include "GlTestContext.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 namespace enginetest {
 namespace {
@@ -316,6 +319,44 @@ TEST(GlRendererOverlay, ImageCoversItsRectangleAndNothingElse) {
     EXPECT_TRUE(near(gl.at(132, 200), noCamera));
     EXPECT_TRUE(near(gl.at(100, 223), noCamera));
     EXPECT_TRUE(near(gl.at(100, 177), noCamera));
+}
+
+TEST(GlRendererOverlay, APressedButtonsFaceSinksOntoItsLip) {
+    GlTestContext gl;
+    SKIP_WITHOUT_GL(gl);
+    engine::GameObject& canvas = gl.scene.createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    engine::GameObject& objeto = gl.scene.createObject("Boton", &canvas.transform());
+    objeto.transform().setPosition({100.0f, 200.0f, 0.0f});
+    auto& boton = objeto.addComponent<engine::Button>();
+    boton.size = {80.0f, 40.0f};
+    boton.color = Vec4(0.9f, 0.9f, 0.9f, 1.0f);
+    const Vec4 noCamera(0.1f, 0.12f, 0.16f, 1.0f);
+    const Vec4 lip(0.63f, 0.63f, 0.63f, 1.0f), pressedFace(0.738f, 0.738f, 0.738f, 1.0f);
+    // The pointer held down over it or not, as the next frame reads it.
+    struct Dedo : engine::InputSource {
+        bool abajo = false;
+        void poll(engine::Input& input, engine::Scene&) override {
+            if (abajo)
+                input.pressPointer({100.0f, 200.0f});
+            else
+                input.releasePointer();
+        }
+    };
+    auto dedo = std::make_shared<Dedo>();
+    gl.scene.system<engine::Input>().setSource(dedo);
+    gl.scene.system<engine::UiSystem>();
+    // The face spans rows 180 to 220, its lip 4 rows lower.
+    gl.frame();
+    EXPECT_TRUE(near(gl.at(100, 218), boton.color));
+    EXPECT_TRUE(near(gl.at(100, 178), lip));
+    dedo->abajo = true;
+    gl.frame();
+    EXPECT_TRUE(near(gl.at(100, 218), noCamera)) << "its top has come down";
+    EXPECT_TRUE(near(gl.at(100, 178), pressedFace)) << "over its lip, darker";
+    dedo->abajo = false;
+    gl.frame();
+    EXPECT_TRUE(near(gl.at(100, 218), boton.color));
 }
 
 TEST(GlRendererOverlay, LabelPixelsLieInItsBoxAndFollowItsAnchor) {
