@@ -22,6 +22,7 @@
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace engine {
 
@@ -59,6 +60,41 @@ void pushTransformed(FlatBatch& batch, const MeshData& mesh, const Mat4& toWorld
             v[k] = FlatVertex{Vec3(toWorld * Vec4(m.position, 1.0f)), m.uv, color, shape};
         }
         batch.triangle(v[0], v[1], v[2]);
+    }
+}
+
+/// A trail as a ribbon facing the eye, from its object (full width and colour) back to its
+/// oldest point (its end width, clear).
+void pushTrail(FlatBatch& batch, const TrailRenderer& trail, Vec3 eye) {
+    const auto& points = trail.points();
+    if (points.empty() || trail.lifetime <= 0.0f)
+        return;
+    const Vec4 shape(0.0f, 0.0f, 0.0f, static_cast<float>(FlatShade::Solid));
+    // Newest first: the object where it is now, then its points back in time.
+    Vec3 previous = trail.transform().position();
+    float previousAge = 0.0f;
+    auto edge = [&](Vec3 at, Vec3 along, float age, FlatVertex& left, FlatVertex& right) {
+        const float f = std::clamp(age / trail.lifetime, 0.0f, 1.0f);
+        const float half = 0.5f * (trail.startWidth + (trail.endWidth - trail.startWidth) * f);
+        Vec3 side = glm::cross(along, eye - at);
+        const float length = glm::length(side);
+        side = length > 1e-8f ? side * (half / length) : Vec3(0.0f);
+        Vec4 color = trail.color;
+        color.a *= (1.0f - f) * (1.0f - f);
+        left = FlatVertex{at - side, {0.0f, f}, color, shape};
+        right = FlatVertex{at + side, {1.0f, f}, color, shape};
+    };
+    for (auto it = points.rbegin(); it != points.rend(); ++it) {
+        const Vec3 along = previous - it->position;
+        if (glm::dot(along, along) < 1e-12f)
+            continue;
+        FlatVertex a0, a1, b0, b1;
+        edge(previous, along, previousAge, a0, a1);
+        edge(it->position, along, it->age, b0, b1);
+        batch.triangle(a0, a1, b1);
+        batch.triangle(a0, b1, b0);
+        previous = it->position;
+        previousAge = it->age;
     }
 }
 
@@ -279,11 +315,15 @@ void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& v
         }
         ++stats_.sprites;
     }
+    const Vec3 eye = camera.transform().position();
+    for (const TrailRenderer* trail : scene.findObjectsOfType<TrailRenderer>()) {
+        if (trail->enabled())
+            pushTrail(*batch_, *trail, eye);
+    }
     batch_->flush();
 
     if (!seeThrough_.empty()) {
         glDisable(GL_POLYGON_OFFSET_FILL);
-        const Vec3 eye = camera.transform().position();
         std::sort(seeThrough_.begin(), seeThrough_.end(),
                   [&eye](const MeshRenderer* a, const MeshRenderer* b) {
                       return distance(a->transform().position(), eye) >

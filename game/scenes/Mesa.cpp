@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/assets/Figura.h"
@@ -318,6 +319,11 @@ engine::Template& creaPlantillaBola(engine::Scene& scene, const engine::Template
         malla(raiz, engine::MeshShape::Sphere, engine::Vec3{2.0f * GeometriaMesa::kRadioBola},
               assets::material(assets::Textura::Balon));
     dibujo.castsShadow = true;
+    // A warm streak behind a rolling ball, as wide as most of the ball where it starts.
+    auto& estela = raiz.addComponent<engine::TrailRenderer>();
+    estela.lifetime = 0.3f;
+    estela.startWidth = 1.6f * GeometriaMesa::kRadioBola;
+    estela.color = {1.0f, 0.93f, 0.65f, 0.95f};
     auto& bola = raiz.addComponent<Ball>();
     bola.sonidosMesa = {assets::clip(assets::Sonido::GolpeMesa1),
                         assets::clip(assets::Sonido::GolpeMesa2),
