@@ -1,6 +1,7 @@
 // The match on screens of other shapes, with the house adverts' banner drawn over it as in the
-// window: the camera shows the whole table above the banner's band, and a press on the banner
-// stays with the banner instead of aiming a shot.
+// window: the camera shows the whole table above the banner's band, the score and clock are
+// sized by the screen's shorter side, and a press on the banner stays with the banner instead of
+// aiming a shot.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "engine/services/OperatingSystem.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/Anuncios.h"
 #include "game/ads/HouseAdBanner.h"
@@ -151,6 +153,12 @@ TEST(MatchOnScreen, TheWholeTableShowsAboveTheBannerOnEveryShapeOfScreen) {
         const float anchoUsado = (derecha - izquierda) / static_cast<float>(c.ancho);
         const float altoUsado = (arriba - abajo) / (static_cast<float>(c.alto) - encimaBanner);
         EXPECT_TRUE(anchoUsado > 0.9f || altoUsado > 0.6f) << anchoUsado << " " << altoUsado;
+        // The score and the clock, laid out for 1080 x 1920, go by the shorter side: as large on
+        // a screen on its side as upright, not shrunk to fit the layout's height.
+        engine::GameObject* marcadores = p.scene->find("Canvas");
+        ASSERT_NE(marcadores, nullptr);
+        EXPECT_FLOAT_EQ(marcadores->getComponent<engine::Canvas>()->scaleFactor(),
+                        static_cast<float>(std::min(c.ancho, c.alto)) / 1080.0f);
     }
 }
 
