@@ -43,6 +43,7 @@ class TracedAudioDevice : public engine::AudioDevice {
         device_->stopVoice(voice);
     }
     bool voicePlaying(Voice voice) const override { return device_->voicePlaying(voice); }
+    void setPaused(bool paused) override { device_->setPaused(paused); }
 
   private:
     void record(const char* event, const engine::AudioClipRef& clip, float volume) {

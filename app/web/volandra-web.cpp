@@ -28,9 +28,9 @@
 #include "engine/platform/web/BrowserPage.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/services/web/IdbfsPrefsStore.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/LabelTrace.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/Widget.h"
 #include "game/VolandraGame.h"
 
 namespace {
@@ -144,6 +144,8 @@ void startGame() {
         input.setSource(page->platform->input());
     }
     scene.system<engine::UiSystem>();
+    if (options.program.traceInMemory)
+        scene.system<engine::LabelTrace>();  // what labels show, for the page's tests
     page->program->log().info("volandra: " + page->platform->window().description());
     page->program->loadScene(options.scene.empty()
                                  ? (options.bot ? page->game.playerScene : page->game.firstScene)
@@ -174,9 +176,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* volandra_trace_since(int from) {
     return lines.data();
 }
 
-// Where the active button called `name` is, for a test's taps: "x y" in CSS pixels from the
-// page's top left, or "" when there is none.
-extern "C" EMSCRIPTEN_KEEPALIVE char* volandra_button_at(const char* name) {
+// Where the active control called `name` (a button, a field, anything that takes taps) is, for
+// a test's taps: "x y" in CSS pixels from the page's top left, or "" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE char* volandra_control_at(const char* name) {
     static std::string answer;
     answer.clear();
     if (!page || !page->program || !page->platform)
@@ -187,10 +189,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* volandra_button_at(const char* name) {
     const float pixelsPerCss =
         cssWidth > 0 ? static_cast<float>(scene.screen().width) / static_cast<float>(cssWidth)
                      : 1.0f;
-    for (engine::Button* button : scene.findObjectsOfType<engine::Button>()) {
-        if (button->gameObject().name() != name || !button->gameObject().activeInHierarchy())
+    for (engine::Widget* control : scene.findObjectsOfType<engine::Widget>()) {
+        if (!control->raycastTarget || control->gameObject().name() != name ||
+            !control->gameObject().activeInHierarchy())
             continue;
-        const engine::Vec3 centre = button->transform().position();
+        // The widget's position is its centre in screen pixels, y up from the bottom.
+        const engine::Vec3 centre = control->transform().position();
         answer =
             std::to_string(centre.x / pixelsPerCss) + " " +
             std::to_string((static_cast<float>(scene.screen().height) - centre.y) / pixelsPerCss);

@@ -68,6 +68,7 @@ struct Running {
 };
 
 Running* running = nullptr;
+long long framesRun = 0;  ///< frame steps the page's loop has run (its tests' frame rate)
 
 void pushKey(SDL_Keycode key, SDL_Scancode code) {
     SDL_Event event{};
@@ -99,6 +100,7 @@ EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, voi
 void frameStep(void*) {
     for (int presses = volandra_take_back_presses(); presses > 0; --presses)
         pushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    ++framesRun;
     if (!running->frame->frame()) {
         emscripten_cancel_main_loop();
         volandra_page_event("quit");
@@ -148,6 +150,11 @@ EMSCRIPTEN_KEEPALIVE void volandra_type_text(const char* text) {
         SDL_PushEvent(&event);
         at = end;
     }
+}
+
+/// Frame steps run since the game started (a double: JavaScript has no 64-bit integers).
+EMSCRIPTEN_KEEPALIVE double volandra_frames_run() {
+    return static_cast<double>(engine::framesRun);
 }
 
 /// 1: backspace, 2: return.

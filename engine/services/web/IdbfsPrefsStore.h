@@ -3,7 +3,9 @@
 // system (IDBFS, mounted by the web platform at kFolder and loaded before the game starts).
 // The file system lives in memory and is copied to IndexedDB by a sync; one is started after
 // every committed write, so that a write the store acknowledged reaches the browser's storage
-// while the game goes on. Syncs never overlap: a write during one asks for another after it.
+// while the game goes on, and the file is also copied to localStorage at once, so that a tab
+// closed before the sync ends loses nothing (the next visit starts from the copy). Syncs never
+// overlap: a write during one asks for another after it.
 
 #include <memory>
 #include <string>
@@ -33,7 +35,8 @@ class IdbfsPrefsStore : public PrefsStore {
     std::string getString(const std::string& key) const override { return store_.getString(key); }
     bool hasKey(const std::string& key) const override { return store_.hasKey(key); }
 
-    /// Starts a sync of the file system to IndexedDB (or asks for one after the one under way).
+    /// Copies the store's file to localStorage and starts a sync of the file system to
+    /// IndexedDB (or asks for one after the one under way).
     static void sync();
 
   private:
