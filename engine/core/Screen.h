@@ -5,10 +5,16 @@
 namespace engine {
 
 struct Screen {
+    /// Dots per inch at which a density-independent pixel (dp) is one pixel, as on phones.
+    static constexpr float kBaselineDpi = 160.0f;
+
     int width = 1080;
     int height = 1920;
     /// Pixels per inch, for sizes that must look the same on every screen.
-    float dpi = 160.0f;
+    float dpi = kBaselineDpi;
+
+    /// Pixels per density-independent pixel (1 for an unknown density).
+    float pixelsPerDp() const { return dpi > 0.0f ? dpi / kBaselineDpi : 1.0f; }
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/ui/UiOverlay.h"
@@ -77,9 +78,6 @@ bool SdlPlatform::closed() const {
 
 namespace {
 
-/// Screen dots per inch at which a density-independent pixel is one pixel.
-constexpr float kBaselineDpi = 160.0f;
-
 /// The display's density as dots per inch in the phones' sense: on Android the density the
 /// system reports for the display; on the desktop the window's pixels per screen coordinate (2
 /// on a high-density display that scales its desktop), so that a density-independent pixel is a
@@ -94,8 +92,9 @@ float displayDpi(SDL_Window* window, int drawableWidth) {
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(window, &windowWidth, &windowHeight);
     if (windowWidth <= 0)
-        return kBaselineDpi;
-    return kBaselineDpi * static_cast<float>(drawableWidth) / static_cast<float>(windowWidth);
+        return Screen::kBaselineDpi;
+    return Screen::kBaselineDpi * static_cast<float>(drawableWidth) /
+           static_cast<float>(windowWidth);
 }
 
 }  // namespace

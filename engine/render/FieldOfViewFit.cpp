@@ -12,10 +12,6 @@
 
 namespace engine {
 
-namespace {
-constexpr float kBaselineDpi = 160.0f;
-}
-
 void FieldOfViewFit::awake() {
     position_ = transform().position();
     rotation_ = transform().rotation();
@@ -26,7 +22,7 @@ float FieldOfViewFit::fieldOfViewFor(const Screen& screen) const {
         return maxFieldOfView;
     const float height = static_cast<float>(screen.height);
     const float aspect = static_cast<float>(screen.width) / height;
-    const float pixelsPerDp = screen.dpi > 0.0f ? screen.dpi / kBaselineDpi : 1.0f;
+    const float pixelsPerDp = screen.pixelsPerDp();
     // The lowest and highest heights on screen the points may reach, -1..1 from bottom to top.
     const float lowest = -1.0f + 2.0f * bottomMarginDp * pixelsPerDp / height;
     const float highest = 1.0f - 2.0f * topMarginDp * pixelsPerDp / height;

@@ -58,7 +58,7 @@ float HouseAdBanner::pixelsPerDp(const engine::Screen& screen, engine::Vec2 size
     // A banner has the same physical size on every screen, as the networks' banners do: it
     // follows the display's density, never the screen's width or shape. Only a screen too narrow
     // for it shrinks it, so that it is never cut off at the sides.
-    const float density = screen.dpi > 0.0f ? screen.dpi / kBaselineDpi : 1.0f;
+    const float density = screen.pixelsPerDp();
     const float fitsWidth = sizeDp.x > 0.0f ? static_cast<float>(screen.width) / sizeDp.x : density;
     return std::min(density, fitsWidth);
 }

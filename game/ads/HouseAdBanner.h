@@ -22,9 +22,6 @@ namespace volandra {
 /// scene.
 class HouseAdBanner : public engine::Component {
   public:
-    /// Screen dots per inch at which one density-independent pixel is one pixel.
-    static constexpr float kBaselineDpi = 160.0f;
-
     /// The banner's size, density-independent pixels: drawn at the display's density (the
     /// screen's dpi over 160), centred on the bottom (or top) edge, whatever the screen's width
     /// or shape; only a screen narrower than the banner shrinks it to its width.
