@@ -81,11 +81,14 @@ engine::Bounds limites(const engine::GameObject& objeto) {
     return objeto.getComponent<engine::BoxCollider>()->bounds();
 }
 
-/// Rails along the top of every wall, so that the wall stands above the rods' line; at the
-/// goal's end they stop at the goal mouth with the walls beside it.
+/// Rails along the top of the side walls, so that they stand above the rods' line, and of the
+/// goal's end, where they stop at the goal mouth. The player's end keeps its low wall: the
+/// camera looks over it at the strikers and balls standing just inside it.
 void creaBarandas(engine::Scene& scene, const Mesa& mesa) {
     const engine::Material madera = assets::material(assets::Textura::Madera);
     for (const engine::GameObject* pared : mesa.paredes) {
+        if (pared->name() == "ParedFondo")
+            continue;
         const engine::Bounds b = limites(*pared);
         pieza(scene, "Baranda", nullptr, engine::MeshShape::Box,
               {b.center.x, b.max().y + kAltoBaranda / 2.0f, b.center.z}, Vec3(0.0f),
