@@ -29,6 +29,20 @@ bool hasRealDisplay() {
     return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
+/// Whether the current context draws on the CPU (Mesa's llvmpipe and softpipe, SwiftShader,
+/// Windows' fallback), by its renderer string.
+bool softwareRasterizer() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer)
+        return false;
+    for (const char* name :
+         {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer", "GDI Generic"}) {
+        if (std::strstr(renderer, name))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::string& error,
@@ -52,6 +66,24 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::st
                     std::to_string(display.w) + "x" + std::to_string(display.h) + ")";
             failure = GlWindowError::LargerThanDisplay;
             return nullptr;  // the destructor quits the video subsystem
+        }
+    }
+    // A software rasterizer pays for every sample of every pixel of every frame, and builds
+    // programs of its own for multisampled buffers when the context is first made current (on
+    // llvmpipe about a tenth of a second, which its shader cache does not keep): a desktop window
+    // shown on a display is first made without samples, and kept so when the driver is one. A
+    // GPU's gets the samples asked for, at the cost of a second window made before either shows.
+    // Hidden windows (tests, screenshots) and OpenGL ES keep what they ask for.
+    if (options.samples > 0 && !options.hidden && !options.preferGles && hasRealDisplay()) {
+        GlWindowOptions plain = options;
+        plain.samples = 0;
+        plain.hidden = true;
+        plain.fitDisplay = false;  // already looked at
+        std::string plainError;
+        if (std::unique_ptr<GlWindow> probe = open(plain, plainError);
+            probe && softwareRasterizer()) {
+            SDL_ShowWindow(probe->window_);
+            return probe;
         }
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;

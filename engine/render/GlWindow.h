@@ -25,7 +25,8 @@ struct GlWindowOptions {
     /// Try OpenGL ES 3.0 before OpenGL 3.3 core (phones; tests of the ES shaders).
     bool preferGles = false;
     /// Samples per pixel to ask for (anti-aliased edges); 0 asks for none. Where the driver or
-    /// the display has no multisampled configuration the window opens without.
+    /// the display has no multisampled configuration the window opens without, and so does a
+    /// shown desktop window whose driver draws on the CPU (see GlWindow::open).
     int samples = 4;
     /// Refuse a shown window larger than the display it opens on (GlWindowError::
     /// LargerThanDisplay). A driver with no real display (offscreen, dummy) has no size to fit.
