@@ -145,7 +145,7 @@ TEST(CuentaAtras, EachOfTheLastFiveSecondsBeatsAndSettlesBackToTheLabelsSize) {
         const char* texto;
         bool late;
     };
-    const Paso pasos[] = {{"6", false}, {"5", true}, {"4", true}, {"1", true}};
+    const Paso pasos[] = {{"6", false}, {"5", true}, {"4", true}, {"2", true}};
     for (const Paso& paso : pasos) {
         while (r.texto->text != paso.texto)
             e.frames(1, 0.25);
@@ -157,10 +157,10 @@ TEST(CuentaAtras, EachOfTheLastFiveSecondsBeatsAndSettlesBackToTheLabelsSize) {
         e.frames(3, 0.25);
         EXPECT_EQ(r.texto->fontSize, 96.0f) << "back to size within its second";
     }
-    // Seconds added in the last five take the beat away.
-    e.frames(1, 0.25);
+    // Seconds added in the last five take the beat away from the next tick on.
     r.cuenta->agregaSegundos(10);
     e.frames(1, 0.25);
+    ASSERT_EQ(r.texto->text, "11");
     EXPECT_EQ(r.texto->fontSize, 96.0f);
 }
 
