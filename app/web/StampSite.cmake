@@ -1,10 +1,16 @@
 # Copies the page's files into SITE and writes the service worker's cache name from the digest
-# of the built game (index.js, index.wasm, index.data), so a new build replaces the old cache.
+# of the built game (index.js, index.wasm, index.data) and of the page's files, so that a new
+# build of either replaces the old cache.
 file(GLOB files "${PAGE}/*")
+list(SORT files)
 file(COPY ${files} DESTINATION "${SITE}")
 set(digest "")
-foreach(built index.js index.wasm index.data)
+foreach(built index.js index.wasm index.data icon-192.png icon-512.png)
   file(SHA256 "${SITE}/${built}" one)
+  string(APPEND digest "${one}")
+endforeach()
+foreach(page_file IN LISTS files)
+  file(SHA256 "${page_file}" one)
   string(APPEND digest "${one}")
 endforeach()
 string(SHA256 version "${digest}")

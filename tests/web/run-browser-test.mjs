@@ -504,23 +504,33 @@ async function play(browser, origin, options, pages) {
   trace = await second.trace();
   check("taps go through play, the difficulty and the lesson's skip into the match", scenes(trace).join(",") === "Inicio,SelectorDificultad,Ayuda,Juego", scenes(trace).join(","));
 
-  // The whistle, then a press on the table, a slide and a release after a full charge.
+  // The whistle, then a press on the table, a slide and a release after a full charge. The
+  // ball rides on the striker as a trigger and knocks nothing until it is shot: its first knock
+  // on the table or a figure (or a goal) after the release is the shot. A press that comes while
+  // the striker is being put on its spot is not taken (the game's rule), so up to three are
+  // tried, a few frames apart; game time runs slower than real time when frames come slowly.
   await second.waitForTrace("the whistle", (t) => sounds(t, "pitido").length > 0, 10000);
-  await sleep(300);
   const press = { x: 270, y: 560 };
-  await second.page.touchscreen.touchStart(press.x, press.y);
-  for (let step = 1; step <= 6; ++step) {
-    await sleep(30);
-    await second.page.touchscreen.touchMove(press.x, press.y + step * 12);
+  let shot = null;
+  let tries = 0;
+  let heard = [];
+  while (!shot && tries < 3) {
+    ++tries;
+    await second.framesPass(6);
+    await second.page.touchscreen.touchStart(press.x, press.y);
+    for (let step = 1; step <= 6; ++step) {
+      await second.framesPass(1);
+      await second.page.touchscreen.touchMove(press.x, press.y + step * 12);
+    }
+    await sleep(1200);
+    await second.framesPass(2);
+    const releasedAt = (await second.trace()).length;
+    await second.page.touchscreen.touchEnd();
+    const knock = (t) => t.slice(releasedAt).find((e) => e.kind === "sound" && e.event === "one_shot" && /^(golpe|gol$)/.test(e.clip));
+    shot = await second.waitForTrace("the shot", knock, 10000).catch(() => null);
+    heard = (await second.trace()).slice(releasedAt).filter((e) => e.kind === "sound").slice(0, 5);
   }
-  await sleep(1200);
-  const releasedAt = (await second.trace()).length;
-  await second.page.touchscreen.touchEnd();
-  // The ball rides on the striker as a trigger and knocks nothing until it is shot: its first
-  // knock on the table or a figure (or a goal) after the release is the shot.
-  const knocks = (t) => t.slice(releasedAt).find((e) => e.kind === "sound" && e.event === "one_shot" && /^(golpe|gol$)/.test(e.clip));
-  const shot = await second.waitForTrace("the shot", knocks, 5000).catch(() => null);
-  check("a tap, a slide and a release shoot (the shot ball's knocks in the trace)", shot !== null);
+  check(`a tap, a slide and a release shoot (the shot ball's knocks in the trace; press ${tries})`, shot !== null, JSON.stringify(heard));
 
   // Frames and CPU over a few seconds of the match.
   const measured = await measureFrames(browser, second, 4000);
@@ -594,9 +604,13 @@ async function play(browser, origin, options, pages) {
   const offline = await GamePage.open(browser, "about:blank", "offline visit");
   pages.push(offline);
   await offline.page.setOfflineMode(true);
-  await offline.page.goto(`${origin}/?trace`, { waitUntil: "domcontentloaded", timeout: 60000 });
+  // Its address also asks to clear the consent answer: a link writes no stored preference.
+  await offline.page.goto(`${origin}/?trace&pref=gdpr_respuesta%3D0`, { waitUntil: "domcontentloaded", timeout: 60000 });
   const offlineFrame = await offline.waitForState("firstFrameMs", 30000).catch((e) => e.message);
   check("with the network off, the installed page still starts the game", typeof offlineFrame === "number", String(offlineFrame));
+  await sleep(1000);
+  trace = await offline.trace();
+  check("a preference in the page's address is not written (no consent screen)", scenes(trace).join(",") === "Inicio", scenes(trace).join(","));
   await offline.page.close();
 
   // A seeded headless match at a fixed frame time, for the comparison with the native runner.
@@ -610,7 +624,7 @@ async function play(browser, origin, options, pages) {
 
   // The same match drawn at the desktop's window size in device pixels (540×960, a ratio of 1),
   // the built-in player playing: what the page costs beside the native build at equal pixels.
-  const small = await GamePage.open(browser, `${origin}/?scene=Juego&bot&seed=7&pref=gdpr_respuesta%3D2`, "match at a ratio of 1", { ...kPhone, deviceScaleFactor: 1 });
+  const small = await GamePage.open(browser, `${origin}/?scene=Juego&bot&seed=7`, "match at a ratio of 1", { ...kPhone, deviceScaleFactor: 1 });
   pages.push(small);
   await small.waitForState("firstFrameMs", 30000);
   await sleep(2500);

@@ -22,10 +22,18 @@
     },
   });
 
-  // "?scene=Juego&seed=7&bot" is "--scene Juego --seed 7 --bot"; "pref" may repeat.
+  // "?scene=Juego&seed=7&bot" is "--scene Juego --seed 7 --bot". Only flags that change how
+  // this visit plays are taken from the address: a link must not write the player's stored
+  // preferences or point the game at other files, so "pref" (which may repeat) is taken only
+  // for a headless match, whose preferences are its own, and "prefs" and "settings" never.
+  const query = new URLSearchParams(location.search);
+  const fromAddress = ["scene", "seed", "bot", "headless", "dt", "trace", "region", "language", "quiet"];
   const args = [];
-  for (const [key, value] of new URLSearchParams(location.search)) {
-    if (!/^[a-z][a-z-]*$/.test(key)) continue;
+  for (const [key, value] of query) {
+    if (!fromAddress.includes(key) && !(key === "pref" && query.has("headless"))) {
+      console.warn("volandra: the address's \"" + key + "\" is not a flag a page takes; ignored");
+      continue;
+    }
     args.push("--" + key);
     if (value !== "") args.push(value);
   }
