@@ -29,6 +29,13 @@ bool hasRealDisplay() {
     return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
+/// Whether windows here are a desktop's: a phone's or a browser's one window is never made twice.
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
+constexpr bool kDesktop = false;
+#else
+constexpr bool kDesktop = true;
+#endif
+
 /// Whether the current context draws on the CPU (Mesa's llvmpipe and softpipe, SwiftShader,
 /// Windows' fallback), by its renderer string.
 bool softwareRasterizer() {
@@ -74,7 +81,8 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::st
     // shown on a display is first made without samples, and kept so when the driver is one. A
     // GPU's gets the samples asked for, at the cost of a second window made before either shows.
     // Hidden windows (tests, screenshots) and OpenGL ES keep what they ask for.
-    if (options.samples > 0 && !options.hidden && !options.preferGles && hasRealDisplay()) {
+    if (kDesktop && options.samples > 0 && !options.hidden && !options.preferGles &&
+        hasRealDisplay()) {
         GlWindowOptions plain = options;
         plain.samples = 0;
         plain.hidden = true;
