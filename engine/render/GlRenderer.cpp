@@ -36,14 +36,17 @@ Mat4 meshToWorld(const MeshRenderer& renderer) {
            glm::scale(Mat4(1.0f), renderer.meshScale);
 }
 
-/// Mesh cache keys: one per plain shape, and capsules by their stretch in hundredths.
+/// Mesh cache keys: one per plain shape, and capsules by their stretch in hundredths; a
+/// low-detail mesh's key is its fine key moved by kLowDetailKey.
+constexpr int kLowDetailKey = 1 << 20;
 int meshKey(const MeshRenderer& renderer) {
+    const int offset = renderer.lowDetail ? kLowDetailKey : 0;
     if (renderer.shape != MeshShape::Capsule)
-        return -1 - static_cast<int>(renderer.shape);
+        return -1 - static_cast<int>(renderer.shape) - offset;
     const Vec3 size = renderer.transform().lossyScale() * renderer.meshScale;
     const float width = std::max(std::fabs(size.x), 1e-6f);
     const float stretch = std::clamp(std::fabs(size.y) / width, 1.0f, 20.0f);
-    return static_cast<int>(std::lround(stretch * 100.0f));
+    return static_cast<int>(std::lround(stretch * 100.0f)) + offset;
 }
 
 std::uint32_t seedOf(const GameObject& object) {
@@ -130,19 +133,27 @@ GpuMesh& GlRenderer::meshFor(const MeshRenderer& renderer) {
     const int key = meshKey(renderer);
     auto& slot = meshes_[key];
     if (!slot) {
+        // Low detail: about a sixth of the triangles, enough for parts a few dozen pixels
+        // across.
+        const bool low = renderer.lowDetail;
         switch (renderer.shape) {
             case MeshShape::Box:
                 slot = std::make_unique<GpuMesh>(MeshData::box());
                 break;
             case MeshShape::Sphere:
-                slot = std::make_unique<GpuMesh>(MeshData::sphere());
+                slot =
+                    std::make_unique<GpuMesh>(low ? MeshData::sphere(12, 7) : MeshData::sphere());
                 break;
             case MeshShape::Cylinder:
-                slot = std::make_unique<GpuMesh>(MeshData::cylinder());
+                slot =
+                    std::make_unique<GpuMesh>(low ? MeshData::cylinder(12) : MeshData::cylinder());
                 break;
-            case MeshShape::Capsule:
-                slot = std::make_unique<GpuMesh>(MeshData::capsule(static_cast<float>(key) / 100));
+            case MeshShape::Capsule: {
+                const float stretch = static_cast<float>(key - (low ? kLowDetailKey : 0)) / 100;
+                slot = std::make_unique<GpuMesh>(low ? MeshData::capsule(stretch, 10, 3)
+                                                     : MeshData::capsule(stretch));
                 break;
+            }
             case MeshShape::Quad:
                 slot = std::make_unique<GpuMesh>(MeshData::quad());
                 break;

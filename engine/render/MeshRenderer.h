@@ -17,6 +17,9 @@ class MeshRenderer : public Component {
     Material material;
     /// Drops a soft blob shadow on the surface below.
     bool castsShadow = false;
+    /// Drawn from a coarser tessellation of its shape (spheres, cylinders, capsules): for small
+    /// parts, many of them, whose fine triangles would only cost the rasteriser.
+    bool lowDetail = false;
     /// Offset and scale of the mesh relative to the object, in its local units.
     Vec3 meshOffset{0.0f};
     Vec3 meshScale{1.0f};

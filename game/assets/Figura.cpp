@@ -104,6 +104,9 @@ int vistefigura(engine::Scene& scene, engine::GameObject& figura, Vec3 tamano,
         renderer.material.color = engine::Vec4(colorDe(equipacion, pieza.color), 1.0f);
         renderer.material.specular = pieza.brillo;
         renderer.material.shininess = 18.0f;
+        // A figure's parts are a few dozen pixels across at most: twelve figures in fine
+        // meshes would be a hundred thousand triangles a frame.
+        renderer.lowDetail = true;
         renderer.castsShadow = sombra && pieza.color == Color::Camiseta && pieza.centro.z == 0.0f;
         ++hechas;
     }

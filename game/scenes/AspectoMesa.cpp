@@ -66,6 +66,8 @@ engine::MeshRenderer& pieza(engine::Scene& scene, const char* nombre, engine::Tr
     renderer.shape = forma;
     renderer.meshScale = escala;
     renderer.material = material;
+    // Posts, bumpers, handles and caps are thin: their round sides need few facets.
+    renderer.lowDetail = true;
     return renderer;
 }
 
