@@ -403,6 +403,8 @@ async function main() {
       "--use-angle=swiftshader",
       "--enable-unsafe-swiftshader",
       "--mute-audio",
+      // As on a phone: sound waits for the player's first gesture.
+      "--autoplay-policy=user-gesture-required",
       "--disable-background-timer-throttling",
       "--disable-renderer-backgrounding",
     ],
@@ -473,7 +475,11 @@ async function play(browser, origin, options, pages) {
   // The answer is stored while IndexedDB is held, and the tab is closed the moment the main
   // menu is back.
   await first.page.evaluate(() => (window.volandraHoldStorage = true));
+  const soundBefore = await first.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
   await first.tap("BotonNoPersonalizados");
+  const soundAfter = await first.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  console.log(`# the page's sound: ${soundBefore} before the first tap, ${soundAfter} after it`);
+  check("the sound runs from the first touch on", soundAfter === "running", `${soundBefore} before the tap, ${soundAfter} after it`);
   await first.waitForScene("Inicio", 5000, 2);
   await first.page.close();
 
