@@ -96,10 +96,15 @@ const kTypes = {
 };
 
 /// Serves the files of `site` (and the desktop's screenshots under /reference/) on loopback.
-function serve(site) {
+function serve(site, siteSettings) {
   const reference = path.join(repo, "docs/screenshots");
   const server = http.createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, "http://loopback").pathname);
+    if (name === "/settings.conf" && siteSettings.text) {
+      response.writeHead(200, { "Content-Type": "text/plain; charset=utf-8", "Cache-Control": "no-cache" });
+      response.end(siteSettings.text);
+      return;
+    }
     let root = site;
     if (name.startsWith("/reference/")) {
       root = reference;
@@ -378,6 +383,35 @@ function sameValue(a, b) {
   return keys.every((key) => sameValue(a[key], b[key]));
 }
 
+/// volandra-scores on a free loopback port with a fresh table, allowing `origin`.
+function startScoreServer(bin, origin) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "volandra-web-scores-"));
+  const key = "WebTestKey0123456789abc";
+  const child = spawn(path.join(bin, "volandra-scores"), ["--db", path.join(folder, "scores.sqlite"), "--listen", "127.0.0.1:0", "--allow-origin", origin], {
+    env: { ...process.env, VOLANDRA_SCORE_KEY: key },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  const stop = () => {
+    child.kill();
+    fs.rmSync(folder, { recursive: true, force: true });
+  };
+  return new Promise((resolve, reject) => {
+    let out = "";
+    const timer = setTimeout(() => reject(new Error("volandra-scores did not start: " + out)), 10000);
+    const read = (data) => {
+      out += data;
+      const m = /listening on (http:\/\/[0-9.]+:\d+)/.exec(out);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ url: m[1], key, stop });
+      }
+    };
+    child.stdout.on("data", read);
+    child.stderr.on("data", read);
+    child.on("error", reject);
+  });
+}
+
 function gzipSize(file) {
   return zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 }
@@ -390,8 +424,14 @@ async function main() {
   for (const file of ["index.html", "page.js", "index.js", "index.wasm", "index.data", "sw.js", "manifest.webmanifest"])
     if (!fs.existsSync(path.join(site, file))) throw new Error(`${site} has no ${file}: build it first (scripts/web build)`);
 
-  const server = await serve(site);
+  // With the native build, a score server of its own on loopback that allows the page's
+  // origin, named in the site's settings.conf: the game-over screen's table and the send go
+  // through the browser's fetch and the server's CORS answers.
+  const siteSettings = { text: "" };
+  const server = await serve(site, siteSettings);
   const origin = `http://127.0.0.1:${server.address().port}`;
+  const scores = options.native ? await startScoreServer(path.resolve(options.native), origin) : null;
+  if (scores) siteSettings.text = `score.url = ${scores.url}\nscore.key = ${scores.key}\n`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "volandra-web-profile-"));
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
@@ -418,6 +458,7 @@ async function main() {
     for (const game of pages) if (failed) for (const line of game.log.slice(-40)) console.log(`#   ${line}`);
     await browser.close();
     server.close();
+    if (scores) scores.stop();
     fs.rmSync(profile, { recursive: true, force: true });
   }
 
@@ -553,6 +594,13 @@ async function play(browser, origin, options, pages) {
   trace = await second.trace();
   check("the game-over screen follows the end", scenes(trace).at(-1) === "GameOver", scenes(trace).join(","));
 
+  if (options.native) {
+    const table = await second
+      .waitForTrace("the table's answer", (t) => t.find((e) => e.kind === "http" && e.event === "answer" && /display/.test(e.url)), 10000)
+      .catch(() => null);
+    check("the game-over screen's table comes from the score server through fetch and its CORS answer", table && table.ok === true, JSON.stringify(table));
+  }
+
   // The house interstitial that may come over the game-over screen is closed with its button.
   const advertShown = (t) => t.some((e) => e.kind === "label" && e.object === "HouseAdInterstitialCloseCaption");
   if (await second.waitForTrace("an interstitial", advertShown, 6000).catch(() => false)) {
@@ -580,6 +628,14 @@ async function play(browser, origin, options, pages) {
   check("typing and a backspace in it reach the game's name field", typed !== null, `the field shows ${JSON.stringify(lastName && lastName.text)}`);
   await second.page.keyboard.press("Enter");
   check("Enter ends the name and lets the keyboard go", await untilFocus(false));
+  if (options.native) {
+    const sentFrom = (await second.trace()).length;
+    await second.tap("BotonEnviar");
+    const added = await second
+      .waitForTrace("the send's answer", (t) => t.slice(sentFrom).find((e) => e.kind === "http" && e.event === "answer" && /addscore/.test(e.url)), 10000)
+      .catch(() => null);
+    check("the score is sent to the server and accepted", added && added.ok === true, JSON.stringify(added));
+  }
 
   // A reload: the lesson's skip and the first play are stored, so play goes straight to the match.
   // (The page is busy drawing 1620×2880 pixels on the CPU: its load event may come late.)

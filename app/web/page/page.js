@@ -38,9 +38,35 @@
     if (value !== "") args.push(value);
   }
 
+  // The site's own settings (the score server's address and key, advert ids…): "settings.conf"
+  // beside the page, "key = value" lines as in the game's default.conf, is read before the game
+  // starts and given to it as the environment variables that override each setting
+  // (score.url is VOLANDRA_SCORE_URL). A site without one plays on the shipped defaults, and so
+  // does a headless match, so that it replays the native runner's.
+  const readSiteSettings = () => {
+    if (query.has("headless")) return;
+    Module.addRunDependency("site-settings");
+    fetch("settings.conf", { cache: "no-cache" })
+      .then((answer) => (answer.ok ? answer.text() : ""))
+      .catch(() => "")
+      .then((text) => {
+        for (const line of text.split("\n")) {
+          const content = line.replace(/#.*$/, "");
+          const equals = content.indexOf("=");
+          if (equals < 0) continue;
+          const key = content.slice(0, equals).trim();
+          const value = content.slice(equals + 1).trim();
+          if (!/^[A-Za-z0-9._-]+$/.test(key)) continue;
+          Module.ENV["VOLANDRA_" + key.toUpperCase().replace(/[.-]/g, "_")] = value;
+        }
+        Module.removeRunDependency("site-settings");
+      });
+  };
+
   window.Module = {
     canvas,
     arguments: args,
+    preRun: [readSiteSettings],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     volandraBackPresses: 0,
