@@ -16,8 +16,14 @@ class Layers {
   public:
     static constexpr int kCount = 32;
     static constexpr int kDefault = 0;
+    /// Objects on this layer are left out of ray casts that do not name their layers (the
+    /// physics' default mask); their colliders still collide as the matrix says.
+    static constexpr int kIgnoreRaycast = 2;
 
-    Layers() { names_[kDefault] = "Default"; }
+    Layers() {
+        names_[kDefault] = "Default";
+        names_[kIgnoreRaycast] = "Ignore Raycast";
+    }
 
     /// Gives `name` to layer `index` (0..31). Returns false when out of range.
     bool define(int index, std::string name);

@@ -35,8 +35,8 @@ class GameObject;
 class Rigidbody;
 class Scene;
 
-/// Ray casts that do not say otherwise consider every layer.
-inline constexpr LayerMask kDefaultRaycastLayers = kAllLayers;
+/// Ray casts that do not say otherwise consider every layer but "Ignore Raycast".
+inline constexpr LayerMask kDefaultRaycastLayers = kAllLayers & ~(1u << Layers::kIgnoreRaycast);
 /// A ray cast's "any distance".
 inline constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity();
 

@@ -10,6 +10,9 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/internal/PhysicsWorldImpl.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
 namespace engine {
 
 namespace {
@@ -49,10 +52,32 @@ bool combineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* fi
     return true;
 }
 
+/// The collision matrix of the world whose step is running (steps run on one thread, one
+/// world at a time).
+const std::array<LayerMask, 32>* gSteppingMatrix = nullptr;
+
+/// Whether two shapes of a touching pair, at least one a compound's child, may touch: the
+/// broadphase pairs a compound by the union of its children's layers, and a child whose own
+/// layer does not collide with the other shape's must not push it (a rod's end stop, which
+/// only the walls may feel, passes through a ball).
+bool childShapesCollide(const btCollisionShape* first, const btCollisionShape* second) {
+    const auto* a = static_cast<const ProxyInfo*>(first ? first->getUserPointer() : nullptr);
+    const auto* b = static_cast<const ProxyInfo*>(second ? second->getUserPointer() : nullptr);
+    if (!gSteppingMatrix || !a || !b || !a->collider || !b->collider)
+        return true;
+    const int la = a->collider->layer;
+    const int lb = b->collider->layer;
+    if (la < 0 || lb < 0)
+        return true;
+    return ((*gSteppingMatrix)[static_cast<std::size_t>(la)] & Layers::bit(lb)) != 0;
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::installMaterialCallback() {
     gContactAddedCallback = &combineMaterials;
+    gCompoundChildShapePairCallback = &childShapesCollide;
+    gCompoundCompoundChildShapePairCallback = &childShapesCollide;
 }
 
 ColliderRecord* colliderAt(const btCollisionObject* object, int index) {
@@ -123,7 +148,9 @@ void PhysicsWorld::Impl::simulate(double step) {
                 record->stepStartVelocity = record->body->getLinearVelocity();
         }
         const auto begin = std::chrono::steady_clock::now();
+        gSteppingMatrix = &matrix;
         world.stepSimulation(internalStep, 0);
+        gSteppingMatrix = nullptr;
         profile.bulletStep +=
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin)
                 .count();

@@ -1,6 +1,7 @@
 #include "engine/render/Animator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -38,6 +39,31 @@ void Animator::enter(const std::string& name) {
     state_ = name;
     stateTime_ = 0.0f;
     stateSeconds_ = 0.0f;
+    freshState_ = true;
+}
+
+void Animator::fireEvents(const AnimationClip& clip, float from, float to, bool first) {
+    if (clip.events.empty())
+        return;
+    const float length = std::max(clip.length, 1e-6f);
+    if (!clip.loop) {
+        for (const auto& event : clip.events) {
+            if ((first ? event.time >= from : event.time > from) && event.time <= to &&
+                event.action)
+                event.action(gameObject());
+        }
+        return;
+    }
+    // A long frame may cover more than one lap: each lap in (from, to] fires its events.
+    const int firstLap = static_cast<int>(std::floor(from / length));
+    const int lastLap = static_cast<int>(std::floor(to / length));
+    for (int lap = firstLap; lap <= lastLap; ++lap) {
+        for (const auto& event : clip.events) {
+            const float at = static_cast<float>(lap) * length + event.time;
+            if ((first ? at >= from : at > from) && at <= to && event.action)
+                event.action(gameObject());
+        }
+    }
 }
 
 void Animator::advance(float seconds) {
@@ -56,13 +82,20 @@ void Animator::advance(float seconds) {
     const AnimatorController::State* state = findState(state_);
     if (!state)
         return;
+    const float before = stateSeconds_;
     stateSeconds_ += seconds;
+    const bool first = freshState_;
+    freshState_ = false;
     const float length = std::max(state->clip.length, 1e-6f);
     stateTime_ = stateSeconds_ / length;
     float t = state->clip.loop ? stateTime_ - static_cast<float>(static_cast<int>(stateTime_))
                                : std::min(stateTime_, 1.0f);
     if (state->clip.pose)
         state->clip.pose(gameObject(), t);
+    const float endOfPlay = state->clip.loop ? stateSeconds_ : std::min(stateSeconds_, length);
+    const float startOfFrame = state->clip.loop ? before : std::min(before, length);
+    if (first || endOfPlay > startOfFrame)
+        fireEvents(state->clip, startOfFrame, endOfPlay, first);
 }
 
 void AnimationSystem::animate(double deltaTime) {

@@ -17,11 +17,21 @@
 namespace engine {
 
 struct AnimationClip {
+    /// Something the clip does at a moment of its play (a sound, an effect), not a pose.
+    struct Event {
+        /// Seconds of game time from the start of a play, in [0, length].
+        float time = 0.0f;
+        std::function<void(GameObject& object)> action;
+    };
     /// Seconds of game time for one play.
     float length = 1.0f;
     bool loop = false;
     /// Poses `object` at `t` in [0, 1] of the clip. May be empty (a state that holds still).
     std::function<void(GameObject& object, float t)> pose;
+    /// Each fires once per play, on the frame whose advance reaches its time (an event at 0 on
+    /// the frame that enters the state); a looping clip fires them again on every lap. A clip
+    /// held at its end fires nothing more.
+    std::vector<Event> events;
 };
 
 struct AnimatorController {
@@ -58,10 +68,15 @@ class Animator : public Component {
   private:
     const AnimatorController::State* findState(const std::string& name) const;
     void enter(const std::string& name);
+    /// Fires the clip's events whose times lie in (from, to] seconds of the state's play, or
+    /// [from, to] on the state's first advance.
+    void fireEvents(const AnimationClip& clip, float from, float to, bool first);
     std::map<std::string, bool> parameters_;
     std::string state_;
     float stateTime_ = 0.0f;
     float stateSeconds_ = 0.0f;
+    /// The current state has not advanced yet since it was entered.
+    bool freshState_ = true;
 };
 
 /// Advances every enabled animator and particle system of active objects by the frame's game time.

@@ -286,6 +286,28 @@ void GlRenderer::drawMeshes(Scene& scene, const Camera& camera, const Mat4& view
     issue(draws_);
 }
 
+namespace {
+
+/// A sprite's picture space (unit shape, base at the origin, length along +z) to world space.
+/// The lead and the fixed length are taken along the object's world z direction, whatever
+/// the scale along it (zero included).
+Mat4 spriteToWorld(const SpriteRenderer& sprite) {
+    const Mat4 localToWorld = sprite.transform().localToWorld();
+    if (sprite.lead == 0.0f && sprite.fixedLength == 0.0f)
+        return localToWorld * glm::scale(Mat4(1.0f), Vec3(sprite.size.x, 1.0f, sprite.size.y));
+    const Vec3 scaledZ = Vec3(localToWorld[2]);
+    const Vec3 along = sprite.transform().rotation() * Vec3(0.0f, 0.0f, 1.0f);
+    const float length = sprite.fixedLength + sprite.size.y * glm::length(scaledZ);
+    Mat4 toWorld(1.0f);
+    toWorld[0] = localToWorld[0] * sprite.size.x;
+    toWorld[1] = localToWorld[1];
+    toWorld[2] = Vec4(along * length, 0.0f);
+    toWorld[3] = localToWorld[3] + Vec4(along * sprite.lead, 0.0f);
+    return toWorld;
+}
+
+}  // namespace
+
 void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& viewProjection,
                                Vec2 screenSize) {
     glEnable(GL_BLEND);
@@ -308,11 +330,15 @@ void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& v
     }
     static const MeshData kQuad = MeshData::quad();
     static const MeshData kArrow = MeshData::arrow();
-    for (const SpriteRenderer* sprite : scene.findObjectsOfType<SpriteRenderer>()) {
+    std::vector<SpriteRenderer*> sprites = scene.findObjectsOfType<SpriteRenderer>();
+    std::stable_sort(sprites.begin(), sprites.end(),
+                     [](const SpriteRenderer* a, const SpriteRenderer* b) {
+                         return a->sortingOrder < b->sortingOrder;
+                     });
+    for (const SpriteRenderer* sprite : sprites) {
         if (!sprite->enabled())
             continue;
-        const Mat4 toWorld = sprite->transform().localToWorld() *
-                             glm::scale(Mat4(1.0f), Vec3(sprite->size.x, 1.0f, sprite->size.y));
+        const Mat4 toWorld = spriteToWorld(*sprite);
         switch (sprite->shape) {
             case SpriteShape::Quad:
                 pushTransformed(*batch_, kQuad, toWorld, sprite->color, FlatShade::Solid);

@@ -59,6 +59,9 @@ void CuentaAtras::PonSegundosInicio(int segundos) {
 }
 
 void CuentaAtras::agregaSegundos(int segundos) {
+    // The match is over (the clock goes with its frame): a late goal adds no time.
+    if (nivelAcabado)
+        return;
     segundosRestantes += segundos;
     if (!segundosPantalla)
         return;

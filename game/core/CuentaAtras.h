@@ -50,9 +50,13 @@ class CuentaAtras : public engine::Component {
     /// Starts the countdown from the next frame.
     void IniciaJuego() { nivelComenzado = true; }
     /// Adds `segundos` and shows a pop-up label; the clock label shows it from its next frame.
+    /// Once the time is up nothing is added and no label shows.
     void agregaSegundos(int segundos);
-    /// Takes `segundos` away, unclamped and silently.
-    void restaSegundos(int segundos) { segundosRestantes -= segundos; }
+    /// Takes `segundos` away, unclamped and silently; nothing once the time is up.
+    void restaSegundos(int segundos) {
+        if (!nivelAcabado)
+            segundosRestantes -= segundos;
+    }
 
   private:
     void muestra();

@@ -138,6 +138,11 @@ void MotorJuegos::FinPartida() {
     if (auto* musica = scene().findObjectOfType<MusicPlayer>(); musica && musica->audioSource)
         musica->audioSource->stop();
     Puntuacion* marca = marcador();
+    // The score is final from here on: a ball still rolling may score in the seconds before
+    // the game-over screen (its sound and fireworks play), but adds nothing, so the score on
+    // screen stays the one the game-over screen shows.
+    if (marca)
+        marca->Cierra();
     ClaseEstatica::Puntuacion(marca ? marca->DamePuntuacion() : 0);
     if (engine::Camera* camara = engine::Camera::main(scene())) {
         if (auto* animador = camara->getComponent<engine::Animator>())

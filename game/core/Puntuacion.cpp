@@ -59,7 +59,7 @@ void Puntuacion::onCopied(const engine::CopyMap& map) {
 }
 
 void Puntuacion::SumaPuntuacion(int puntos, bool seMuestra) {
-    if (modeDemo)
+    if (modeDemo || cerrada)
         return;
     puntuacion += puntos;
     // A keeper without a label still counts: the score reaches the end of the match all the same.

@@ -1,7 +1,7 @@
 #pragma once
 // The match score: it holds the score, shows it in its label and, for awards that ask for one,
 // shows a short-lived pop-up label ("+" and the points) near the upper left of the screen. In
-// demo mode every award is ignored.
+// demo mode, and once the match is over, every award is ignored.
 
 #include <string>
 
@@ -45,6 +45,9 @@ class Puntuacion : public engine::Component {
     const engine::Template* puntuacionPantalla = nullptr;
     /// Demo mode: awards are ignored.
     bool modeDemo = false;
+    /// The match is over: the score is final and awards are ignored, so that what the screen
+    /// shows is what the game-over screen shows.
+    bool cerrada = false;
 
     Puntuacion() = default;
     Puntuacion(const Puntuacion&) = default;
@@ -59,6 +62,8 @@ class Puntuacion : public engine::Component {
     int DamePuntuacion() const { return puntuacion; }
     /// Enters demo mode, for good.
     void ModoDemo() { modeDemo = true; }
+    /// Makes the score final, for good (the match controller's end of match).
+    void Cierra() { cerrada = true; }
 };
 
 }  // namespace volandra

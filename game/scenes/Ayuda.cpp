@@ -85,8 +85,9 @@ void construyeAyuda(engine::Scene& scene) {
     creaMotorJuegos(scene, marcadores, kSegundosAyuda);
 
     bajaFiguraAtacante(*mesa.atacante);
-    auto& demo =
-        scene.createObject("DemoGeneradorAtacantes").addComponent<DemoGeneradorAtacantes>();
+    engine::GameObject& objetoDemo = scene.createObject("DemoGeneradorAtacantes");
+    objetoDemo.transform().setEulerAngles({0.0f, mesa.giroGenerador, 0.0f});
+    auto& demo = objetoDemo.addComponent<DemoGeneradorAtacantes>();
     demo.atacante = mesa.atacante;
     demo.ball = mesa.bola;
     demo.flecha = mesa.flecha;

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/Anuncios.h"
+#include "game/core/MotorJuegos.h"
 #include "game/menus/LevelLoader.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/Mesa.h"
@@ -23,8 +24,11 @@ namespace volandra {
 
 namespace {
 
-/// Seconds on the clock at kick-off: long enough for a few shots before the first goal.
-constexpr int kSegundosPartida = 30;
+/// Seconds on the clock at kick-off, and added by a goal. Tuned with the built-in player and
+/// the boxes in play: about 35 shots a match; a goal buys a shot's worth of time, not more, so
+/// a good run does not keep an easy match going past three minutes.
+constexpr int kSegundosPartida = 105;
+constexpr int kSegundosPorGol = 3;
 
 /// The overlay shown when the time is up, above the match's own overlay: a dark band across
 /// the screen edged in the title's red, and "GAME OVER" slammed onto it, large, settling to its
@@ -93,7 +97,7 @@ void construyeJuego(engine::Scene& scene) {
     scene.createObject("LevelLoader").addComponent<LevelLoader>();
     scene.createObject("Anuncios").addComponent<Anuncios>();
 
-    creaMotorJuegos(scene, marcadores, kSegundosPartida);
+    creaMotorJuegos(scene, marcadores, kSegundosPartida).segundosSumarGolFavor = kSegundosPorGol;
 }
 
 }  // namespace volandra

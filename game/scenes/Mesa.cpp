@@ -1,5 +1,6 @@
 #include "game/scenes/Mesa.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -19,6 +20,7 @@
 #include "game/assets/Figura.h"
 #include "game/assets/SoundBank.h"
 #include "game/assets/TextureBank.h"
+#include "game/core/EfectoSonido.h"
 #include "game/scenes/AspectoMesa.h"
 #include "game/striker/GeneradorAtacantes.h"
 #include "game/table/Ball.h"
@@ -36,7 +38,7 @@ constexpr float kAlturaPared = 0.1f;
 /// A figure: depth along x, height, width along z, and the gap under it, world units.
 constexpr float kFondoFigura = 0.024f;
 constexpr float kAltoFigura = 0.12f;
-constexpr float kAnchoFigura = 0.05f;
+constexpr float kAnchoFigura = 0.04f;
 constexpr float kHuecoFigura = 0.004f;
 /// The striker's figure: depth along x, height, width along z. It has no collider.
 constexpr engine::Vec3 kTamanoAtacante{0.028f, 0.11f, 0.046f};
@@ -45,6 +47,22 @@ constexpr float kOpacidadDestello = 0.55f;
 constexpr float kSegundosDestello = 0.3f;
 /// Depth of the goal box behind the goal line, world units.
 constexpr float kFondoPorteria = 0.04f;
+/// Room a rod leaves between its outermost figure and a side wall when it turns back (a
+/// ball's width and a little), so that a figure never squeezes a ball against a wall; its end
+/// stops, which meet only the walls, stand that far out and are this wide, world units.
+constexpr float kHuecoTope = 2.0f * GeometriaMesa::kRadioBola + 0.01f;
+constexpr float kAnchoTope = 0.01f;
+/// The lid's underside over the table top, world units: above any ball that rolls or bounces
+/// in play and below the walls' top plus a ball, so that nothing leaves the field upwards.
+constexpr float kAlturaTapa = 0.118f;
+constexpr float kGrosorTapa = 0.05f;
+/// The catch surface: a square this wide around the table, just under its top, world units.
+constexpr float kAnchoSuelo = 40.0f;
+/// The striker's figure stands this far behind its root (along the root's −z, away from the
+/// shot), so that its front meets the back of a ball held kDistanciaDelante in front of the
+/// root: its toes at the ball, not the ball inside it.
+constexpr float kRetrasoCuerpoAtacante =
+    GeometriaMesa::kRadioBola - GeneradorAtacantes::kDistanciaDelante + kTamanoAtacante.x / 2.0f;
 
 /// The main camera: above the player's end, looking down the table towards the goal, framed so
 /// that the whole table fits a portrait screen.
@@ -64,21 +82,19 @@ struct DefinicionBarra {
     std::vector<bool> desaparece;
 };
 
-/// From the goal outwards. The rods start at the default speed in alternate directions, and
-/// their reach differs with their figures, so the gaps between them keep changing; the nearest
-/// stands clear of the power-up strip and of a ball at the feet of a striker at the front of
-/// the player's area. Only the midfield's centre figure leaves on easy: with one more gone, a
-/// steady player finds an open line so often that the clock never runs out.
+/// From the goal outwards, tuned with the built-in player over 50 seeds a difficulty
+/// (bench/match/bot-stats.sh) and the power-up boxes in play. Every rod travels (its end stops
+/// keep a ball's width from the walls, so three figures stand at most 0.15 apart); they start in
+/// alternate directions at different speeds, the defence fastest, so the gaps between them keep
+/// changing and a faster start (hard) shuts them sooner. The goalkeeper and the lone forward
+/// cover the whole mouth between them. The midfield's −z figure leaves on easy: an open side
+/// lane, not the middle, which with the middle figure gone made easy matches run on and on.
 const std::vector<DefinicionBarra>& definicionesBarras() {
     static const std::vector<DefinicionBarra> barras = {
-        {"Portero", GeometriaMesa::kXBarras[0], 0.2f, {0.0f}, {false}},
-        {"Defensa", GeometriaMesa::kXBarras[1], -0.2f, {-0.12f, 0.12f}, {false, false}},
-        {"Medios", GeometriaMesa::kXBarras[2], 0.2f, {-0.2f, 0.0f, 0.2f}, {false, true, false}},
-        {"Delanteros",
-         GeometriaMesa::kXBarras[3],
-         -0.2f,
-         {-0.2f, 0.0f, 0.2f},
-         {false, false, false}},
+        {"Portero", GeometriaMesa::kXBarras[0], 0.3f, {0.0f}, {false}},
+        {"Defensa", GeometriaMesa::kXBarras[1], -0.55f, {-0.12f, 0.12f}, {false, false}},
+        {"Medios", GeometriaMesa::kXBarras[2], 0.3f, {-0.15f, 0.0f, 0.15f}, {true, false, false}},
+        {"Delanteros", GeometriaMesa::kXBarras[3], -0.3f, {0.0f}, {false}},
     };
     return barras;
 }
@@ -133,6 +149,14 @@ void defineCapas(engine::Scene& scene) {
     mundo.setLayerCollision(capas::kBarras, capas::kMesa, false);
     mundo.setLayerCollision(capas::kBarras, capas::kGolFavor, false);
     mundo.setLayerCollision(capas::kBarras, capas::kBarras, false);
+    // The rods' stops meet the walls only, the lid meets balls only, the catch surface nothing.
+    capasEscena.define(capas::kTopeBarra, "TopeBarra");
+    capasEscena.define(capas::kSuelo, "Suelo");
+    for (int capa = 0; capa < engine::Layers::kCount; ++capa) {
+        mundo.setLayerCollision(capas::kTopeBarra, capa, capa == capas::kReboteMesa);
+        mundo.setLayerCollision(engine::Layers::kIgnoreRaycast, capa, capa == capas::kBola);
+        mundo.setLayerCollision(capas::kSuelo, capa, false);
+    }
 }
 
 /// The table top: the field, the margin under the walls and the goal's floor behind its line.
@@ -182,6 +206,28 @@ void creaParedes(engine::Scene& scene, Mesa& mesa) {
                                      pared.tamano, madera, rebote));
 }
 
+/// The lid over the field and the walls, invisible, on the layer no default ray cast meets;
+/// and the catch surface under the table top, invisible, which every ray from the camera that
+/// misses the table meets, so that a touch dragged off the table still counts as the nearest
+/// point of the player's area once clamped.
+void creaTapaYSuelo(engine::Scene& scene, Mesa& mesa) {
+    const engine::Vec3 tablero = tamanoTablero();
+    const float centroX = (GeometriaMesa::kXFondo + GeometriaMesa::kXPorteria) / 2.0f;
+    engine::GameObject& tapa = scene.createObject("Tapa");
+    tapa.setLayer(engine::Layers::kIgnoreRaycast);
+    tapa.transform().setPosition(
+        {centroX, GeometriaMesa::kAlturaMesa + kAlturaTapa + kGrosorTapa / 2.0f, 0.0f});
+    tapa.addComponent<engine::BoxCollider>().setSize({tablero.x, kGrosorTapa, tablero.z});
+    mesa.tapa = &tapa;
+
+    engine::GameObject& suelo = scene.createObject("Suelo");
+    suelo.setLayer(capas::kSuelo);
+    suelo.transform().setPosition(
+        {centroX, GeometriaMesa::kAlturaMesa - kGrosorTablero - 0.005f, 0.0f});
+    suelo.addComponent<engine::BoxCollider>().setSize({kAnchoSuelo, 0.01f, kAnchoSuelo});
+    mesa.suelo = &suelo;
+}
+
 void creaPorteria(engine::Scene& scene, Mesa& mesa) {
     // A ball that crosses the goal line meets the goal's face at once; the box fills the mouth
     // and reaches behind the walls, so that nothing slips past it.
@@ -229,6 +275,19 @@ void creaBarras(engine::Scene& scene, Mesa& mesa) {
                 objeto.setTag(Barra::kTagDesaparecer);
                 mesa.figurasDesaparecer.push_back(&objeto);
             }
+        }
+        // The end stops: they meet a wall while the outermost figure is still kHuecoTope short
+        // of it, and the rod turns back there. Made after the figures, so that a rod's first
+        // collider is a figure.
+        const auto [zMenor, zMayor] =
+            std::minmax_element(definicion.figuras.begin(), definicion.figuras.end());
+        for (float z : {*zMenor - kAnchoFigura / 2.0f - kHuecoTope - kAnchoTope / 2.0f,
+                        *zMayor + kAnchoFigura / 2.0f + kHuecoTope + kAnchoTope / 2.0f}) {
+            engine::GameObject& tope = scene.createObject("Tope", &barra.transform());
+            tope.setLayer(capas::kTopeBarra);
+            tope.transform().setPosition({definicion.x, yFigura, z});
+            tope.addComponent<engine::BoxCollider>().setSize(
+                {kFondoFigura, kAltoFigura, kAnchoTope});
         }
         mesa.barras.push_back(&barra);
     }
@@ -286,15 +345,22 @@ engine::Template& creaPlantillaAtacante(engine::Scene& scene) {
     engine::GameObject& raiz = plantilla.root();
     // No collider: the striker stands over its own ball and must not stop it, nor catch the
     // rays that find the table point under the touch. The root stands at the figure's feet; the
-    // figure faces the goal (−x), where an unaimed shot goes.
+    // figure faces the root's +z, which the spawner's object turns to the goal (−x) and the aim
+    // turns with the shot, and stands back from the root by kRetrasoCuerpoAtacante, so that the
+    // ball held in front of the root touches its toes.
     const engine::Vec3 tamano = kTamanoAtacante;
     engine::GameObject& dibujo = scene.createObject("Dibujo", &raiz.transform());
-    dibujo.transform().setLocalPosition({0.0f, tamano.y / 2.0f, 0.0f});
-    assets::vistefigura(scene, dibujo, tamano, assets::equipacionAtacante(), false);
-    raiz.addComponent<engine::Animator>().controller =
-        encogeFigura(GeneradorAtacantes::kParametroDesaparece,
-                     static_cast<float>(GeneradorAtacantes::kSegundosQuitarAtacante),
-                     dibujo.transform().localPosition());
+    dibujo.transform().setLocalPosition({0.0f, tamano.y / 2.0f, -kRetrasoCuerpoAtacante});
+    dibujo.transform().setLocalEulerAngles({0.0f, -90.0f, 0.0f});
+    assets::vistefigura(scene, dibujo, tamano, assets::equipacionAtacante(), true);
+    auto controlador = encogeFigura(GeneradorAtacantes::kParametroDesaparece,
+                                    static_cast<float>(GeneradorAtacantes::kSegundosQuitarAtacante),
+                                    dibujo.transform().localPosition());
+    // The kick: the disappearing starts on the frame of the shot.
+    const engine::AudioClipRef chut = assets::clip(assets::Sonido::Chut);
+    controlador->states[1].clip.events.push_back(
+        {0.0f, [chut](engine::GameObject& objeto) { ReproduceEfecto(objeto.scene(), chut); }});
+    raiz.addComponent<engine::Animator>().controller = controlador;
     return plantilla;
 }
 
@@ -302,10 +368,10 @@ engine::Template& creaPlantillaBola(engine::Scene& scene, const engine::Template
     engine::Template& plantilla = scene.createTemplate("Bola");
     engine::GameObject& raiz = plantilla.root();
     raiz.setLayer(capas::kBola);
-    // The ball rolls on a level table: gravity would only pull a ball at the striker's feet,
-    // which passes through everything until it is shot, down through the table top.
+    // Gravity keeps a bounced ball on the table; the spawner turns it off for a ball held at
+    // the striker's feet, which passes through everything until it is shot.
     auto& cuerpo = raiz.addComponent<engine::Rigidbody>();
-    cuerpo.setUseGravity(false);
+    cuerpo.setUseGravity(true);
     cuerpo.setMass(0.03f);
     cuerpo.setDrag(0.15f);
     cuerpo.setAngularDrag(0.5f);
@@ -342,13 +408,28 @@ engine::Template& creaPlantillaBola(engine::Scene& scene, const engine::Template
 engine::Template& creaPlantillaFlecha(engine::Scene& scene) {
     engine::Template& plantilla = scene.createTemplate("Flecha");
     // The spawner turns the arrow to face away from the shot; the picture, a child turned half
-    // a turn, points along the shot. It grows along z with the charge.
+    // a turn, points along the shot. It grows along z with the charge, from a base and a head
+    // that show beyond the ball from the press on. The fill is the first sprite (the spawner
+    // tints it at full charge); a white outline drawn under it keeps the dark tint readable on
+    // the green.
+    const float lead = GeometriaMesa::kRadioBola + 0.012f;
     engine::GameObject& dibujo = scene.createObject("DibujoFlecha", &plantilla.root().transform());
     dibujo.transform().setLocalEulerAngles({0.0f, 180.0f, 0.0f});
     auto& sprite = dibujo.addComponent<engine::SpriteRenderer>();
     sprite.shape = engine::SpriteShape::Arrow;
     sprite.size = {0.035f, 0.11f};
-    sprite.color = {1.0f, 0.9f, 0.2f, 0.9f};
+    sprite.lead = lead;
+    sprite.fixedLength = 0.04f;
+    sprite.color = {1.0f, 0.9f, 0.2f, 1.0f};
+    sprite.sortingOrder = 1;
+    engine::GameObject& contorno = scene.createObject("ContornoFlecha", &dibujo.transform());
+    auto& borde = contorno.addComponent<engine::SpriteRenderer>();
+    borde.shape = engine::SpriteShape::Arrow;
+    borde.size = {0.035f + 0.016f, 0.11f};
+    borde.lead = lead - 0.008f;
+    borde.fixedLength = 0.04f + 0.016f;
+    borde.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    borde.sortingOrder = 0;
     return plantilla;
 }
 
@@ -418,6 +499,7 @@ Mesa construyeMesaSinGenerador(engine::Scene& scene) {
     creaTablero(scene, mesa);
     creaParedes(scene, mesa);
     creaPorteria(scene, mesa);
+    creaTapaYSuelo(scene, mesa);
     creaBarras(scene, mesa);
     visteMesa(scene, mesa);
 
@@ -437,6 +519,7 @@ Mesa construyeMesaSinGenerador(engine::Scene& scene) {
 Mesa construyeMesa(engine::Scene& scene) {
     Mesa mesa = construyeMesaSinGenerador(scene);
     engine::GameObject& objetoGenerador = scene.createObject("GeneradorAtacantes");
+    objetoGenerador.transform().setEulerAngles({0.0f, mesa.giroGenerador, 0.0f});
     auto& generador = objetoGenerador.addComponent<GeneradorAtacantes>();
     generador.atacante = mesa.atacante;
     generador.ball = mesa.bola;

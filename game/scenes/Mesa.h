@@ -25,14 +25,19 @@ class Barra;
 class GeneradorAtacantes;
 
 /// Layer indices the table defines (by name: "Mesa", "Barras", "ReboteMesa", "GolFavor",
-/// "Bola"). Other builders may define further layers from kPrimeraCapaLibre on.
+/// "Bola", "TopeBarra", "Suelo"; the lid is on the engine's "Ignore Raycast"). Other builders
+/// may define further layers from kPrimeraCapaLibre on.
 namespace capas {
 inline constexpr int kMesa = 8;
 inline constexpr int kBarras = 9;
 inline constexpr int kReboteMesa = 10;
 inline constexpr int kGolFavor = 11;
 inline constexpr int kBola = 12;
-inline constexpr int kPrimeraCapaLibre = 13;
+/// The rods' end stops: they meet only the rebound walls.
+inline constexpr int kTopeBarra = 13;
+/// The catch surface under and around the table: met by ray casts, touched by nothing.
+inline constexpr int kSuelo = 14;
+inline constexpr int kPrimeraCapaLibre = 15;
 }  // namespace capas
 
 struct Mesa {
@@ -42,6 +47,11 @@ struct Mesa {
     engine::GameObject* porteria = nullptr;
     /// The rebound walls (layer "ReboteMesa"), sides and ends.
     std::vector<engine::GameObject*> paredes;
+    /// The lid over the field that keeps a ball from leaving it upwards (it meets balls only,
+    /// and no default ray cast), and the catch surface that every ray from above meets, so
+    /// that a touch off the table still finds a point.
+    engine::GameObject* tapa = nullptr;
+    engine::GameObject* suelo = nullptr;
     /// The rods, from the goal outwards; each carries a Barra and an Animator, and its figures
     /// as children (layer "Barras").
     std::vector<engine::GameObject*> barras;
@@ -55,6 +65,9 @@ struct Mesa {
     engine::Template* bola = nullptr;
     engine::Template* flecha = nullptr;
     engine::Template* fuegoArtificial = nullptr;
+    /// The turn about y (degrees) of a striker spawner's object, which its strikers take when
+    /// placed: facing the goal (−x), so that the body stands behind its ball before any aim.
+    float giroGenerador = -90.0f;
     /// The centre of the field, where extra balls start (ball height).
     engine::Vec3 centroCampo{0.0f};
     /// Where a main camera sits and what it looks at to frame the table on a portrait screen

@@ -121,8 +121,9 @@ engine::Template& creaCajaPuntos(engine::Scene& scene) {
 
 engine::Template& creaCajaSegundos(engine::Scene& scene) {
     engine::Template& plantilla = scene.createTemplate(kSegundos.nombre);
-    creaCaja<PowerUpSegundos>(scene, plantilla, kSegundos);
-    creaEtiqueta(scene, plantilla.root(), "", kSegundos.colorEtiqueta);  // the box writes "+15''"
+    creaCaja<PowerUpSegundos>(scene, plantilla, kSegundos).segundosAgregar =
+        powerups::kSegundosCaja;
+    creaEtiqueta(scene, plantilla.root(), "", kSegundos.colorEtiqueta);  // the box writes "+5''"
     return plantilla;
 }
 

@@ -215,13 +215,16 @@ std::vector<BotJugador::BarraVista> BotJugador::miraBarras(engine::Scene& scene)
     for (Barra* barra : scene.findObjectsOfType<Barra>()) {
         BarraVista vista;
         vista.velocidad = barra->enabled() ? barra->velocidadBarra : 0.0f;
+        // The rod turns back where its outermost collider (a figure, or an end stop that only
+        // the walls feel) meets a wall; only the figures stand in a ball's way.
         float zMin = 1e9f, zMax = -1e9f;
-        for (const engine::BoxCollider* figura :
+        for (const engine::BoxCollider* colisionador :
              barra->gameObject().getComponentsInChildren<engine::BoxCollider>()) {
-            const engine::Bounds b = figura->bounds();
-            vista.figuras.push_back({b.min().x, b.max().x, b.min().z, b.max().z});
+            const engine::Bounds b = colisionador->bounds();
             zMin = std::min(zMin, b.min().z);
             zMax = std::max(zMax, b.max().z);
+            if (scene.layers().name(colisionador->gameObject().layer()) == "Barras")
+                vista.figuras.push_back({b.min().x, b.max().x, b.min().z, b.max().z});
         }
         if (vista.figuras.empty())
             continue;

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/table/Ball.h"
@@ -55,6 +56,9 @@ void GeneradorAtacantesBase::ColocaAtacante(engine::Vec3 posicion) {
     colisionadorBola = cloneBall->getComponent<engine::SphereCollider>();
     if (colisionadorBola)
         colisionadorBola->setTrigger(true);
+    // A trigger would fall through the table: the held ball floats until it is shot.
+    if (auto* cuerpo = cloneBall->getComponent<engine::Rigidbody>())
+        cuerpo->setUseGravity(false);
 }
 
 bool GeneradorAtacantesBase::Apunta(float z, float zClick) {
@@ -104,6 +108,11 @@ void GeneradorAtacantesBase::LanzaBola() {
     bolaPegadoCuerpo = false;
     if (colisionadorBola)
         colisionadorBola->setTrigger(false);
+    // Solid again, the ball feels gravity, which keeps a bounced ball on the table.
+    if (cloneBall) {
+        if (auto* cuerpo = cloneBall->getComponent<engine::Rigidbody>())
+            cuerpo->setUseGravity(true);
+    }
     puedesHacerClick = false;
 }
 

@@ -99,7 +99,7 @@ class GeneradorAtacantesBase : public engine::Component {
 
     /// Makes the striker at `posicion`, the ball at its feet (kSeparacionBola along −x) and the
     /// arrow flat and hidden, all with this object's rotation as its children; the attached
-    /// ball becomes a trigger, so that it touches nothing until it is shot.
+    /// ball becomes a trigger without gravity, so that it touches nothing until it is shot.
     void ColocaAtacante(engine::Vec3 posicion);
     /// One held frame of a touch now at `z`, pressed at `zClick`: turns the striker, puts the
     /// arrow and the ball kDistanciaDelante in front of it, refreshes posicionDisparo and
@@ -108,7 +108,8 @@ class GeneradorAtacantesBase : public engine::Component {
     /// caller gives the arrow its colour.
     bool Apunta(float z, float zClick);
     /// The shot's common part: the ball gets VectorDisparo, the charge empties, the arrow is
-    /// destroyed, the ball is freed and made solid, and touches stop (puedesHacerClick).
+    /// destroyed, the ball is freed and made solid with gravity, and touches stop
+    /// (puedesHacerClick).
     void LanzaBola();
     /// The arrow's sprite (the first on the arrow or its descendants), or nullptr.
     engine::SpriteRenderer* spriteFlecha() const;

@@ -7,8 +7,8 @@
 //   The table top's surface is at y = kAlturaMesa; a ball of radius kRadioBola rests with its
 //   centre at kYBola.
 //   The playing field is x in [kXPorteria, kXFondo], z in [-kMitadAncho, kMitadAncho], walled on
-//   both z sides and both ends; the goal mouth is |z| <= kMitadPorteria at x = kXPorteria (about
-//   a third of the width).
+//   both z sides and both ends; the goal mouth is |z| <= kMitadPorteria at x = kXPorteria (two
+//   fifths of the width).
 //   The player's area, where strikers stand, is x in [kXMinAreaJugador, kXMaxAreaJugador],
 //   z in [kZMinAreaJugador, kZMaxAreaJugador].
 //   The rods stand at kXBarras, between the goal and x = kXBarraMasCercana, leaving the strip
@@ -29,7 +29,7 @@ struct GeometriaMesa {
     /// Half the inner width, from the middle to either side wall.
     static constexpr float kMitadAncho = 0.33f;
     /// Half the width of the goal mouth.
-    static constexpr float kMitadPorteria = 0.11f;
+    static constexpr float kMitadPorteria = 0.13f;
 
     /// The player's area: where a striker may stand and where a touch aims from.
     static constexpr float kXMinAreaJugador = -0.1f;

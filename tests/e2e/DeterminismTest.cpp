@@ -37,8 +37,8 @@ TEST(Determinism, ASeededBotMatchGivesTheGoldenResultLineAndTrace) {
     // The match as README's example runs it, with a fresh preferences file and the game's own
     // settings.
     constexpr const char* kResultLine =
-        "score 330 goals 0 shots 7 frames 2135 game_seconds 35.58\n";
-    constexpr const char* kTraceDigest = "0x5c3a30f29c12aff1";
+        "score 1188 goals 2 shots 28 frames 7686 game_seconds 128.10\n";
+    constexpr const char* kTraceDigest = "0x1d3a81734306b056";
 
     Folder folder;
     const std::string trace = folder.file("trace.jsonl");

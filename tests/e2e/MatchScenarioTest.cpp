@@ -51,8 +51,8 @@ struct Tiro {
 };
 
 /// Builds "Juego" in this process with the run's seed and preferences, reads the first
-/// striker's spot and the camera, and aims from the striker at the middle of the goal.
-Tiro calculaTiro() {
+/// striker's spot and the camera, and aims from the striker at the goal line's point `zPorteria`.
+Tiro calculaTiro(float zPorteria) {
     prueba::EscenaPrueba e(kSemilla);
     e.prefs.setInt("dificultad_actual", 1);
     e.prefs.setInt("gdpr_respuesta", 2);
@@ -76,7 +76,7 @@ Tiro calculaTiro() {
             // The striker faces (sin θ, 0, cos θ); a slide of diferenciaMaximaZRotacion turns
             // it by 90° from −x.
             const float dx = GeometriaMesa::kXPorteria - atacante.x;
-            const float dz = 0.0f - atacante.z;
+            const float dz = zPorteria - atacante.z;
             const float theta = std::atan2(dx, dz) * engine::kRadToDeg;
             const float slide = (theta + 90.0f) / 90.0f * generador->diferenciaMaximaZRotacion;
             // Press and slide on the table away from the striker, where the ray meets the top.
@@ -166,22 +166,28 @@ int entero(const json& etiqueta) {
 }
 
 TEST(MatchScenario, OneScriptedShotScoresAndTheMatchEndsOnTheGameOverScreen) {
-    const Tiro tiro = calculaTiro();
-    ASSERT_FALSE(HasFailure());
-
-    // The whistle comes 2 s in; the shot is held past the full charge of 1 s.
+    // The whistle comes 2 s in; the shot is held past the full charge of 1 s. The middle of
+    // the goal first, then either side of the figures that guard it.
     const double sujeta = 1.2;
     double pulsaEn = -1.0;
-    for (double t = 2.3; t < 6.0 && pulsaEn < 0.0; t += 0.3) {
-        const Corrida prueba = juega(tiro, t, sujeta, t + sujeta + 4.0, "prueba");
-        ASSERT_EQ(prueba.estado, 0);
-        if (!prueba.sonidos("gol").empty())
-            pulsaEn = t;
+    Tiro tiro{};
+    for (float zPorteria : {0.0f, 0.065f, -0.065f, 0.035f, -0.035f}) {
+        tiro = calculaTiro(zPorteria);
+        ASSERT_FALSE(HasFailure());
+        for (double t = 2.3; t < 6.0 && pulsaEn < 0.0; t += 0.3) {
+            const Corrida prueba = juega(tiro, t, sujeta, t + sujeta + 4.0, "prueba");
+            ASSERT_EQ(prueba.estado, 0);
+            if (!prueba.sonidos("gol").empty())
+                pulsaEn = t;
+        }
+        if (pulsaEn >= 0.0)
+            break;
     }
     ASSERT_GE(pulsaEn, 0.0) << "no kick-off time scored with the aimed shot";
 
-    // Long enough for 40 s on the clock and the game-over screen, whose button starts a match.
-    const double otraPartidaEn = 55.0;
+    // Long enough for the match's 105 s and a goal's 3 on the clock and the game-over screen,
+    // whose button starts a match.
+    const double otraPartidaEn = 120.0;
     const Corrida c = juega(tiro, pulsaEn, sujeta, otraPartidaEn + 1.0, "partida", otraPartidaEn);
     ASSERT_EQ(c.estado, 0);
     ASSERT_FALSE(c.traza.empty());
@@ -202,16 +208,16 @@ TEST(MatchScenario, OneScriptedShotScoresAndTheMatchEndsOnTheGameOverScreen) {
     const double tGol = goles[0]["t"].get<double>();
     EXPECT_GT(tGol, pulsaEn + sujeta);
 
-    // The clock: 30 at kick-off, one down per tick, ten up at the goal, warnings from 5 to 1,
+    // The clock: 105 at kick-off, one down per tick, three up at the goal, warnings from 5 to 1,
     // 0 with the game-over sound.
     const auto reloj = c.etiqueta("TextoCuentaAtras", tPantallaFin);
     ASSERT_GE(reloj.size(), 3u);
-    EXPECT_EQ(entero(reloj.front()), 30);
+    EXPECT_EQ(entero(reloj.front()), 105);
     int subidas = 0;
     for (std::size_t i = 1; i < reloj.size(); ++i) {
         const int antes = entero(reloj[i - 1]);
         const int ahora = entero(reloj[i]);
-        if (ahora == antes + 10 - 1 || ahora == antes + 10) {
+        if (ahora == antes + 3 - 1 || ahora == antes + 3) {
             ++subidas;
             EXPECT_GE(reloj[i]["t"].get<double>(), tGol);
         } else if (ahora != antes) {
@@ -224,7 +230,7 @@ TEST(MatchScenario, OneScriptedShotScoresAndTheMatchEndsOnTheGameOverScreen) {
     const auto finReloj = c.sonidos("gameover");
     ASSERT_EQ(finReloj.size(), 1u);
 
-    // The score: 3 points each half second, 100 at the goal; the pop-ups "+10" then "+100".
+    // The score: 3 points each half second, 100 at the goal; the pop-ups "+3" then "+100".
     const auto marcador = c.etiqueta("TextoPuntuacion", tPantallaFin);
     ASSERT_GE(marcador.size(), 2u);
     EXPECT_EQ(entero(marcador.front()), 0);
@@ -241,7 +247,7 @@ TEST(MatchScenario, OneScriptedShotScoresAndTheMatchEndsOnTheGameOverScreen) {
     const auto masPuntos = c.etiqueta("EtiquetaPuntos", tPantallaFin);
     ASSERT_EQ(masSegundos.size(), 1u);
     ASSERT_EQ(masPuntos.size(), 1u);
-    EXPECT_EQ(masSegundos[0]["text"], "+10");
+    EXPECT_EQ(masSegundos[0]["text"], "+3");
     EXPECT_EQ(masPuntos[0]["text"], "+100");
     EXPECT_NEAR(masPuntos[0]["t"].get<double>(), tGol, 1e-9);
 

@@ -8,9 +8,12 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Template.h"
 #include "engine/input/Input.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "game/ads/Anuncios.h"
 #include "game/core/CuentaAtras.h"
 #include "game/core/EscenaPrueba.h"
@@ -19,7 +22,10 @@
 #include "game/menus/LevelLoader.h"
 #include "game/menus/MusicPlayer.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scores/ScoreFinal.h"
 #include "game/striker/GeneradorAtacantes.h"
+#include "game/table/Ball.h"
+#include "game/table/GeometriaMesa.h"
 
 namespace volandra {
 namespace {
@@ -106,6 +112,46 @@ TEST(MatchScene, AtTheEndTheCameraRisesOverTwoSecondsAndAnAnimatorSwitchedOffKee
     // Still looking down the table towards the goal, at the −x end.
     EXPECT_LT(camara->gameObject().transform().forward().x, 0.0f);
     EXPECT_LT(camara->gameObject().transform().forward().y, 0.0f);
+}
+
+TEST(MatchScene, AGoalAfterTheEndPlaysButAddsNothingSoTheGameOverScreenShowsTheLastLabel) {
+    EscenaJuego e;
+    engine::Scene& s = *e.scene;
+    for (int i = 0; i < 30; ++i)  // past the whistle
+        s.runFrame(0.1);
+    s.findObjectOfType<CuentaAtras>()->restaSegundos(1000);
+    s.runFrame(0.1);
+    ASSERT_TRUE(s.findObjectOfType<MotorJuegos>()->nivelAcabado);
+    const Puntuacion* marcador = s.findObjectOfType<Puntuacion>();
+    const std::string ultimaEtiqueta = marcador->puntuacionTexto->text;
+    ASSERT_EQ(ultimaEtiqueta, std::to_string(marcador->DamePuntuacion()));
+
+    // A ball still rolling into the goal in the seconds before the game-over screen.
+    const auto* generador = s.findObjectOfType<GeneradorAtacantes>();
+    engine::GameObject& bola = s.instantiate(
+        *generador->ball, {GeometriaMesa::kXPorteria + 0.045f, GeometriaMesa::kYBola, 0.06f},
+        engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    bola.getComponent<Ball>()->daleVelocidad({-1.0f, 0.0f, 0.0f});
+    const std::size_t sonidosAntes = e.trace.eventsOf("sound").size();
+    for (int i = 0; i < 25; ++i)
+        s.runFrame(0.02);
+    const auto sonidos = e.trace.eventsOf("sound");
+    int golesSonados = 0;
+    for (std::size_t i = sonidosAntes; i < sonidos.size(); ++i)
+        golesSonados += sonidos[i]["clip"] == "gol";
+    EXPECT_EQ(golesSonados, 1) << "the goal still sounds";
+    EXPECT_NE(s.find("FuegoArtificial"), nullptr) << "and still burns its fireworks";
+    EXPECT_EQ(marcador->puntuacionTexto->text, ultimaEtiqueta);
+    EXPECT_EQ(s.find("EtiquetaPuntos"), nullptr) << "no +100 shows";
+
+    for (int i = 0; i < 60 && s.sceneManager().activeSceneName() != "GameOver"; ++i)
+        s.runFrame(0.1);
+    ASSERT_EQ(s.sceneManager().activeSceneName(), "GameOver");
+    s.runFrame(0.1);
+    const ScoreFinal* final = s.findObjectOfType<ScoreFinal>();
+    ASSERT_NE(final, nullptr);
+    ASSERT_NE(final->puntuacionFinal, nullptr);
+    EXPECT_EQ(final->puntuacionFinal->text, "Score: " + ultimaEtiqueta);
 }
 
 }  // namespace

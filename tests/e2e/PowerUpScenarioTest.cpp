@@ -286,19 +286,21 @@ TEST(PowerUpScenario, ScriptedShotsTakeAPointsAndASecondsBoxAndTheFinalScoreHold
             << salto << " " << saltoMismo;
         if (caja == "CajaSegundos") {
             EXPECT_EQ(puntos, 50);
-            EXPECT_EQ(golpe["seconds"], 15);
+            // The match's seconds box (the scene's value, not the component's default).
+            constexpr int kSegundosCaja = 5;
+            EXPECT_EQ(golpe["seconds"], kSegundosCaja);
             bool popUpSegundos = false;
             for (const json& e : masSegundos)
-                popUpSegundos = popUpSegundos ||
-                                (std::abs(e["t"].get<double>() - t) < 1e-9 && e["text"] == "+15");
+                popUpSegundos = popUpSegundos || (std::abs(e["t"].get<double>() - t) < 1e-9 &&
+                                                  e["text"] == "+" + std::to_string(kSegundosCaja));
             EXPECT_TRUE(popUpSegundos);
             int subida = 0;
             for (std::size_t i = 1; i < relojLabel.size(); ++i) {
                 const int d = entero(relojLabel[i]) - entero(relojLabel[i - 1]);
-                if (d >= 14 && relojLabel[i]["t"].get<double>() >= t)
+                if (d >= kSegundosCaja - 1 && relojLabel[i]["t"].get<double>() >= t)
                     subida = subida ? subida : d;
             }
-            EXPECT_TRUE(subida == 15 || subida == 14) << subida;
+            EXPECT_TRUE(subida == kSegundosCaja || subida == kSegundosCaja - 1) << subida;
         }
     }
     EXPECT_EQ(vistas, kCajasBuscadas);

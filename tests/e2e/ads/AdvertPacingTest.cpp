@@ -28,11 +28,11 @@ TEST(AdvertPacing, OneInterstitialInARunOfMatchesOnceTheIntervalHasPassed) {
     {
         // Nobody plays; a second after each match's game-over screen appears, another starts.
         std::ofstream script(dir / "input.txt");
-        for (int t = 34; t < 400; ++t)
+        for (int t = 34; t < 445; ++t)
             script << t << " click BotonJugar\n";
     }
     std::ostringstream command;
-    command << VOLANDRA_BIN_DIR "/volandra-headless --quiet --scene Juego --dt 0.02 --seconds 400"
+    command << VOLANDRA_BIN_DIR "/volandra-headless --quiet --scene Juego --dt 0.02 --seconds 445"
             << " --input " << (dir / "input.txt") << " --prefs " << (dir / "prefs.sqlite")
             << " --trace " << (dir / "trace.jsonl");
     ASSERT_EQ(std::system(command.str().c_str()), 0);
@@ -53,14 +53,15 @@ TEST(AdvertPacing, OneInterstitialInARunOfMatchesOnceTheIntervalHasPassed) {
         if (what == "interstitial_show" || what == "video_show")
             shown.push_back(event["t"].get<double>());
     }
-    ASSERT_GE(matches, 9) << "the run should reach well past the interval";
-    ASSERT_GE(bannersGone.size(), 8u);
+    // An idle match lasts about 110 s: three ends, the second the first whose advert moment
+    // falls past 225 s, the third within 225 s of that advert.
+    ASSERT_GE(matches, 4) << "the run should reach well past the interval";
+    ASSERT_GE(bannersGone.size(), 3u);
     ASSERT_EQ(shown.size(), 1u) << "one advert in the run";
-    // The advert comes at the end of the first match that ends past 225 s, 3 s after that
-    // match's banner went.
+    // The advert comes 3 s after a match's banner went, at the first such moment past 225 s.
     double endOfThatMatch = -1.0;
     for (double t : bannersGone) {
-        if (t > 225.0) {
+        if (t + 3.0 > 225.0) {
             endOfThatMatch = t;
             break;
         }

@@ -44,7 +44,7 @@ std::vector<json> jsonLines(const fs::path& file) {
 int playMatch(const std::string& environment, const std::string& arguments, const fs::path& trace) {
     std::ostringstream command;
     command << environment << " " VOLANDRA_BIN_DIR "/volandra-headless --quiet --scene Juego"
-            << " --dt 0.02 --seconds 60 --pref dificultad_actual=1 --pref gdpr_respuesta=2"
+            << " --dt 0.02 --seconds 120 --pref dificultad_actual=1 --pref gdpr_respuesta=2"
             << " --pref numero_ejecuciones=4 --trace " << trace << " " << arguments;
     return std::system(command.str().c_str());
 }

@@ -97,15 +97,15 @@ TEST(OnlineScores, ABotMatchSendsItsScoreAndSeesTheTableAndItsPosition) {
     ScoreServer server(folder);
     ASSERT_FALSE(server.base().empty()) << server.errors();
     {
-        // Two players already on the table, between the two runs' scores (230 and 330).
+        // Two players already on the table, between the two runs' scores (1188 and 1255).
         engine::CurlHttpClient http;
-        ASSERT_TRUE(addScore(http, server.base(), "Zoe", 300));
-        ASSERT_TRUE(addScore(http, server.base(), "Max", 250));
+        ASSERT_TRUE(addScore(http, server.base(), "Zoe", 1250));
+        ASSERT_TRUE(addScore(http, server.base(), "Max", 1200));
     }
 
     const std::string name = "Ana & ñ 😀";
-    const MatchRun first = playAndSend(folder, server.base(), 1, name);
-    EXPECT_EQ(first.result.rfind("score 230 ", 0), 0u) << first.result;
+    const MatchRun first = playAndSend(folder, server.base(), 7, name);
+    EXPECT_EQ(first.result.rfind("score 1188 ", 0), 0u) << first.result;
     // The add answered, then the table and the position.
     std::vector<std::string> answered;
     for (const json& e : runner_test::ofKind(first.trace, "http"))
@@ -114,16 +114,16 @@ TEST(OnlineScores, ABotMatchSendsItsScoreAndSeesTheTableAndItsPosition) {
     EXPECT_EQ(answered, (std::vector<std::string>{"/scores/display_medi", "/scores/addscore.php",
                                                   "/scores/display_medi", "/scores/myposition.p"}));
     EXPECT_EQ(lastLabel(first.trace, "TextoNombres"), "Zoe\nMax\n" + name + "\n");
-    EXPECT_EQ(lastLabel(first.trace, "TextoPuntuaciones"), "300\n250\n230\n");
+    EXPECT_EQ(lastLabel(first.trace, "TextoPuntuaciones"), "1250\n1200\n1188\n");
     EXPECT_EQ(lastLabel(first.trace, "TextoIndicePropio"), "3");
     EXPECT_EQ(lastLabel(first.trace, "TextoNombrePropio"), name);
-    EXPECT_EQ(lastLabel(first.trace, "TextoPuntuacionPropia"), "230");
+    EXPECT_EQ(lastLabel(first.trace, "TextoPuntuacionPropia"), "1188");
 
-    const MatchRun second = playAndSend(folder, server.base(), 7, "Eva");
-    EXPECT_EQ(second.result.rfind("score 330 ", 0), 0u) << second.result;
+    const MatchRun second = playAndSend(folder, server.base(), 2, "Eva");
+    EXPECT_EQ(second.result.rfind("score 1255 ", 0), 0u) << second.result;
     EXPECT_EQ(lastLabel(second.trace, "TextoIndicePropio"), "1");
     EXPECT_EQ(lastLabel(second.trace, "TextoNombres"), "Eva\nZoe\nMax\n" + name + "\n");
-    EXPECT_EQ(lastLabel(second.trace, "TextoPuntuacionMaxima"), "Max Score: 330");
+    EXPECT_EQ(lastLabel(second.trace, "TextoPuntuacionMaxima"), "Max Score: 1255");
 }
 
 }  // namespace

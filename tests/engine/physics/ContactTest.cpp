@@ -161,6 +161,40 @@ TEST(Contact, LayersLeftOutOfTheMatrixPassThrough) {
     EXPECT_TRUE(c.log.saw("physics: unknown layer in the collision matrix: 'NoExiste'"));
 }
 
+TEST(Contact, AChildOnALayerLeftOutOfTheMatrixDoesNotPushWhatItsSiblingsMeet) {
+    // A rod with a figure (meets balls) and an end stop (meets walls only), one compound body:
+    // the stop sweeps through a ball at rest, the figure then pushes it.
+    PhysicsTestContext c;
+    c.box("Mesa", kTable, {0.0f, -0.025f, 0.0f}, {2.0f, 0.05f, 2.0f});
+    for (int layer = 0; layer < engine::Layers::kCount; ++layer)
+        c.world().setLayerCollision(kGhost, layer, layer == kWall);
+    c.world().setLayerCollision(kRod, kTable, false);
+    engine::GameObject& rod = c.scene.createObject("Barra");
+    rod.setLayer(kRod);
+    rod.transform().setPosition({0.0f, 0.05f, 0.0f});
+    auto& body = rod.addComponent<engine::Rigidbody>();
+    body.setKinematic(true);
+    body.setUseGravity(false);
+    c.box("Figura", kRod, {0.0f, 0.05f, 0.0f}, {0.024f, 0.1f, 0.05f}, 0.0f, &rod.transform());
+    c.box("Tope", kGhost, {0.0f, 0.05f, 0.2f}, {0.024f, 0.1f, 0.01f}, 0.0f, &rod.transform());
+    engine::GameObject& ball = c.ball("Bola", {0.0f, 0.02f, 0.3f}, 0.02f);
+    c.frames(20);  // at rest on the table
+    const engine::Vec3 reposo = ball.transform().position();
+    // The stop passes through the ball's place while the figure is still short of it.
+    for (int frame = 0; frame < 12; ++frame) {
+        rod.transform().translate({0.0f, 0.0f, 0.01f});
+        c.frames(1);
+    }
+    EXPECT_NEAR(ball.transform().position().z, reposo.z, 1e-3f) << "the stop went through";
+    EXPECT_EQ(c.count("Bola", "enter", "Tope"), 0);
+    for (int frame = 0; frame < 20; ++frame) {
+        rod.transform().translate({0.0f, 0.0f, 0.01f});
+        c.frames(1);
+    }
+    EXPECT_GT(ball.transform().position().z, reposo.z + 0.02f) << "the figure pushed";
+    EXPECT_GE(c.count("Bola", "enter", "Figura"), 1);
+}
+
 TEST(Contact, ObjectsLeavingTheWorldGetNoFurtherNotifications) {
     PhysicsTestContext c;
     c.box("Mesa", kTable, {0.0f, -0.025f, 0.0f}, {1.0f, 0.05f, 1.0f});

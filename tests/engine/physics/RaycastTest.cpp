@@ -114,6 +114,21 @@ TEST(Raycast, MaskTriggersAndDistanceChooseWhatIsMet) {
     EXPECT_EQ(sensor->rigidbody, trigger.getComponent<engine::Rigidbody>());
 }
 
+TEST(Raycast, TheIgnoreRaycastLayerIsLeftOutUnlessTheMaskNamesIt) {
+    // A lid over the table stops balls but not the rays that find the table under a touch.
+    PhysicsTestContext c;
+    c.box("Mesa", kTable, {0.0f, -0.05f, 0.0f}, {1.0f, 0.1f, 1.0f});
+    c.box("Tapa", engine::Layers::kIgnoreRaycast, {0.0f, 0.3f, 0.0f}, {1.0f, 0.02f, 1.0f});
+    EXPECT_EQ(c.scene.layers().name(engine::Layers::kIgnoreRaycast), "Ignore Raycast");
+    const auto byDefault = c.world().raycast({0, 1, 0}, {0, -1, 0});
+    ASSERT_TRUE(byDefault);
+    EXPECT_EQ(byDefault->collider->gameObject().name(), "Mesa");
+    const auto named =
+        c.world().raycast({0, 1, 0}, {0, -1, 0}, engine::kInfiniteDistance, engine::kAllLayers);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->collider->gameObject().name(), "Tapa");
+}
+
 TEST(Raycast, BadRaysMeetNothingAndRaysStartingInsideIgnoreTheirCollider) {
     PhysicsTestContext c;
     c.box("Mesa", kTable, {0.0f, -0.05f, 0.0f}, {1.0f, 0.1f, 1.0f});

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,6 +140,36 @@ TEST(MatchFrame, FieldInTheMiddleAndTheScoreInTheUpperLeft) {
         }
     }
     EXPECT_GT(white, 60);
+}
+
+TEST(MatchFrame, TheAimingArrowShowsOneFrameAfterThePress) {
+    // A press on the table 2.5 s in (after the whistle); the frame before it and the one after.
+    const fs::path dir = fs::temp_directory_path() / ("volandra_arrow_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string script = (dir / "press.txt").string();
+    std::ofstream(script) << "2.5 press 270 210\n";
+    auto yellow = [](const Shot& shot) {
+        int n = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const Shot::Pixel p = shot.at(x, y);
+                n += p.r > 200 && p.g > 170 && p.b < 110;
+            }
+        return n;
+    };
+    const std::vector<std::string> common = {
+        "--scene", "Juego",  "--size",           "540x960", "--input",
+        script,    "--pref", "gdpr_respuesta=1", "--pref",  "dificultad_actual=1"};
+    std::vector<std::string> before = common, after = common;
+    before.insert(before.end(), {"--after", "2.48"});
+    after.insert(after.end(), {"--after", "2.5167"});
+    const Shot sinFlecha = screenshot(before);
+    const Shot conFlecha = screenshot(after);
+    fs::remove_all(dir);
+    ASSERT_EQ(sinFlecha.status, 0) << sinFlecha.error;
+    ASSERT_EQ(conFlecha.status, 0) << conFlecha.error;
+    EXPECT_EQ(yellow(sinFlecha), 0) << "nothing on the field is the arrow's yellow";
+    EXPECT_GT(yellow(conFlecha), 20) << "the arrow's base and head show beyond the ball at once";
 }
 
 TEST(MatchFrame, BadArgumentsFailWithOneLineAndWriteNothing) {

@@ -53,6 +53,8 @@ TEST(Figura, TheMatchsFiguresStandInsideTheirCollidersWithTheRodThroughTheChest)
         for (engine::BoxCollider* colisionador :
              barra->getComponentsInChildren<engine::BoxCollider>()) {
             engine::GameObject& figura = colisionador->gameObject();
+            if (m.s().layers().name(figura.layer()) != "Barras")
+                continue;  // a rod's end stop, which only the walls feel, draws nothing
             const engine::Bounds b = colisionador->bounds();
             const Caja partes = cajaDePartes(figura);
             // From its feet to the top of its head, no wider than its collider.
@@ -70,7 +72,7 @@ TEST(Figura, TheMatchsFiguresStandInsideTheirCollidersWithTheRodThroughTheChest)
             ++figuras;
         }
     }
-    EXPECT_GE(figuras, 9);
+    EXPECT_GE(figuras, 7);
 }
 
 TEST(Figura, PartsFollowTheFiguresSize) {

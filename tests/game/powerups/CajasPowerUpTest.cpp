@@ -40,7 +40,7 @@ TEST(CajasPowerUp, ABallHittingEachKindGivesExactlyItsRewardAndGoesWithTheBox) {
     };
     const Caso casos[] = {
         {"CajaPuntos", -1, 0, "cajapuntos", 0, false},
-        {"CajaSegundos", 50, 15, "cajasegundos", 0, false},
+        {"CajaSegundos", 50, powerups::kSegundosCaja, "cajasegundos", 0, false},
         {"CajaBolas", 50, 0, "cajabolas", 3, false},
         {"CajaGiro", 50, 0, "cajagiro", 0, true},
     };
@@ -100,7 +100,7 @@ TEST(CajasPowerUp, LabelsShowWhatTheirBoxGives) {
     EXPECT_EQ(p->textoComponente->text, "+" + std::to_string(p->puntosAgregar));
     const auto* s = segundos.getComponent<PowerUpSegundos>();
     ASSERT_NE(s->textoComponente, nullptr);
-    EXPECT_EQ(s->textoComponente->text, "+15''");
+    EXPECT_EQ(s->textoComponente->text, "+" + std::to_string(powerups::kSegundosCaja) + "''");
     EXPECT_TRUE(c.m.e.log.saw("si hay componente texto"));
     int indice = -1;
     for (const engine::LogLine& linea : c.m.e.log.captured())
@@ -181,7 +181,7 @@ TEST(CajasPowerUp, TwoBallsInOneStepTakeTheBoxOnce) {
     ASSERT_EQ(nombreA, b.name());
     ASSERT_TRUE(hastaQueSeVaya(c, "CajaSegundos"));
     EXPECT_EQ(c.puntuacion->puntuacion - puntuacion, 50);
-    EXPECT_EQ(c.reloj->segundosRestantes - segundos, 15);
+    EXPECT_EQ(c.reloj->segundosRestantes - segundos, powerups::kSegundosCaja);
     EXPECT_EQ(cuenta(c.m.e.sonidos(), "cajasegundos"), 1);
     EXPECT_EQ(c.vivos("ExplosionCajaSegundos"), 1);
     EXPECT_EQ(c.vivos(nombreA), bolasAntes + 1) << "one ball went with the box, the other rolls on";

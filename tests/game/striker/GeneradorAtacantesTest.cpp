@@ -280,9 +280,39 @@ TEST(GeneradorAtacantes, TouchPointsAreClampedToThePlayersAreaAndAMissCountsAsTh
         EXPECT_FLOAT_EQ(p.y, caso.esperado.y);
         EXPECT_NEAR(p.z, caso.esperado.z, 1e-3f);
     }
-    // The top corner of a portrait screen sees past the table.
+    // The top corner of a portrait screen sees past the table, onto the catch surface around
+    // it: the point is clamped like any other.
     input.movePointer({1.0f, static_cast<float>(t.m.s().screen().height) - 1.0f});
+    EXPECT_NE(t.g.TrazaRayo(), engine::Vec3(0.0f));
+    EXPECT_FLOAT_EQ(t.g.TrazaRayo().y, 0.76f);
+    // A ray that meets nothing at all (the camera turned to the sky) counts as the origin.
+    t.m.camara->transform().lookAt(t.m.camara->transform().position() + engine::Vec3(0, 1, 0));
     EXPECT_EQ(t.g.TrazaRayo(), engine::Vec3(0.0f));
+}
+
+TEST(GeneradorAtacantes, ATouchDraggedOffTheTableAimsFromTheNearestEdgeOfTheArea) {
+    Tiro t;
+    const std::uint64_t f = t.frame();
+    t.g.IniciaJuego();
+    t.pulsa(0.2f, 0.0f, f + 1);
+    t.juegaHasta(f + 1);
+    ASSERT_TRUE(t.g.haHechoClickPrimero);
+    // Beyond either side wall, where the ray meets only the catch surface: the aim is the
+    // one at the area's edge, not the swing of a point taken as z = 0.
+    struct Caso {
+        float z;
+        float zBorde;
+    };
+    std::uint64_t enFrame = f + 2;
+    for (const Caso& caso : {Caso{0.9f, t.g.limiteZsuperior}, Caso{-0.9f, t.g.limiteZinferior}}) {
+        t.mueve(0.2f, caso.z, enFrame);
+        t.juegaHasta(enFrame);
+        const float giro = t.g.AnguloApuntado(caso.zBorde, t.g.posicionZclick);
+        const engine::Vec3 esperado = GeneradorAtacantes::DireccionInversa(giro);
+        EXPECT_NEAR(t.g.posicionDisparo.x, esperado.x, 1e-4f) << caso.z;
+        EXPECT_NEAR(t.g.posicionDisparo.z, esperado.z, 1e-4f) << caso.z;
+        ++enFrame;
+    }
 }
 
 TEST(GeneradorAtacantes, RandomSpotsDrawXThenZInsideTheArea) {

@@ -18,13 +18,13 @@ using prueba::EscenaMesa;
 
 TEST(AspectoMesa, TheDressingOnlyDrawsAndTheGoalIsDrawnByIt) {
     EscenaMesa m;
-    // Every collider in the scene is one the table plays with: the top, the walls, the goal and
-    // the figures.
+    // Every collider in the scene is one the table plays with: the top, the walls, the goal, the
+    // lid, the catch surface and the rods' figures and end stops.
     std::size_t figuras = 0;
     for (engine::GameObject* barra : m.mesa.barras)
         figuras += barra->getComponentsInChildren<engine::BoxCollider>(true).size();
     EXPECT_EQ(m.s().findObjectsOfType<engine::Collider>().size(),
-              1 + m.mesa.paredes.size() + 1 + figuras);
+              1 + m.mesa.paredes.size() + 1 + 2 + figuras);
     EXPECT_EQ(m.mesa.porteria->getComponent<engine::MeshRenderer>(), nullptr)
         << "the goal's box would hide its mouth";
     EXPECT_GE(m.s().findObjectsOfType<engine::MeshRenderer>().size(), 40u);

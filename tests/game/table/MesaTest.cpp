@@ -19,7 +19,7 @@ engine::Bounds limites(const engine::GameObject& objeto) {
     return objeto.getComponent<engine::BoxCollider>()->bounds();
 }
 
-TEST(Mesa, ObjectsSitOnTheirLayersWithTheGoalAThirdOfTheWidth) {
+TEST(Mesa, ObjectsSitOnTheirLayersWithTheGoalTwoFifthsOfTheWidth) {
     EscenaMesa m;
     const engine::Layers& capas = m.s().layers();
     EXPECT_EQ(capas.name(m.mesa.tablero->layer()), "Mesa");
@@ -32,7 +32,7 @@ TEST(Mesa, ObjectsSitOnTheirLayersWithTheGoalAThirdOfTheWidth) {
     EXPECT_FLOAT_EQ(limites(*m.mesa.tablero).max().y, GeometriaMesa::kAlturaMesa);
 
     const engine::Bounds gol = limites(*m.mesa.porteria);
-    EXPECT_NEAR(gol.size().z / (2.0f * GeometriaMesa::kMitadAncho), 1.0f / 3.0f, 0.02f);
+    EXPECT_NEAR(gol.size().z / (2.0f * GeometriaMesa::kMitadAncho), 2.0f / 5.0f, 0.02f);
     EXPECT_LE(gol.max().x, GeometriaMesa::kXPorteria);
     EXPECT_GE(gol.max().x, GeometriaMesa::kXPorteria - 0.005f);
 
@@ -49,6 +49,9 @@ TEST(Mesa, ObjectsSitOnTheirLayersWithTheGoalAThirdOfTheWidth) {
         const auto figuras = barra->getComponentsInChildren<engine::BoxCollider>();
         EXPECT_FALSE(figuras.empty());
         for (engine::BoxCollider* figura : figuras) {
+            // The rod's end stops meet only the walls; every other collider is a figure.
+            if (capas.name(figura->gameObject().layer()) == "TopeBarra")
+                continue;
             EXPECT_EQ(capas.name(figura->gameObject().layer()), "Barras");
             const engine::Bounds b = figura->bounds();
             // Between the goal and the player's side, clear of the power-up strip.
@@ -116,21 +119,29 @@ TEST(Mesa, AFullShotFromThePlayersAreaRollsLevelIntoTheGoal) {
 TEST(Mesa, RodsStayBetweenTheSideWallsThroughAMatch) {
     EscenaMesa m;
     m.mesa.objetoGenerador->setActive(false);
-    float zMin = 0.0f, zMax = 0.0f;
+    // The end stops reach the walls and turn back within a frame's step at the top speed; the
+    // figures keep a ball's width from them, less that one step at the very most.
+    float topeMin = 0.0f, topeMax = 0.0f, figuraMin = 0.0f, figuraMax = 0.0f;
     for (int i = 0; i < 120 * 50; ++i) {  // two minutes: every rod at its top speed
         m.frames(1, 0.02);
         for (engine::GameObject* barra : m.mesa.barras) {
-            for (engine::BoxCollider* figura :
+            for (engine::BoxCollider* colisionador :
                  barra->getComponentsInChildren<engine::BoxCollider>()) {
-                zMin = std::min(zMin, figura->bounds().min().z);
-                zMax = std::max(zMax, figura->bounds().max().z);
+                const bool tope = colisionador->gameObject().layer() == capas::kTopeBarra;
+                float& menor = tope ? topeMin : figuraMin;
+                float& mayor = tope ? topeMax : figuraMax;
+                menor = std::min(menor, colisionador->bounds().min().z);
+                mayor = std::max(mayor, colisionador->bounds().max().z);
             }
         }
     }
-    EXPECT_GT(zMin, -GeometriaMesa::kMitadAncho - 0.015f);
-    EXPECT_LT(zMax, GeometriaMesa::kMitadAncho + 0.015f);
-    EXPECT_LT(zMin, -GeometriaMesa::kMitadAncho + 0.01f);  // they do reach the walls
-    EXPECT_GT(zMax, GeometriaMesa::kMitadAncho - 0.01f);
+    const float paso = 1.4f * 0.02f;  // the fastest rod's top speed times a step
+    EXPECT_GT(topeMin, -GeometriaMesa::kMitadAncho - paso);
+    EXPECT_LT(topeMax, GeometriaMesa::kMitadAncho + paso);
+    EXPECT_LT(topeMin, -GeometriaMesa::kMitadAncho + 0.01f);  // they do reach the walls
+    EXPECT_GT(topeMax, GeometriaMesa::kMitadAncho - 0.01f);
+    EXPECT_GT(figuraMin, -GeometriaMesa::kMitadAncho + 2.0f * GeometriaMesa::kRadioBola - paso);
+    EXPECT_LT(figuraMax, GeometriaMesa::kMitadAncho - 2.0f * GeometriaMesa::kRadioBola + paso);
     for (engine::GameObject* barra : m.mesa.barras) {
         const Barra& rod = *barra->getComponent<Barra>();
         EXPECT_GT(std::fabs(rod.velocidadBarra), 2.5f * rod.velocidadInicialBarra);

@@ -29,9 +29,12 @@ bool finito(engine::Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-/// The top corner of a portrait screen sees past the table: its ray meets nothing.
+/// A screen point whose ray meets nothing.
 engine::Vec2 cielo(engine::Scene& s) {
-    return {1.0f, static_cast<float>(s.screen().height) - 1.0f};
+    // Well above the top of the screen: a ray above the horizon, past even the catch surface
+    // around the table.
+    return {static_cast<float>(s.screen().width) / 2.0f,
+            4.0f * static_cast<float>(s.screen().height)};
 }
 
 TEST(PadSigueMouse, FollowsThePointerWithNothingPressedClampedToItsRectangle) {
