@@ -81,7 +81,8 @@ cli::FlagTable runnerFlags(Options& options) {
                  [&] { options.bot = true; });
     table.toggle("--realtime",
                  "pace the frames to real time, so that network answers arrive at\n"
-                 "the game time they would in the window",
+                 "the game time they would in the window (with --bot and --input,\n"
+                 "from the end of the built-in player's match, where the script starts)",
                  [&] { options.realtime = true; });
     table.option("--trace", "FILE", "write the JSON-lines trace to FILE",
                  [&](const std::string& value) { options.program.tracePath = value; });
@@ -146,19 +147,29 @@ int run(const engine::GameDescription& game, const Options& options,
     program.loadScene(options.scene);
     bool matchOverSeen = false;
     long long ran = 0;
-    const auto started = std::chrono::steady_clock::now();
+    // The built-in player's match makes no request of its own, so a script after it is paced
+    // from its own start: the match runs at full speed and the answers still arrive in time.
+    const bool pacedFromTheScript = options.bot && !options.inputPath.empty();
+    bool pacing = options.realtime && !pacedFromTheScript;
+    long long pacedFrom = 0;
+    auto started = std::chrono::steady_clock::now();
     const auto frameTime = std::chrono::duration<double>(options.dt);
     while (ran < frames) {
         program.runFrame(options.dt);
         ++ran;
         if (program.quitRequested())
             break;
-        if (options.realtime) {
+        if (options.realtime && !pacing && game.matchOver && game.matchOver(scene)) {
+            pacing = true;
+            pacedFrom = ran;
+            started = std::chrono::steady_clock::now();
+        }
+        if (pacing) {
             // Frame N ends no earlier than N frame times after the start: a slow frame is
             // caught up by the next ones, never by a longer frame time.
             std::this_thread::sleep_until(
                 started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              frameTime * static_cast<double>(ran)));
+                              frameTime * static_cast<double>(ran - pacedFrom)));
         }
         if (options.bot && options.inputPath.empty()) {
             if (matchOverSeen)
