@@ -13,6 +13,18 @@
 
 namespace volandra::bench {
 
+bool connectToLoopback(int socket, int port, const std::string& sourceAddress) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    inet_pton(AF_INET, sourceAddress.c_str(), &source.sin_addr);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &target.sin_addr);
+    return bind(socket, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
+           connect(socket, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0;
+}
+
 HttpConnection::HttpConnection(int port, std::string sourceAddress)
     : port_(port), sourceAddress_(std::move(sourceAddress)) {}
 
@@ -38,15 +50,7 @@ bool HttpConnection::connectIfNeeded() {
     }
     const int on = 1;
     setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    sockaddr_in source{};
-    source.sin_family = AF_INET;
-    inet_pton(AF_INET, sourceAddress_.c_str(), &source.sin_addr);
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(static_cast<uint16_t>(port_));
-    inet_pton(AF_INET, "127.0.0.1", &target.sin_addr);
-    if (bind(socket_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
-        connect(socket_, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
+    if (!connectToLoopback(socket_, port_, sourceAddress_)) {
         close();
         return false;
     }

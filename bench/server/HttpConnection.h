@@ -5,6 +5,11 @@
 
 namespace volandra::bench {
 
+/// Binds `socket` (a TCP socket of its caller's making, its options already set) to
+/// `sourceAddress` and connects it to `port` on 127.0.0.1; false when either step fails, and
+/// the caller closes the socket.
+bool connectToLoopback(int socket, int port, const std::string& sourceAddress);
+
 /// One kept-alive HTTP/1.1 connection to a loopback port, speaking just enough of the protocol
 /// to time GET requests: reconnects by itself when the server closes between answers.
 class HttpConnection {
