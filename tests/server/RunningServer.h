@@ -14,6 +14,22 @@
 
 namespace volandra::server::testing {
 
+/// A client of a server on loopback `port`, with short timeouts.
+inline httplib::Client loopbackClient(int port) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(10);
+    // Targets are sent exactly as built, already escaped the way the game escapes them.
+    client.set_url_encode(false);
+    return client;
+}
+
+/// GETs `target`: "status body", or "error" when no answer came.
+inline std::string statusAndBody(httplib::Client& client, const std::string& target) {
+    const auto result = client.Get(target.c_str());
+    return result ? std::to_string(result->status) + " " + result->body : "error";
+}
+
 /// A ScoreServer on a loopback port, served on its own thread for the life of this object, with
 /// the log lines it wrote kept for inspection.
 class RunningServer {
@@ -35,14 +51,7 @@ class RunningServer {
     int port() const { return server_.port(); }
 
     /// A client of this server with short timeouts.
-    httplib::Client client() const {
-        httplib::Client client("127.0.0.1", port());
-        client.set_connection_timeout(5);
-        client.set_read_timeout(10);
-        // Targets are sent exactly as built, already escaped the way the game escapes them.
-        client.set_url_encode(false);
-        return client;
-    }
+    httplib::Client client() const { return loopbackClient(port()); }
 
     std::vector<std::string> log() const {
         std::lock_guard lock(logMutex_);

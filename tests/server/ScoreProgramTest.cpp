@@ -2,6 +2,7 @@
 // HTTPS, moderation, and shutdown on a signal.
 
 #include "ProtocolTargets.h"
+#include "RunningServer.h"
 #include "SelfSignedCertificate.h"
 #include "TestDatabases.h"
 #include "support/ServerProcess.h"
@@ -27,24 +28,12 @@ namespace volandra::server {
 namespace {
 
 using testing::Backend;
+using testing::loopbackClient;
 using testing::ServerProcess;
+using testing::statusAndBody;
 using testing::TempFolder;
 
 constexpr const char* kKey = "Pr0gram-key_for+tests!!";
-
-httplib::Client clientOf(int port) {
-    httplib::Client client("127.0.0.1", port);
-    client.set_connection_timeout(5);
-    client.set_read_timeout(10);
-    client.set_url_encode(false);
-    return client;
-}
-
-/// "status body", or "error" when no answer came.
-std::string get(httplib::Client& client, const std::string& target) {
-    const auto result = client.Get(target.c_str());
-    return result ? std::to_string(result->status) + " " + result->body : "error";
-}
 
 std::string envKey() {
     return std::string("VOLANDRA_SCORE_KEY=") + kKey;
@@ -142,15 +131,16 @@ TEST(ScoreProgram, TakesTheKeyFromAFileAndNeverWritesIt) {
                           "--key-file", keyFile.string()});
     const int port = server.waitUntilListening();
     ASSERT_GT(port, 0) << server.errors();
-    auto client = clientOf(port);
-    EXPECT_EQ(get(client, testing::addTarget(kKey, "Ana", 10, 1)), "200 ");
+    auto client = loopbackClient(port);
+    EXPECT_EQ(statusAndBody(client, testing::addTarget(kKey, "Ana", 10, 1)), "200 ");
     // The trailing line break of the file is not part of the key.
-    EXPECT_EQ(get(client, testing::addTarget(std::string(kKey) + "\n", "Eve", 99, 1)).substr(0, 4),
+    EXPECT_EQ(statusAndBody(client, testing::addTarget(std::string(kKey) + "\n", "Eve", 99, 1))
+                  .substr(0, 4),
               "403 ");
-    EXPECT_EQ(get(client, testing::addTarget(kKey, "Bo", 5, 1) + "%0"),
+    EXPECT_EQ(statusAndBody(client, testing::addTarget(kKey, "Bo", 5, 1) + "%0"),
               "400 bad %-escape in query\n");
-    EXPECT_EQ(get(client, testing::tablePath(1)), "200 Ana\t10\n");
-    EXPECT_EQ(get(client, testing::positionTarget(kKey, 11, 1)), "200 1");
+    EXPECT_EQ(statusAndBody(client, testing::tablePath(1)), "200 Ana\t10\n");
+    EXPECT_EQ(statusAndBody(client, testing::positionTarget(kKey, 11, 1)), "200 1");
 
     server.signal(SIGTERM);
     EXPECT_EQ(server.wait(), 0);
@@ -197,7 +187,7 @@ TEST(ScoreProgram, ServesHttpsWithTheGivenCertificateAndKey) {
     untrusting.enable_server_certificate_verification(true);
     untrusting.set_ca_cert_path((folder.path() / "none.pem").string());
     EXPECT_FALSE(untrusting.Get(testing::tablePath(2)));
-    auto plain = clientOf(port);
+    auto plain = loopbackClient(port);
     const auto answer = plain.Get(testing::tablePath(2));
     EXPECT_TRUE(!answer || answer->status >= 400);
 
@@ -237,7 +227,7 @@ TEST_P(ScoreProgramBackendTest, StoppingOnSigtermLosesNoAcceptedScore) {
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c) {
         clients.emplace_back([&, c] {
-            auto client = clientOf(port);
+            auto client = loopbackClient(port);
             for (int i = 0; i < 100000; ++i) {
                 const std::string name = "c" + std::to_string(c) + "-" + std::to_string(i);
                 const auto result = client.Get(testing::addTarget(kKey, name, i, c % 3).c_str());
@@ -278,10 +268,10 @@ TEST_P(ScoreProgramBackendTest, ModerationListsDeletesAndRenamesWhileTheServerRu
     ServerProcess server(serveArguments(), {envKey()});
     const int port = server.waitUntilListening();
     ASSERT_GT(port, 0) << server.errors();
-    auto client = clientOf(port);
-    ASSERT_EQ(get(client, testing::addTarget(kKey, "junk", 900, 0)), "200 ");
-    ASSERT_EQ(get(client, testing::addTarget(kKey, "rude", 800, 0)), "200 ");
-    ASSERT_EQ(get(client, testing::addTarget(kKey, "fine", 700, 0)), "200 ");
+    auto client = loopbackClient(port);
+    ASSERT_EQ(statusAndBody(client, testing::addTarget(kKey, "junk", 900, 0)), "200 ");
+    ASSERT_EQ(statusAndBody(client, testing::addTarget(kKey, "rude", 800, 0)), "200 ");
+    ASSERT_EQ(statusAndBody(client, testing::addTarget(kKey, "fine", 700, 0)), "200 ");
 
     std::string listing;
     ASSERT_EQ(testing::runProgram({"admin", "--db", database_, "list"}, listing), 0) << listing;
@@ -305,14 +295,14 @@ TEST_P(ScoreProgramBackendTest, ModerationListsDeletesAndRenamesWhileTheServerRu
     // The running server follows the change (the SQLite one notices another process's commit).
     std::string table;
     for (int attempt = 0; attempt < 200; ++attempt) {
-        table = get(client, testing::tablePath(0));
+        table = statusAndBody(client, testing::tablePath(0));
         if (table == "200 polite\t800\nfine\t700\n") {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     EXPECT_EQ(table, "200 polite\t800\nfine\t700\n");
-    EXPECT_EQ(get(client, testing::positionTarget(kKey, 750, 0)), "200 2");
+    EXPECT_EQ(statusAndBody(client, testing::positionTarget(kKey, 750, 0)), "200 2");
 }
 
 /// Runs a shell command; its standard output, and its exit status in `status`.
@@ -361,7 +351,7 @@ TEST(ScoreProgramPostgres, ARestartedDatabaseCostsNoAnswerOnceItIsBack) {
     std::vector<std::thread> clients;
     for (int c = 0; c < 4; ++c) {
         clients.emplace_back([&, c] {
-            auto client = clientOf(port);
+            auto client = loopbackClient(port);
             for (int i = 0; !stop && i < 100000; ++i) {
                 const std::string target =
                     i % 3 == 0   ? testing::addTarget(kKey, "r" + std::to_string(c), i, c % 3)

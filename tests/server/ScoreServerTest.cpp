@@ -59,8 +59,7 @@ class ScoreServerTest : public ::testing::TestWithParam<Backend> {
     /// GETs `target` and returns "status body" ("error" when no answer came).
     std::string get(const std::string& target) {
         auto client = server_->client();
-        const auto result = client.Get(target.c_str());
-        return result ? std::to_string(result->status) + " " + result->body : "error";
+        return testing::statusAndBody(client, target);
     }
 
     testing::TempFolder folder_;
