@@ -1,6 +1,7 @@
 #include "game/scenes/Mesa.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -20,7 +21,9 @@
 #include "game/assets/Figura.h"
 #include "game/assets/SoundBank.h"
 #include "game/assets/TextureBank.h"
+#include "game/core/ClaseEstatica.h"
 #include "game/core/EfectoSonido.h"
+#include "game/core/PlayerPrefsController.h"
 #include "game/scenes/AspectoMesa.h"
 #include "game/striker/GeneradorAtacantes.h"
 #include "game/table/Ball.h"
@@ -82,22 +85,34 @@ struct DefinicionBarra {
     std::vector<bool> desaparece;
 };
 
-/// From the goal outwards, tuned with the built-in player over 50 seeds a difficulty
-/// (bench/match/bot-stats.sh) and the power-up boxes in play. Every rod travels (its end stops
-/// keep a ball's width from the walls, so three figures stand at most 0.15 apart); they start in
+/// From the goal outwards, for the difficulty being played, tuned with the built-in player and a
+/// player who only shoots straight, over 50 seeds a difficulty (bench/match/bot-stats.sh,
+/// straight-stats.sh) and the power-up boxes in play. Every rod travels (its end stops keep a
+/// ball's width from the walls, so three figures stand at most 0.15 apart); they start in
 /// alternate directions at different speeds, the defence fastest, so the gaps between them keep
-/// changing and a faster start (hard) shuts them sooner. The goalkeeper and the lone forward
+/// changing and a faster start (hard) shuts them sooner. The goalkeeper and the forwards
 /// cover the whole mouth between them. The midfield's −z figure leaves on easy: an open side
 /// lane, not the middle, which with the middle figure gone made easy matches run on and on.
-const std::vector<DefinicionBarra>& definicionesBarras() {
-    static const std::vector<DefinicionBarra> barras = {
+///
+/// Hard's faster rods alone do not make it harder for a player who shoots straight: they knock
+/// a blocked ball about until it goes in as often as medium's slower ones let a shot through.
+/// So hard also plays a second forward, and its balls leave sooner (kSegundosVidaBolaDificil).
+std::vector<DefinicionBarra> definicionesBarras(std::int32_t dificultad) {
+    std::vector<DefinicionBarra> barras = {
         {"Portero", GeometriaMesa::kXBarras[0], 0.3f, {0.0f}, {false}},
         {"Defensa", GeometriaMesa::kXBarras[1], -0.55f, {-0.12f, 0.12f}, {false, false}},
         {"Medios", GeometriaMesa::kXBarras[2], 0.3f, {-0.15f, 0.0f, 0.15f}, {true, false, false}},
         {"Delanteros", GeometriaMesa::kXBarras[3], -0.3f, {0.0f}, {false}},
     };
+    if (dificultad == ClaseEstatica::dificultadAlta)
+        barras.back() = {
+            "Delanteros", GeometriaMesa::kXBarras[3], -0.3f, {-0.1f, 0.1f}, {false, false}};
     return barras;
 }
+
+/// Seconds a shot ball rolls before it starts to vanish (Ball::tiempoVidaBola): the Ball's
+/// own on easy and medium, shorter on hard (see definicionesBarras).
+constexpr float kSegundosVidaBolaDificil = 6.0f;
 
 /// A plain material of one colour.
 engine::Material liso(engine::Vec4 color) {
@@ -249,7 +264,8 @@ void creaBarras(engine::Scene& scene, Mesa& mesa) {
     // A rod turns about its bar, which runs through the upper part of its figures: given a
     // quarter turn, the figures lie level above a rolling ball.
     const float yEje = yFigura + kAltoFigura * 0.3f;
-    for (const DefinicionBarra& definicion : definicionesBarras()) {
+    for (const DefinicionBarra& definicion :
+         definicionesBarras(PlayerPrefsController::GetDificultad())) {
         engine::GameObject& barra = scene.createObject(definicion.nombre);
         barra.setLayer(capas::kBarras);
         barra.transform().setPosition({definicion.x, yEje, 0.0f});
@@ -391,6 +407,8 @@ engine::Template& creaPlantillaBola(engine::Scene& scene, const engine::Template
     estela.startWidth = 1.6f * GeometriaMesa::kRadioBola;
     estela.color = {1.0f, 0.93f, 0.65f, 0.95f};
     auto& bola = raiz.addComponent<Ball>();
+    if (PlayerPrefsController::GetDificultad() == ClaseEstatica::dificultadAlta)
+        bola.tiempoVidaBola = kSegundosVidaBolaDificil;
     bola.sonidosMesa = {assets::clip(assets::Sonido::GolpeMesa1),
                         assets::clip(assets::Sonido::GolpeMesa2),
                         assets::clip(assets::Sonido::GolpeMesa3)};
