@@ -184,6 +184,29 @@ TEST(MatchFrame, BadArgumentsFailWithOneLineAndWriteNothing) {
     EXPECT_EQ(screenshot({"--input", "/nonexistent/script.txt"}).status, 2);
 }
 
+/// Runs the window program with `words` and a pipe on its `descriptor` (on the X `display`
+/// when one is given); gives its exit status and what it wrote on the pipe.
+std::pair<int, std::string> runReading(const std::vector<std::string>& words, int descriptor,
+                                       const std::string& display = "") {
+    // Both ends close in the child but for the copy made on `descriptor`, whichever numbers
+    // the pipe got (one of them may be that descriptor itself).
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return {-1, ""};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], descriptor);
+    const pid_t pid = startWindowProgram(words, &actions, display);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    std::string written;
+    char buffer[256];
+    for (ssize_t n; pid >= 0 && (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+        written.append(buffer, static_cast<std::size_t>(n));
+    close(ends[0]);
+    return {exitStatusOf(pid), written};
+}
+
 /// Runs the window program, shown, with a pipe on descriptor 3; gives its exit status and what
 /// it wrote on the pipe.
 std::pair<int, std::string> runWithReadyPipe(const std::vector<std::string>& arguments) {
@@ -191,25 +214,9 @@ std::pair<int, std::string> runWithReadyPipe(const std::vector<std::string>& arg
     fs::create_directories(dir);
     std::vector<std::string> words = {"--quiet", "--prefs", (dir / "prefs.sqlite").string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    // Both ends close in the child but for the copy made on descriptor 3, whichever numbers
-    // the pipe got (one of them may be 3 itself).
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0)
-        return {-1, ""};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
-    const pid_t pid = startWindowProgram(words, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(ends[1]);
-    std::string written;
-    char buffer[64];
-    for (ssize_t n; pid >= 0 && (n = read(ends[0], buffer, sizeof buffer)) > 0;)
-        written.append(buffer, static_cast<std::size_t>(n));
-    close(ends[0]);
-    const int status = exitStatusOf(pid);
+    auto result = runReading(words, 3);
     fs::remove_all(dir);
-    return {status, written};
+    return result;
 }
 
 /// Runs the window program, shown on the X `display`, for one frame; gives its exit status and
@@ -220,23 +227,9 @@ std::pair<int, std::string> runShownOn(const std::string& display,
     fs::create_directories(dir);
     std::vector<std::string> words = {"--prefs", (dir / "prefs.sqlite").string(), "--frames", "1"};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0)
-        return {-1, ""};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
-    const pid_t pid = startWindowProgram(words, &actions, display);
-    posix_spawn_file_actions_destroy(&actions);
-    close(ends[1]);
-    std::string written;
-    char buffer[256];
-    for (ssize_t n; pid >= 0 && (n = read(ends[0], buffer, sizeof buffer)) > 0;)
-        written.append(buffer, static_cast<std::size_t>(n));
-    close(ends[0]);
-    const int status = exitStatusOf(pid);
+    auto result = runReading(words, STDERR_FILENO, display);
     fs::remove_all(dir);
-    return {status, written};
+    return result;
 }
 
 TEST(MatchFrame, AWindowSizeLargerThanTheDisplayIsRefusedNamingSize) {
