@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/PrefsTestSupport.h"
+#include "engine/services/PrefsTestSupport.h"
 #include "engine/services/SqlitePrefsStore.h"
 #include "game/core/ClaseEstatica.h"
 #include "game/core/PlayerPrefsController.h"
