@@ -44,8 +44,8 @@ struct Shot {
 /// Starts the window program with `words` after its path (its output left as this process's)
 /// and `actions` for its descriptors; no display is needed (or, given an X `display`, its
 /// window is shown there), and under the sanitizers the program is not failed for the leaks
-/// that Mesa's llvmpipe keeps at exit (see GlTestContext.h). Gives the child's pid, or -1 when
-/// it did not start.
+/// that Mesa's llvmpipe keeps at exit (see tests/engine/render/GlTestContext.h). Gives the child's
+/// pid, or -1 when it did not start.
 pid_t startWindowProgram(std::vector<std::string> words,
                          const posix_spawn_file_actions_t* actions = nullptr,
                          const std::string& display = "") {
