@@ -4,8 +4,8 @@
 
 #include "ProtocolTargets.h"
 #include "RawConnection.h"
-#include "support/ServerProcess.h"
 #include "TestDatabases.h"
+#include "support/ServerProcess.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
