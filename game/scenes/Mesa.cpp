@@ -1,9 +1,10 @@
 #include "game/scenes/Mesa.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <iterator>
 #include <memory>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
@@ -21,9 +22,8 @@
 #include "game/assets/Figura.h"
 #include "game/assets/SoundBank.h"
 #include "game/assets/TextureBank.h"
-#include "game/core/ClaseEstatica.h"
 #include "game/core/EfectoSonido.h"
-#include "game/core/PlayerPrefsController.h"
+#include "game/core/PerfilDificultad.h"
 #include "game/scenes/AspectoMesa.h"
 #include "game/striker/GeneradorAtacantes.h"
 #include "game/table/Ball.h"
@@ -74,45 +74,6 @@ constexpr engine::Vec3 kPuntoMiraCamara{-0.08f, 0.75f, 0.0f};
 constexpr float kCampoVisionCamara = 60.0f;
 
 const engine::Vec4 kColorBarra{0.75f, 0.75f, 0.78f, 1.0f};
-
-/// One rod: where it stands, its tuning speed, and its figures' offsets along z. The figures
-/// marked `desaparece` are tagged "atacantedesaparecer" (taken off the table on easy).
-struct DefinicionBarra {
-    const char* nombre;
-    float x;
-    float velocidad;
-    std::vector<float> figuras;
-    std::vector<bool> desaparece;
-};
-
-/// From the goal outwards, for the difficulty being played, tuned with the built-in player and a
-/// player who only shoots straight, over 50 seeds a difficulty (bench/match/bot-stats.sh,
-/// straight-stats.sh) and the power-up boxes in play. Every rod travels (its end stops keep a
-/// ball's width from the walls, so three figures stand at most 0.15 apart); they start in
-/// alternate directions at different speeds, the defence fastest, so the gaps between them keep
-/// changing and a faster start (hard) shuts them sooner. The goalkeeper and the forwards
-/// cover the whole mouth between them. The midfield's −z figure leaves on easy: an open side
-/// lane, not the middle, which with the middle figure gone made easy matches run on and on.
-///
-/// Hard's faster rods alone do not make it harder for a player who shoots straight: they knock
-/// a blocked ball about until it goes in as often as medium's slower ones let a shot through.
-/// So hard also plays a second forward, and its balls leave sooner (kSegundosVidaBolaDificil).
-std::vector<DefinicionBarra> definicionesBarras(std::int32_t dificultad) {
-    std::vector<DefinicionBarra> barras = {
-        {"Portero", GeometriaMesa::kXBarras[0], 0.3f, {0.0f}, {false}},
-        {"Defensa", GeometriaMesa::kXBarras[1], -0.55f, {-0.12f, 0.12f}, {false, false}},
-        {"Medios", GeometriaMesa::kXBarras[2], 0.3f, {-0.15f, 0.0f, 0.15f}, {true, false, false}},
-        {"Delanteros", GeometriaMesa::kXBarras[3], -0.3f, {0.0f}, {false}},
-    };
-    if (dificultad == ClaseEstatica::dificultadAlta)
-        barras.back() = {
-            "Delanteros", GeometriaMesa::kXBarras[3], -0.3f, {-0.1f, 0.1f}, {false, false}};
-    return barras;
-}
-
-/// Seconds a shot ball rolls before it starts to vanish (Ball::tiempoVidaBola): the Ball's
-/// own on easy and medium, shorter on hard (see definicionesBarras).
-constexpr float kSegundosVidaBolaDificil = 6.0f;
 
 /// A plain material of one colour.
 engine::Material liso(engine::Vec4 color) {
@@ -264,30 +225,38 @@ void creaBarras(engine::Scene& scene, Mesa& mesa) {
     // A rod turns about its bar, which runs through the upper part of its figures: given a
     // quarter turn, the figures lie level above a rolling ball.
     const float yEje = yFigura + kAltoFigura * 0.3f;
-    for (const DefinicionBarra& definicion :
-         definicionesBarras(PlayerPrefsController::GetDificultad())) {
+    const PerfilDificultad& perfil = perfilDificultadActual();
+    VOLANDRA_ASSERT(perfil.barras.size() == std::size(GeometriaMesa::kXBarras),
+                    "a difficulty's rods fill the table's rod places, one each");
+    for (std::size_t puesto = 0; puesto < perfil.barras.size(); ++puesto) {
+        const DefinicionBarra& definicion = perfil.barras[puesto];
+        const float x = GeometriaMesa::kXBarras[puesto];
         engine::GameObject& barra = scene.createObject(definicion.nombre);
         barra.setLayer(capas::kBarras);
-        barra.transform().setPosition({definicion.x, yEje, 0.0f});
+        barra.transform().setPosition({x, yEje, 0.0f});
         auto& cuerpo = barra.addComponent<engine::Rigidbody>();
         cuerpo.setKinematic(true);
         cuerpo.setUseGravity(false);
-        barra.addComponent<Barra>().velocidadBarra = definicion.velocidad;
+        Barra& movimiento = barra.addComponent<Barra>();
+        movimiento.velocidadBarra = definicion.velocidad;
+        movimiento.multiplicadorBarraCadaXs = perfil.multiplicadorBarraCadaXs;
+        movimiento.segundosParaAumentarVelocidad = perfil.segundosParaAumentarVelocidad;
+        movimiento.multiplicadorMaximo = perfil.multiplicadorMaximo;
         barra.addComponent<engine::Animator>();
         // The bar itself, drawn across the table above the ball, touches nothing.
         engine::GameObject& eje = scene.createObject("Eje", &barra.transform());
         eje.transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});
         malla(eje, engine::MeshShape::Cylinder,
               {0.012f, 2.0f * GeometriaMesa::kMitadAncho + 0.3f, 0.012f}, liso(kColorBarra));
-        for (std::size_t i = 0; i < definicion.figuras.size(); ++i) {
-            engine::GameObject& objeto = solido(
-                scene, "Figura", capas::kBarras, {definicion.x, yFigura, definicion.figuras[i]},
-                {kFondoFigura, kAltoFigura, kAnchoFigura}, figura, &barra.transform());
+        for (const FiguraBarra& figuraBarra : definicion.figuras) {
+            engine::GameObject& objeto =
+                solido(scene, "Figura", capas::kBarras, {x, yFigura, figuraBarra.z},
+                       {kFondoFigura, kAltoFigura, kAnchoFigura}, figura, &barra.transform());
             // Drawn as a player in the defenders' kit, facing the player's end, sized by its
             // collider, which stays the box.
             assets::vistefigura(scene, objeto, objeto.getComponent<engine::BoxCollider>()->size(),
                                 assets::equipacionDefensas(), true);
-            if (definicion.desaparece[i]) {
+            if (figuraBarra.desaparece) {
                 objeto.setTag(Barra::kTagDesaparecer);
                 mesa.figurasDesaparecer.push_back(&objeto);
             }
@@ -295,13 +264,14 @@ void creaBarras(engine::Scene& scene, Mesa& mesa) {
         // The end stops: they meet a wall while the outermost figure is still kHuecoTope short
         // of it, and the rod turns back there. Made after the figures, so that a rod's first
         // collider is a figure.
-        const auto [zMenor, zMayor] =
-            std::minmax_element(definicion.figuras.begin(), definicion.figuras.end());
-        for (float z : {*zMenor - kAnchoFigura / 2.0f - kHuecoTope - kAnchoTope / 2.0f,
-                        *zMayor + kAnchoFigura / 2.0f + kHuecoTope + kAnchoTope / 2.0f}) {
+        const auto [zMenor, zMayor] = std::minmax_element(
+            definicion.figuras.begin(), definicion.figuras.end(),
+            [](const FiguraBarra& a, const FiguraBarra& b) { return a.z < b.z; });
+        for (float z : {zMenor->z - kAnchoFigura / 2.0f - kHuecoTope - kAnchoTope / 2.0f,
+                        zMayor->z + kAnchoFigura / 2.0f + kHuecoTope + kAnchoTope / 2.0f}) {
             engine::GameObject& tope = scene.createObject("Tope", &barra.transform());
             tope.setLayer(capas::kTopeBarra);
-            tope.transform().setPosition({definicion.x, yFigura, z});
+            tope.transform().setPosition({x, yFigura, z});
             tope.addComponent<engine::BoxCollider>().setSize(
                 {kFondoFigura, kAltoFigura, kAnchoTope});
         }
@@ -407,8 +377,7 @@ engine::Template& creaPlantillaBola(engine::Scene& scene, const engine::Template
     estela.startWidth = 1.6f * GeometriaMesa::kRadioBola;
     estela.color = {1.0f, 0.93f, 0.65f, 0.95f};
     auto& bola = raiz.addComponent<Ball>();
-    if (PlayerPrefsController::GetDificultad() == ClaseEstatica::dificultadAlta)
-        bola.tiempoVidaBola = kSegundosVidaBolaDificil;
+    bola.tiempoVidaBola = perfilDificultadActual().segundosVidaBola;
     bola.sonidosMesa = {assets::clip(assets::Sonido::GolpeMesa1),
                         assets::clip(assets::Sonido::GolpeMesa2),
                         assets::clip(assets::Sonido::GolpeMesa3)};

@@ -5,9 +5,9 @@
 // (camera, overlay, match controller) around it.
 //
 // The table's measurements are GeometriaMesa's (game/table/GeometriaMesa.h); the goal object
-// "GolFavor" lies just beyond the goal line, filling the goal mouth. The rods' figures and a
-// ball's lifetime follow the stored difficulty as it is when the table is built (hard plays a
-// second forward and shorter-lived balls).
+// "GolFavor" lies just beyond the goal line, filling the goal mouth. The rods, their figures and
+// speed-ups and a ball's lifetime are the stored difficulty's profile (PerfilDificultad) as it
+// is when the table is built.
 
 #include <vector>
 

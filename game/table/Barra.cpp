@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collision.h"
-#include "game/core/PlayerPrefsController.h"
+#include "game/core/PerfilDificultad.h"
 
 namespace volandra {
 
@@ -14,24 +14,12 @@ void Barra::start() {
     // tagged figures and the others find none.
     const std::vector<engine::GameObject*> figuras =
         scene().findGameObjectsWithTag(kTagDesaparecer);
-    switch (PlayerPrefsController::GetDificultad()) {
-        case 0:
-            for (engine::GameObject* figura : figuras)
-                figura->setActive(false);
-            velocidadBarra /= kDivisorFacilMedia;
-            break;
-        case 1:
-            for (engine::GameObject* figura : figuras)
-                figura->setActive(true);
-            velocidadBarra /= kDivisorFacilMedia;
-            break;
-        case 2:
-            for (engine::GameObject* figura : figuras)
-                figura->setActive(true);
-            break;
-        default:
-            break;
+    const PerfilDificultad& perfil = perfilDificultadActual();
+    if (perfil.figurasQuitables != FigurasQuitables::ComoEstan) {
+        for (engine::GameObject* figura : figuras)
+            figura->setActive(perfil.figurasQuitables == FigurasQuitables::Puestas);
     }
+    velocidadBarra /= perfil.divisorVelocidad;
     velocidadInicialBarra = std::fabs(velocidadBarra);
 }
 

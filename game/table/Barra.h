@@ -1,8 +1,9 @@
 #pragma once
 // A rod of defending figures: slides along z at its own signed speed, turns back on touching a
 // rebound wall ("ReboteMesa"), and speeds up by a fixed factor every few seconds of game time
-// until its speed has passed a cap tied to its starting speed. The stored difficulty sets the
-// starting speed and whether the figures tagged "atacantedesaparecer" take part. Placed
+// until its speed has passed a cap tied to its starting speed. The stored difficulty's profile
+// (PerfilDificultad) sets the starting speed and whether the figures tagged
+// "atacantedesaparecer" take part; the speed-ups are the tuning the scene gives. Placed
 // directly each frame (its body is kinematic); switched off, it stays put and keeps its speed
 // and counter.
 
@@ -32,8 +33,6 @@ class Barra : public engine::Component {
 
     /// Tag of the figures removed on easy.
     static constexpr const char* kTagDesaparecer = "atacantedesaparecer";
-    /// Starting speeds on easy and medium are the tuning speed divided by this.
-    static constexpr float kDivisorFacilMedia = 1.4f;
 
     void start() override;
     void update() override;

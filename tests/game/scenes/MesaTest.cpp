@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
+#include "game/core/PerfilDificultad.h"
 #include "game/table/Ball.h"
 #include "game/table/Barra.h"
 #include "game/table/EscenaMesa.h"
@@ -66,6 +67,41 @@ TEST(Mesa, ObjectsSitOnTheirLayersWithTheGoalTwoFifthsOfTheWidth) {
     }
     for (engine::GameObject* figura : m.mesa.figurasDesaparecer)
         EXPECT_TRUE(figura->compareTag("atacantedesaparecer"));
+}
+
+// The table is built from the stored difficulty's profile: its rods with their figures and
+// speed-ups, the figures that leave on easy gone from the first frame, the rods' starting speeds
+// after the level's divisor, and the ball's lifetime.
+TEST(Mesa, TheTableOfEachLevelIsItsProfile) {
+    for (int dificultad : {0, 1, 2, 4}) {
+        SCOPED_TRACE(dificultad);
+        EscenaMesa m(dificultad);
+        m.mesa.objetoGenerador->setActive(false);
+        m.frames(1, 0.02);
+        const PerfilDificultad& perfil = perfilDificultad(dificultad);
+        ASSERT_EQ(m.mesa.barras.size(), perfil.barras.size());
+        for (std::size_t i = 0; i < perfil.barras.size(); ++i) {
+            const DefinicionBarra& definicion = perfil.barras[i];
+            const engine::GameObject& barra = *m.mesa.barras[i];
+            EXPECT_EQ(barra.name(), definicion.nombre);
+            const Barra& rod = *barra.getComponent<Barra>();
+            EXPECT_FLOAT_EQ(rod.velocidadInicialBarra,
+                            std::fabs(definicion.velocidad) / perfil.divisorVelocidad);
+            EXPECT_FLOAT_EQ(rod.multiplicadorBarraCadaXs, perfil.multiplicadorBarraCadaXs);
+            EXPECT_EQ(rod.segundosParaAumentarVelocidad, perfil.segundosParaAumentarVelocidad);
+            EXPECT_FLOAT_EQ(rod.multiplicadorMaximo, perfil.multiplicadorMaximo);
+            std::size_t figuras = 0;
+            for (const engine::BoxCollider* colisionador :
+                 barra.getComponentsInChildren<engine::BoxCollider>(true))
+                figuras += colisionador->gameObject().layer() == capas::kBarras ? 1 : 0;
+            EXPECT_EQ(figuras, definicion.figuras.size()) << definicion.nombre;
+        }
+        ASSERT_EQ(m.mesa.figurasDesaparecer.size(), 1u);
+        EXPECT_EQ(m.mesa.figurasDesaparecer[0]->activeSelf(),
+                  perfil.figurasQuitables != FigurasQuitables::Quitadas);
+        EXPECT_FLOAT_EQ(m.mesa.bola->root().getComponent<Ball>()->tiempoVidaBola,
+                        perfil.segundosVidaBola);
+    }
 }
 
 TEST(Mesa, CameraFramesTheTableOnAPortraitScreenWithTheGoalUpTheScreen) {
