@@ -228,7 +228,7 @@ void HttpSession::handleHead() {
     // The io_context must not run out of work while the store holds the answer.
     auto work = std::make_shared<asio::executor_work_guard<asio::io_context::executor_type>>(
         io_.get_executor());
-    ScoreProtocol::Reply reply = [self, work, version, close](ProtocolAnswer answer) {
+    ScoreService::Reply reply = [self, work, version, close](ProtocolAnswer answer) {
         asio::dispatch(self->lowest().get_executor(),
                        [self, work, version, close, answer = std::move(answer)]() mutable {
                            self->respond(std::move(answer), version, close);

@@ -2,7 +2,7 @@
 
 #include "server/ConnectionTable.h"
 #include "server/RequestHeadScanner.h"
-#include "server/ScoreProtocol.h"
+#include "server/ScoreService.h"
 #include "server/ServerSettings.h"
 
 #include <boost/asio/io_context.hpp>
@@ -29,7 +29,7 @@ struct SessionContext {
     using LogSink = std::function<void(const std::string& line)>;
 
     const ServerSettings& settings;
-    ScoreProtocol& protocol;
+    ScoreService& protocol;
     ConnectionTable& table;
     LogSink log;
     /// Where answers that may block on the store are worked out; null when reads never block.

@@ -1,7 +1,5 @@
 #include "server/ScoreRules.h"
 
-#include <charconv>
-
 namespace volandra::server::ScoreRules {
 
 namespace {
@@ -70,36 +68,6 @@ std::optional<std::string> nameProblem(std::string_view name, std::size_t limit)
     }
     if (codePoints > limit) {
         return "name longer than " + std::to_string(limit) + " characters";
-    }
-    return std::nullopt;
-}
-
-std::optional<std::int32_t> parseScore(std::string_view text) {
-    const std::size_t digitsFrom = (!text.empty() && text[0] == '-') ? 1 : 0;
-    if (text.size() == digitsFrom) {
-        return std::nullopt;
-    }
-    for (std::size_t i = digitsFrom; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return std::nullopt;
-        }
-    }
-    // Only the form the game writes: the check value covers the text, so "007" or "-0" would
-    // let one signed score be sent again under other spellings.
-    if (text[digitsFrom] == '0' && (text.size() > digitsFrom + 1 || digitsFrom == 1)) {
-        return std::nullopt;
-    }
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<int> parseDifficulty(std::string_view text) {
-    if (text.size() == 1 && text[0] >= '0' && text[0] <= '2') {
-        return text[0] - '0';
     }
     return std::nullopt;
 }

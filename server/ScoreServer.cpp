@@ -101,7 +101,7 @@ ServerSettings withinDescriptorLimit(const ServerSettings& settings,
 /// The sockets, threads and connections of one server.
 class ScoreServer::Front {
   public:
-    Front(const ServerSettings& settings, ScoreProtocol& protocol, ScoreStore& store,
+    Front(const ServerSettings& settings, ScoreService& protocol, ScoreStore& store,
           const LogSink& log)
         : settings_(withinDescriptorLimit(settings, log)),
           table_(settings_.maxConnections, settings_.connectionsPerAddress),

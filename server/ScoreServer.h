@@ -1,7 +1,7 @@
 #pragma once
 
 #include "server/AddRateLimiter.h"
-#include "server/ScoreProtocol.h"
+#include "server/ScoreService.h"
 #include "server/ScoreStore.h"
 #include "server/ServerSettings.h"
 
@@ -49,7 +49,7 @@ class ScoreServer {
     LogSink log_;
     ServerSettings settings_;
     AddRateLimiter limiter_;
-    ScoreProtocol protocol_;
+    ScoreService protocol_;
     std::unique_ptr<Front> front_;
 };
 

@@ -2,7 +2,7 @@
 
 #include "HttpConnection.h"
 
-#include "common/Md5.h"
+#include "common/ScoreProtocol.h"
 
 #include <unistd.h>
 
@@ -18,12 +18,6 @@ namespace volandra::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const char* tablePath(int difficulty) {
-    return difficulty == 0   ? "/scores/display_easy.php"
-           : difficulty == 1 ? "/scores/display_medium.php"
-                             : "/scores/display.php";
-}
 
 /// One client's share of the run.
 struct ClientLog {
@@ -42,19 +36,17 @@ void runClient(const LoadPlan& plan, int index, const std::atomic<bool>& stop, C
     while (!stop.load(std::memory_order_relaxed)) {
         const int k = kind(random);
         const int difficulty = plan.difficulty >= 0 ? plan.difficulty : difficulties(random);
-        const std::string score = std::to_string(scores(random));
+        const std::int32_t score = scores(random);
         if (k == 0) {
             const std::string name =
                 "load " + std::to_string(index) + "-" + std::to_string(added++);
-            target = "/scores/addscore.php?name=" + name.substr(0, 4) + "+" + name.substr(5) +
-                     "&score=" + score + "&diff=" + std::to_string(difficulty) +
-                     "&hash=" + md5Hex(name + score + plan.sharedKey);
+            target = ScoreProtocol::addRequest(ScoreProtocol::addAddress(""), name, score,
+                                               difficulty, plan.sharedKey);
         } else if (k == 1) {
-            target = tablePath(difficulty);
+            target = ScoreProtocol::tableAddress("", difficulty);
         } else {
-            target = "/scores/myposition.php?&score=" + score +
-                     "&diff=" + std::to_string(difficulty) +
-                     "&hash=" + md5Hex(score + plan.sharedKey);
+            target = ScoreProtocol::positionRequest(ScoreProtocol::positionAddress(""), score,
+                                                    difficulty, plan.sharedKey);
         }
         const auto began = Clock::now();
         if (plan.freshConnections) {

@@ -69,26 +69,6 @@ HttpResponse HttpRequest::await_resume() {
     return answer;
 }
 
-std::string HttpClient::escapeFormValue(std::string_view value) {
-    static constexpr std::string_view kReserved = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string escaped;
-    escaped.reserve(value.size());
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == ' ') {
-            escaped.push_back('+');
-        } else if (byte < 0x20 || byte > 0x7E || kReserved.find(c) != std::string_view::npos) {
-            escaped.push_back('%');
-            escaped.push_back(kHex[byte >> 4]);
-            escaped.push_back(kHex[byte & 0x0f]);
-        } else {
-            escaped.push_back(c);
-        }
-    }
-    return escaped;
-}
-
 const char* httpReasonPhrase(int status) {
     switch (status) {
         case 200:

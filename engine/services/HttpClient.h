@@ -12,7 +12,6 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "engine/core/Routine.h"
 
@@ -91,11 +90,6 @@ class HttpClient {
     virtual ~HttpClient() = default;
     /// Starts a GET of `address` (no body, no added headers) and returns its handle at once.
     virtual HttpRequest get(const std::string& address) = 0;
-
-    /// Form-style escaping of a query value, byte by byte over its UTF-8: a space is "+"; a byte
-    /// below 0x20 or above 0x7E, and each of @ & ; : < > = ? " ' / \ ! # % + $ , { } | ^ [ ] `,
-    /// is "%" and two lowercase hexadecimal digits; every other byte is kept.
-    static std::string escapeFormValue(std::string_view value);
 };
 
 /// The reason phrase of a standard HTTP status ("Not Found" for 404), or "" for an unknown one.

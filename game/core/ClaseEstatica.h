@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/ScoreProtocol.h"
+
 namespace volandra {
 
 class ClaseEstatica {
@@ -20,15 +22,18 @@ class ClaseEstatica {
     static constexpr std::int32_t numeroAnunciosMaximo = 5;
     /// Least time between two interstitial adverts, seconds of game clock.
     static constexpr std::int32_t tiempoEntreAnuncios = 225;
-    // Difficulty codes, as stored under "dificultad_actual".
-    static constexpr std::int32_t dificultadBaja = 0;
-    static constexpr std::int32_t dificultadMedia = 1;
-    static constexpr std::int32_t dificultadAlta = 2;
+    // Difficulty codes, as stored under "dificultad_actual" and sent to the score server.
+    static constexpr std::int32_t dificultadBaja = ScoreProtocol::kEasy;
+    static constexpr std::int32_t dificultadMedia = ScoreProtocol::kMedium;
+    static constexpr std::int32_t dificultadAlta = ScoreProtocol::kHard;
 
     // Display names of the difficulty codes; fixed for the life of the process.
-    static inline const std::string dificultadBajaString = "Easy";
-    static inline const std::string dificultadMediaString = "Medium";
-    static inline const std::string dificultadAltaString = "Hard";
+    static inline const std::string dificultadBajaString{
+        ScoreProtocol::difficultyName(dificultadBaja)};
+    static inline const std::string dificultadMediaString{
+        ScoreProtocol::difficultyName(dificultadMedia)};
+    static inline const std::string dificultadAltaString{
+        ScoreProtocol::difficultyName(dificultadAlta)};
 
     /// Score of the last finished match of this process; 0 until one has ended.
     static std::int32_t Puntuacion() { return puntuacion; }

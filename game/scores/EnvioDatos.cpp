@@ -1,6 +1,7 @@
 #include "game/scores/EnvioDatos.h"
 
 #include "common/Md5.h"
+#include "common/ScoreProtocol.h"
 #include "engine/core/CopyMap.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -69,15 +70,15 @@ void EnvioDatos::awake() {
     const engine::Settings* ajustes = services().settings;
     const std::string base = ajustes ? ajustes->get("score.url") : std::string();
     secretKey = ajustes ? ajustes->get("score.key") : std::string();
-    const auto pon = [&base](std::string& campo, const char* ruta) {
+    const auto pon = [](std::string& campo, std::string direccion) {
         if (campo.empty())
-            campo = base + ruta;
+            campo = std::move(direccion);
     };
-    pon(addScoreURL, "/scores/addscore.php?");
-    pon(highscoreURL, "/scores/display.php");
-    pon(highscoreURLEasy, "/scores/display_easy.php");
-    pon(highscoreURLMedium, "/scores/display_medium.php");
-    pon(myPositionURL, "/scores/myposition.php?");
+    pon(addScoreURL, ScoreProtocol::addAddress(base));
+    pon(highscoreURL, ScoreProtocol::tableAddress(base, ClaseEstatica::dificultadAlta));
+    pon(highscoreURLEasy, ScoreProtocol::tableAddress(base, ClaseEstatica::dificultadBaja));
+    pon(highscoreURLMedium, ScoreProtocol::tableAddress(base, ClaseEstatica::dificultadMedia));
+    pon(myPositionURL, ScoreProtocol::positionAddress(base));
 }
 
 void EnvioDatos::start() {
@@ -132,11 +133,8 @@ engine::Routine EnvioDatos::GetScores() {
 engine::Routine EnvioDatos::PostScores(std::string name, std::int32_t score) {
     const std::int32_t dificultad = PlayerPrefsController::GetDificultad();
     log().info("Se inciia envio datos con dificultar " + std::to_string(dificultad));
-    const std::string puntos = std::to_string(score);
-    const std::string hash = Md5Sum(name + puntos + secretKey);
     const std::string direccion =
-        addScoreURL + "name=" + engine::HttpClient::escapeFormValue(name) + "&score=" + puntos +
-        "&diff=" + std::to_string(dificultad) + "&hash=" + hash;
+        ScoreProtocol::addRequest(addScoreURL, name, score, dificultad, secretKey);
     engine::HttpRequest peticion = Pide(services().http, direccion);
     const engine::HttpResponse respuesta = co_await peticion;
     if (!respuesta.ok)
@@ -151,10 +149,8 @@ engine::Routine EnvioDatos::PostScores(std::string name, std::int32_t score) {
 
 engine::Routine EnvioDatos::MyPosition(std::int32_t score) {
     log().info("Se inciia envio datos");
-    const std::string puntos = std::to_string(score);
-    const std::string direccion = myPositionURL + "&score=" + puntos + "&diff=" +
-                                  std::to_string(PlayerPrefsController::GetDificultad()) +
-                                  "&hash=" + Md5Sum(puntos + secretKey);
+    const std::string direccion = ScoreProtocol::positionRequest(
+        myPositionURL, score, PlayerPrefsController::GetDificultad(), secretKey);
     engine::HttpRequest peticion = Pide(services().http, direccion);
     const engine::HttpResponse respuesta = co_await peticion;
     if (!respuesta.ok) {

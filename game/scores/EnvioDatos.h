@@ -3,13 +3,11 @@
 // the table of the stored difficulty and the player's own position, and writes the answers into
 // the screen's labels. Failures end in a log line; the labels then keep what they showed.
 //
-// Wire forms (the server's side of them lives in server/ScoreProtocol):
-//   add       addScoreURL + "name=" + escaped name + "&score=" + S + "&diff=" + D
-//             + "&hash=" + Md5Sum(name + S + key)
-//   table     highscoreURLEasy | highscoreURLMedium | highscoreURL, by difficulty 0 | 1 | other
-//   position  myPositionURL + "&score=" + S + "&diff=" + D + "&hash=" + Md5Sum(S + key)
-// A table answer is lines "name\tscore\n" in order of standing; text after the last "\n" is
-// ignored and a line is split at its last tab.
+// The requests and their check values are the score protocol's (common/ScoreProtocol.h, which
+// the server reads them by): add after addScoreURL, position after myPositionURL, and the table
+// of difficulty 0 | 1 | other at highscoreURLEasy | highscoreURLMedium | highscoreURL. A table
+// answer is lines "name\tscore\n" in order of standing; text after the last "\n" is ignored
+// and a line is split at its last tab.
 
 #include <cstdint>
 #include <string>
@@ -30,7 +28,7 @@ class EnvioDatos : public engine::Component {
     engine::Text* tituloMarcadores = nullptr;
 
     // Addresses; empty ones are made in awake() from the setting "score.url" (scheme and host,
-    // no trailing slash) and the fixed paths. The add and position addresses end with their
+    // no trailing slash) and the protocol's paths. The add and position addresses end with their
     // query separator.
     std::string addScoreURL;
     std::string highscoreURL;        ///< difficulty 2, and any stored value other than 0 and 1

@@ -1,9 +1,10 @@
 #include "ProtocolTargets.h"
 #include "TestDatabases.h"
 
+#include "common/Md5.h"
 #include "server/AddRateLimiter.h"
 #include "server/ClientAddress.h"
-#include "server/ScoreProtocol.h"
+#include "server/ScoreService.h"
 #include "server/ScoreStore.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST(AddRateLimiter, ForgedAddsDoNotLockOutAPlayerBehindTheSameAddress) {
     ServerSettings settings = defaultServerSettings();
     settings.sharedKey = "limiter-key";
     AddRateLimiter limiter(strictLimits());
-    ScoreProtocol protocol(*store, limiter, settings);
+    ScoreService protocol(*store, limiter, settings);
     const std::string shared = "192.0.2.50";
     std::vector<int> forged;
     for (int i = 0; i < 5; ++i) {

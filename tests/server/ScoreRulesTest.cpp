@@ -1,5 +1,4 @@
-#include "ClientEscaping.h"
-
+#include "common/ScoreProtocol.h"
 #include "server/FormQuery.h"
 #include "server/ScoreRules.h"
 
@@ -47,46 +46,6 @@ TEST(FormQuery, SkipsEmptySegmentsAndRefusesRepeatsAndBadEscapes) {
     EXPECT_FALSE(FormQuery::parse("score=1&score=2", error));
     EXPECT_EQ(error, "repeated field score");
     EXPECT_FALSE(FormQuery::parse("name=%G1", error));
-}
-
-TEST(ScoreRules, ScoreMustBeA32BitDecimalIntegerInTheGamesOwnSpelling) {
-    struct Case {
-        const char* text;
-        std::optional<std::int32_t> value;
-    } cases[] = {
-        {"0", 0},
-        {"1234", 1234},
-        {"-5", -5},
-        {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},
-        {"2147483648", std::nullopt},
-        {"-2147483649", std::nullopt},
-        {"", std::nullopt},
-        {"-", std::nullopt},
-        {"+5", std::nullopt},
-        {" 5", std::nullopt},
-        {"5 ", std::nullopt},
-        {"1e3", std::nullopt},
-        {"0x10", std::nullopt},
-        {"12.0", std::nullopt},
-        {"99999999999999999999", std::nullopt},
-        {"007", std::nullopt},
-        {"00", std::nullopt},
-        {"-0", std::nullopt},
-        {"-05", std::nullopt},
-        {"10", 10},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ScoreRules::parseScore(c.text), c.value) << '"' << c.text << '"';
-    }
-}
-
-TEST(ScoreRules, DifficultyIsOneDigitFromZeroToTwo) {
-    EXPECT_EQ(ScoreRules::parseDifficulty("0"), 0);
-    EXPECT_EQ(ScoreRules::parseDifficulty("2"), 2);
-    for (const char* bad : {"3", "-1", "", "00", "1 ", "a"}) {
-        EXPECT_FALSE(ScoreRules::parseDifficulty(bad)) << '"' << bad << '"';
-    }
 }
 
 TEST(ScoreRules, NamesMustBeShortPrintableUtf8) {
@@ -163,7 +122,7 @@ TEST(ScoreRulesProperty, EscapedNamesRoundTripAndVerdictsMatchTheirCodePoints) {
             breaks |= (c < 0x20 && c != U'\t') || (c >= 0x7F && c <= 0x9F) || c == 0x2028;
             name += utf8(c);
         }
-        const std::string escaped = testing::escapeLikeClient(name);
+        const std::string escaped = ScoreProtocol::escapeName(name);
         ASSERT_EQ(FormQuery::unescape(escaped), name) << escaped;
         std::string error;
         const auto query = FormQuery::parse("name=" + escaped + "&score=1", error);

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "../RunnerSupport.h"
-#include "common/Md5.h"
+#include "common/ScoreProtocol.h"
 #include "engine/services/CurlHttpClient.h"
 #include "support/ServerProcess.h"
 
@@ -51,10 +51,9 @@ class ScoreServer {
 /// Adds `name` with `score` on difficulty 1 as the game would, and waits for the answer.
 bool addScore(engine::HttpClient& http, const std::string& base, const std::string& name,
               int score) {
-    const std::string s = std::to_string(score);
+    namespace protocol = volandra::ScoreProtocol;
     engine::HttpRequest request =
-        http.get(base + "/scores/addscore.php?name=" + engine::HttpClient::escapeFormValue(name) +
-                 "&score=" + s + "&diff=1&hash=" + volandra::md5Hex(name + s + kKey));
+        http.get(protocol::addRequest(protocol::addAddress(base), name, score, 1, kKey));
     for (int i = 0; i < 500 && !request.done(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return request.done() && request.response().ok;

@@ -1,4 +1,4 @@
-// The HTTP client: form escaping, the real backend over loopback (answers, statuses, failures,
+// The HTTP client: the real backend over loopback (answers, statuses, failures,
 // caps, redirects) and the ownership of a request by the routine awaiting it.
 
 #include <gtest/gtest.h>
@@ -18,24 +18,6 @@ using enginetest::CannedAnswer;
 using enginetest::LoopbackHttpServer;
 
 namespace {
-
-TEST(HttpEscaping, EscapesFormValuesByteByByte) {
-    struct Case {
-        std::string plain;
-        std::string escaped;
-    } cases[] = {
-        {"", ""},
-        {"a b&c", "a+b%26c"},
-        {"\xc3\xb1", "%c3%b1"},  // ñ
-        {"tab\there", "tab%09here"},
-        {"\x7f~-_.*()", "%7f~-_.*()"},
-        {"@&;:<>=?\"'/\\!#%+$,{}|^[]`",
-         "%40%26%3b%3a%3c%3e%3d%3f%22%27%2f%5c%21%23%25%2b%24%2c%7b%7d%7c%5e%5b%5d%60"},
-        {"\xf0\x9f\x98\x80", "%f0%9f%98%80"},  // an emoji
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(engine::HttpClient::escapeFormValue(c.plain), c.escaped) << c.plain;
-}
 
 /// Waits (bounded) for a request made outside any routine.
 const engine::HttpResponse& waitFor(engine::HttpRequest& request) {

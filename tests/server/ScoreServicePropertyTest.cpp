@@ -2,11 +2,11 @@
 // stored unless the request is exactly a well-formed, correctly signed add, and what is stored
 // is exactly what the client typed.
 
-#include "ClientEscaping.h"
+#include "ProtocolTargets.h"
 
 #include "common/Md5.h"
 #include "server/AddRateLimiter.h"
-#include "server/ScoreProtocol.h"
+#include "server/ScoreService.h"
 #include "server/ScoreStore.h"
 
 #include <gtest/gtest.h>
@@ -147,12 +147,12 @@ std::string randomName(std::mt19937& random) {
     return name;
 }
 
-TEST(ScoreProtocolProperty, OnlyExactSignedAddsAreStoredAndExactlyAsTyped) {
+TEST(ScoreServiceProperty, OnlyExactSignedAddsAreStoredAndExactlyAsTyped) {
     RecordingStore store;
     AddRateLimiter unlimited(0, 1);
     ServerSettings settings = defaultServerSettings();
     settings.sharedKey = kKey;
-    ScoreProtocol protocol(store, unlimited, settings);
+    ScoreService protocol(store, unlimited, settings);
     std::mt19937 random(20261223);
     const std::int32_t edgeScores[] = {0, -1, INT32_MAX, INT32_MIN, 1000000};
 
@@ -163,10 +163,7 @@ TEST(ScoreProtocolProperty, OnlyExactSignedAddsAreStoredAndExactlyAsTyped) {
         const std::int32_t score =
             random() % 4 == 0 ? edgeScores[random() % 5] : static_cast<std::int32_t>(random());
         const int difficulty = static_cast<int>(random() % 3);
-        const std::string scoreText = std::to_string(score);
-        std::string target = "/scores/addscore.php?name=" + testing::escapeLikeClient(name) +
-                             "&score=" + scoreText + "&diff=" + std::to_string(difficulty) +
-                             "&hash=" + md5Hex(name + scoreText + kKey);
+        std::string target = testing::addTarget(kKey, name, score, difficulty);
         const int damages = static_cast<int>(random() % 4);
         for (int d = 0; d < damages; ++d) {
             mutate(target, random);
@@ -231,7 +228,7 @@ TEST(ScoreProtocolProperty, OnlyExactSignedAddsAreStoredAndExactlyAsTyped) {
     EXPECT_GT(refused, 3000);
 }
 
-TEST(ScoreProtocolProperty, PositionsAnswerOnlySignedQueriesAndCountStrictlyGreater) {
+TEST(ScoreServiceProperty, PositionsAnswerOnlySignedQueriesAndCountStrictlyGreater) {
     RecordingStore store;
     std::mt19937 random(99);
     for (int i = 0; i < 300; ++i) {
@@ -241,13 +238,11 @@ TEST(ScoreProtocolProperty, PositionsAnswerOnlySignedQueriesAndCountStrictlyGrea
     AddRateLimiter unlimited(0, 1);
     ServerSettings settings = defaultServerSettings();
     settings.sharedKey = kKey;
-    ScoreProtocol protocol(store, unlimited, settings);
+    ScoreService protocol(store, unlimited, settings);
     int answered = 0;
     for (int round = 0; round < 10000; ++round) {
-        const std::string scoreText = std::to_string(static_cast<int>(random() % 240) - 120);
-        std::string target = "/scores/myposition.php?&score=" + scoreText +
-                             "&diff=" + std::to_string(random() % 3) +
-                             "&hash=" + md5Hex(scoreText + kKey);
+        const int sent = static_cast<int>(random() % 240) - 120;
+        std::string target = testing::positionTarget(kKey, sent, static_cast<int>(random() % 3));
         for (int d = static_cast<int>(random() % 3); d > 0; --d) {
             mutate(target, random);
         }

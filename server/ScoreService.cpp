@@ -1,6 +1,7 @@
-#include "server/ScoreProtocol.h"
+#include "server/ScoreService.h"
 
 #include "common/Md5.h"
+#include "common/ScoreProtocol.h"
 #include "server/FormQuery.h"
 #include "server/ScoreRules.h"
 
@@ -8,6 +9,8 @@
 #include <stdexcept>
 
 namespace volandra::server {
+
+namespace protocol = volandra::ScoreProtocol;
 
 namespace {
 
@@ -36,9 +39,9 @@ struct CheckedFields {
 };
 
 std::optional<ProtocolAnswer> checkFields(const FormQuery& query, CheckedFields& fields) {
-    const auto score = query.find("score");
-    const auto difficulty = query.find("diff");
-    const auto hash = query.find("hash");
+    const auto score = query.find(protocol::kScoreField);
+    const auto difficulty = query.find(protocol::kDifficultyField);
+    const auto hash = query.find(protocol::kHashField);
     if (!score) {
         return reject(400, "missing field score");
     }
@@ -48,11 +51,11 @@ std::optional<ProtocolAnswer> checkFields(const FormQuery& query, CheckedFields&
     if (!hash) {
         return reject(400, "missing field hash");
     }
-    const auto scoreValue = ScoreRules::parseScore(*score);
+    const auto scoreValue = protocol::parseScoreText(*score);
     if (!scoreValue) {
         return reject(400, "score is not a 32-bit decimal integer");
     }
-    const auto difficultyValue = ScoreRules::parseDifficulty(*difficulty);
+    const auto difficultyValue = protocol::parseDifficultyText(*difficulty);
     if (!difficultyValue) {
         return reject(400, "diff is not 0, 1 or 2");
     }
@@ -62,8 +65,8 @@ std::optional<ProtocolAnswer> checkFields(const FormQuery& query, CheckedFields&
 
 }  // namespace
 
-ScoreProtocol::ScoreProtocol(ScoreStore& store, AddRateLimiter& limiter,
-                             const ServerSettings& settings)
+ScoreService::ScoreService(ScoreStore& store, AddRateLimiter& limiter,
+                           const ServerSettings& settings)
     : store_(store),
       limiter_(limiter),
       sharedKey_(settings.sharedKey),
@@ -74,15 +77,15 @@ ScoreProtocol::ScoreProtocol(ScoreStore& store, AddRateLimiter& limiter,
     }
 }
 
-void ScoreProtocol::answer(std::string_view method, std::string_view target,
-                           const std::string& clientAddress, Reply reply) {
+void ScoreService::answer(std::string_view method, std::string_view target,
+                          const std::string& clientAddress, Reply reply) {
     const std::size_t mark = target.find('?');
     const std::string_view path = target.substr(0, mark);
     const std::string_view query =
         mark == std::string_view::npos ? std::string_view{} : target.substr(mark + 1);
-    const bool known = path == "/scores/addscore.php" || path == "/scores/myposition.php" ||
-                       path == "/scores/display_easy.php" || path == "/scores/display_medium.php" ||
-                       path == "/scores/display.php";
+    const auto tableDifficulty = protocol::tableDifficulty(path);
+    const bool known =
+        path == protocol::kAddPath || path == protocol::kPositionPath || tableDifficulty;
     if (!known) {
         reply(reject(404, "no such page"));
         return;
@@ -91,27 +94,21 @@ void ScoreProtocol::answer(std::string_view method, std::string_view target,
         reply(reject(405, "only GET is served"));
         return;
     }
-    if (path == "/scores/addscore.php") {
+    if (path == protocol::kAddPath) {
         addScore(query, clientAddress, reply);
         return;
     }
     ProtocolAnswer answer;
     try {
-        if (path == "/scores/myposition.php") {
-            answer = position(query);
-        } else {
-            answer = table(path == "/scores/display_easy.php"     ? 0
-                           : path == "/scores/display_medium.php" ? 1
-                                                                  : 2);
-        }
+        answer = tableDifficulty ? table(*tableDifficulty) : position(query);
     } catch (const std::exception& error) {
         answer = unavailable(error.what());
     }
     reply(std::move(answer));
 }
 
-ProtocolAnswer ScoreProtocol::answer(std::string_view method, std::string_view target,
-                                     const std::string& clientAddress) {
+ProtocolAnswer ScoreService::answer(std::string_view method, std::string_view target,
+                                    const std::string& clientAddress) {
     std::promise<ProtocolAnswer> answered;
     auto answer = answered.get_future();
     this->answer(method, target, clientAddress,
@@ -119,14 +116,14 @@ ProtocolAnswer ScoreProtocol::answer(std::string_view method, std::string_view t
     return answer.get();
 }
 
-ScoreProtocol::CheckedAdd ScoreProtocol::checkAdd(std::string_view queryText,
-                                                  const std::string& clientAddress) {
+ScoreService::CheckedAdd ScoreService::checkAdd(std::string_view queryText,
+                                                const std::string& clientAddress) {
     std::string error;
     const auto query = FormQuery::parse(queryText, error);
     if (!query) {
         return {reject(400, error), {}};
     }
-    const auto name = query->find("name");
+    const auto name = query->find(protocol::kNameField);
     if (!name) {
         return {reject(400, "missing field name"), {}};
     }
@@ -137,10 +134,9 @@ ScoreProtocol::CheckedAdd ScoreProtocol::checkAdd(std::string_view queryText,
     if (auto problem = ScoreRules::nameProblem(*name, nameLimit_)) {
         return {reject(400, *problem), {}};
     }
-    std::string hashed(*name);
-    hashed.append(fields.scoreText).append(sharedKey_);
     const auto now = AddRateLimiter::Clock::now();
-    if (!constantTimeEquals(md5Hex(hashed), fields.hash)) {
+    if (!constantTimeEquals(protocol::addCheckValue(*name, fields.scoreText, sharedKey_),
+                            fields.hash)) {
         // Counted apart from good adds: a forger behind a shared address runs out of failures,
         // not of the adds of the players beside it.
         if (const auto retryAfter = limiter_.failed(clientAddress, now)) {
@@ -158,8 +154,8 @@ ScoreProtocol::CheckedAdd ScoreProtocol::checkAdd(std::string_view queryText,
     return {std::nullopt, ScoreEntry{0, fields.difficulty, std::string(*name), fields.score}};
 }
 
-void ScoreProtocol::addScore(std::string_view queryText, const std::string& clientAddress,
-                             Reply& reply) {
+void ScoreService::addScore(std::string_view queryText, const std::string& clientAddress,
+                            Reply& reply) {
     CheckedAdd add = checkAdd(queryText, clientAddress);
     if (add.refused) {
         reply(std::move(*add.refused));
@@ -186,18 +182,15 @@ void ScoreProtocol::addScore(std::string_view queryText, const std::string& clie
     }
 }
 
-ProtocolAnswer ScoreProtocol::table(int difficulty) {
+ProtocolAnswer ScoreService::table(int difficulty) {
     ProtocolAnswer answer;
     for (const ScoreEntry& entry : store_.top(difficulty, tableLength_)) {
-        answer.body.append(entry.name)
-            .append("\t")
-            .append(std::to_string(entry.score))
-            .append("\n");
+        answer.body += protocol::tableLine(entry.name, entry.score);
     }
     return answer;
 }
 
-ProtocolAnswer ScoreProtocol::position(std::string_view queryText) {
+ProtocolAnswer ScoreService::position(std::string_view queryText) {
     std::string error;
     const auto query = FormQuery::parse(queryText, error);
     if (!query) {
@@ -207,9 +200,8 @@ ProtocolAnswer ScoreProtocol::position(std::string_view queryText) {
     if (auto refused = checkFields(*query, fields)) {
         return *refused;
     }
-    std::string hashed(fields.scoreText);
-    hashed.append(sharedKey_);
-    if (!constantTimeEquals(md5Hex(hashed), fields.hash)) {
+    if (!constantTimeEquals(protocol::positionCheckValue(fields.scoreText, sharedKey_),
+                            fields.hash)) {
         return reject(403, "wrong check value");
     }
     ProtocolAnswer answer;

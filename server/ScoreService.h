@@ -21,10 +21,10 @@ struct ProtocolAnswer {
 
 /// The game's score protocol over a store: parses, checks and answers the add, table and
 /// position requests. Knows nothing of sockets, so it can be driven directly.
-class ScoreProtocol {
+class ScoreService {
   public:
     /// `store` and `limiter` must outlive the protocol; `settings.sharedKey` must not be empty.
-    ScoreProtocol(ScoreStore& store, AddRateLimiter& limiter, const ServerSettings& settings);
+    ScoreService(ScoreStore& store, AddRateLimiter& limiter, const ServerSettings& settings);
 
     /// Receives the answer to one request.
     using Reply = std::function<void(ProtocolAnswer answer)>;
