@@ -160,6 +160,51 @@ TEST(TouchPads, ABallGainsTheirPushOnXOncePerContactAndOtherLayersNothing) {
     }
 }
 
+TEST(PadMouseClickCrece, EveryPadGrowsOnEachHeldFrameAndStopsOnTheFrameThePointerLifts) {
+    EscenaMesa m;
+    engine::Animator* animadores[2] = {};
+    for (engine::Animator*& animador : animadores) {
+        engine::GameObject& pad = m.s().createObject("PadCrece");
+        pad.addComponent<PadMouseClickCrece>();
+        animador = &pad.addComponent<engine::Animator>();
+        animador->controller = std::make_shared<engine::AnimatorController>();
+    }
+    enum class Puntero { Nada, Pulsa, Mantiene, Suelta };
+    Puntero paso = Puntero::Nada;
+    m.entrada = [&](engine::Input& input, engine::Scene&) {
+        if (paso == Puntero::Pulsa)
+            input.pressPointer(m.pantalla(0.2f, 0.0f));
+        else if (paso == Puntero::Suelta)
+            input.releasePointer();
+    };
+    auto frame = [&](Puntero p) {
+        paso = p;
+        m.frames(1, 1.0 / 60.0);
+    };
+    auto ambos = [&](bool esperado, const char* cuando) {
+        for (engine::Animator* animador : animadores)
+            EXPECT_EQ(animador->getBool(PadMouseClickCrece::kParametroCreciendo), esperado)
+                << cuando;
+    };
+
+    frame(Puntero::Nada);
+    ambos(false, "nothing pressed yet");
+    frame(Puntero::Pulsa);
+    ambos(true, "the press frame is a held frame");
+    // Each held frame sets the flag again, not only the first one.
+    for (engine::Animator* animador : animadores)
+        animador->setBool(PadMouseClickCrece::kParametroCreciendo, false);
+    frame(Puntero::Mantiene);
+    ambos(true, "a later held frame");
+    frame(Puntero::Suelta);
+    ambos(false, "the frame the pointer lifts");
+    // Between touches the flag is left as it is: only a held frame or a lift writes it.
+    for (engine::Animator* animador : animadores)
+        animador->setBool(PadMouseClickCrece::kParametroCreciendo, true);
+    frame(Puntero::Nada);
+    ambos(true, "a frame with nothing held");
+}
+
 /// The table with a pad spawner at the origin and a pad template whose animator grows the
 /// pad's scale while "padCreciendo" holds.
 struct Generador {
