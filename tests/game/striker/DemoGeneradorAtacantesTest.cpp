@@ -182,6 +182,38 @@ TEST(DemoGeneradorAtacantes, TheLessonPlaysItsScriptAtItsTimes) {
     EXPECT_NEAR(e.demo()->cloneAtacante->transform().position().x, 0.45f, 1e-5f);
 }
 
+TEST(DemoGeneradorAtacantes, TheArrowsColourAddsEachHeldFrameUntilFullChargeSetsItRed) {
+    EscenaAyuda e;
+    Demo& d = *e.demo();
+    e.hasta(3.98);
+    engine::SpriteRenderer* sprite =
+        d.cloneFlecha->getComponentInChildren<engine::SpriteRenderer>(true);
+    ASSERT_NE(sprite, nullptr);
+    // Each of the four channels adds: red by 1000 × frame time, alpha by 1 a frame, however
+    // far past 1 that takes them; green and blue by nothing.
+    const engine::Vec4 aumento{1000.0f * static_cast<float>(kDt), 0.0f, 0.0f, 1.0f};
+    int sumados = 0;
+    while (e.t() < 6.0 - kDt / 2) {
+        const engine::Vec4 antes = sprite->color;
+        // The press comes from a routine, after the frame's updates: the next frame is held.
+        const bool sostenido = d.empezamosMovimiento;
+        e.frame();
+        if (!sostenido) {
+            EXPECT_EQ(sprite->color, antes) << "no colour change before the press, t " << e.t();
+        } else if (d.tiempoDesdeCreacion < d.tiempoCrecimientoFlecha) {
+            ++sumados;
+            for (int canal = 0; canal < 4; ++canal)
+                EXPECT_NEAR(sprite->color[canal], antes[canal] + aumento[canal], 1e-3f)
+                    << "channel " << canal << ", t " << e.t();
+        } else {
+            EXPECT_EQ(sprite->color, Demo::kColorCargaCompleta) << "at full charge, t " << e.t();
+        }
+    }
+    // A charge of 1 s in frames of 0.02 s: some fifty frames below full charge.
+    EXPECT_GE(sumados, 48);
+    EXPECT_LE(sumados, 51);
+}
+
 TEST(DemoGeneradorAtacantes, ThePlayersTouchesChangeNothing) {
     // A touch pressed, slid and lifted at every step of the lesson, against none at all.
     struct Resultado {
