@@ -1,6 +1,6 @@
 #include "game/menus/ControladorDificultad.h"
 
-#include "engine//core/CopyMap.h"
+#include "engine/core/CopyMap.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"

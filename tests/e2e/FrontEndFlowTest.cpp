@@ -1,7 +1,6 @@
 // The front end end to end, through the headless runner and an input script, from a fresh
-// preferences file: launch on the main menu, consent, play, difficulty, the help scene (or its
-// refused load while the game has none), a match, the back key; then the same file launched
-// again, which skips consent and the selector.
+// preferences file: launch on the main menu, consent, play, difficulty, the help scene, a match,
+// the back key; then the same file launched again, which skips consent and the selector.
 
 #include <gtest/gtest.h>
 
@@ -20,11 +19,6 @@ std::vector<std::string> scenesLoaded(const std::vector<nlohmann::json>& trace) 
     for (const auto& event : ofKind(trace, "scene"))
         names.push_back(event.value("name", ""));
     return names;
-}
-
-bool helpRefused(const std::vector<nlohmann::json>& trace) {
-    return !logLines(trace, "Scene 'Ayuda' couldn't be loaded because it is not registered")
-                .empty();
 }
 
 struct Launch {
@@ -54,8 +48,7 @@ Launch launch(const Folder& folder, const std::string& name, const std::string& 
 
 TEST(FrontEndFlow, FromAFreshInstallThroughConsentAndTheSelectorThenStraightOnAtTheNextLaunch) {
     Folder folder;
-    // In the help scene the back key starts a match; on the selector (no help scene yet) it does
-    // nothing. In the match it goes back to the main menu.
+    // In the help scene the back key starts a match; in the match it goes back to the main menu.
     const Launch first = launch(folder, "first",
                                 "0.5 click BotonNoPersonalizados\n"
                                 "1.0 click BotonPlay\n"
@@ -64,12 +57,9 @@ TEST(FrontEndFlow, FromAFreshInstallThroughConsentAndTheSelectorThenStraightOnAt
                                 "5.0 key escape\n",
                                 6.0);
     ASSERT_EQ(first.run.status, 0) << first.run.err;
-    const bool withHelp = !helpRefused(first.trace);
-    const std::vector<std::string> flow =
-        withHelp ? std::vector<std::string>{"Inicio", "GDPR",  "Inicio", "SelectorDificultad",
-                                            "Ayuda",  "Juego", "Inicio"}
-                 : std::vector<std::string>{"Inicio", "GDPR", "Inicio", "SelectorDificultad"};
-    EXPECT_EQ(scenesLoaded(first.trace), flow);
+    EXPECT_EQ(scenesLoaded(first.trace),
+              (std::vector<std::string>{"Inicio", "GDPR", "Inicio", "SelectorDificultad", "Ayuda",
+                                        "Juego", "Inicio"}));
 
     // The first-run values, the count of each menu visit, the answer read back, the region.
     EXPECT_EQ(logLines(first.trace, "ejecuciones 1").size(), 1u);
@@ -86,7 +76,7 @@ TEST(FrontEndFlow, FromAFreshInstallThroughConsentAndTheSelectorThenStraightOnAt
     EXPECT_EQ(stored["gdpr_respuesta"], 2);
     EXPECT_EQ(stored["dificultad_actual"], 1);
     EXPECT_EQ(stored["dado_play"], 1);
-    EXPECT_EQ(stored["numero_ejecuciones"], withHelp ? 3 : 2);
+    EXPECT_EQ(stored["numero_ejecuciones"], 3);
 
     // The same preferences launched again: no consent screen, no selector.
     const Launch second = launch(folder, "second",
@@ -95,11 +85,8 @@ TEST(FrontEndFlow, FromAFreshInstallThroughConsentAndTheSelectorThenStraightOnAt
                                  "4.0 key escape\n",
                                  5.0);
     ASSERT_EQ(second.run.status, 0) << second.run.err;
-    const std::vector<std::string> again =
-        withHelp ? std::vector<std::string>{"Inicio", "Ayuda", "Juego", "Inicio"}
-                 : std::vector<std::string>{"Inicio"};
-    EXPECT_EQ(scenesLoaded(second.trace), again);
-    EXPECT_EQ(helpRefused(second.trace), !withHelp);
+    EXPECT_EQ(scenesLoaded(second.trace),
+              (std::vector<std::string>{"Inicio", "Ayuda", "Juego", "Inicio"}));
     EXPECT_TRUE(logLines(second.trace, "Pais encontrado Spain").empty());
 
     // A player who has skipped the demo for good goes from play straight to the match, and the

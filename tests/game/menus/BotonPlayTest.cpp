@@ -12,11 +12,8 @@ namespace {
 
 using prueba::EscenasMenu;
 
-/// The help scene is asked for: loaded once it exists, until then refused by the scene manager.
-bool pidioAyuda(EscenasMenu& m) {
-    return m.activa() == escenas::kAyuda ||
-           m.e.log.saw("Scene 'Ayuda' couldn't be loaded because it is not registered");
-}
+/// A stored "skip_help" of this value means the key was never written.
+constexpr int kSinClave = -1;
 
 TEST(BotonPlay, LeadsToTheSelectorUntilADifficultyIsChosenThenToTheMatchOrTheDemo) {
     struct Caso {
@@ -28,6 +25,8 @@ TEST(BotonPlay, LeadsToTheSelectorUntilADifficultyIsChosenThenToTheMatchOrTheDem
         {0, 1, escenas::kSelectorDificultad},
         {1, 1, escenas::kJuego},
         {1, 0, escenas::kAyuda},
+        {1, kSinClave, escenas::kAyuda},
+        // Only exactly 1 skips the demo.
         {1, 2, escenas::kAyuda},
     };
     for (const Caso& c : casos) {
@@ -35,13 +34,11 @@ TEST(BotonPlay, LeadsToTheSelectorUntilADifficultyIsChosenThenToTheMatchOrTheDem
         EscenasMenu m;
         m.prefs.setInt("gdpr_respuesta", 1);
         m.prefs.setInt("dado_play", c.dadoPlay);
-        m.prefs.setInt("skip_help", c.skipHelp);
+        if (c.skipHelp != kSinClave)
+            m.prefs.setInt("skip_help", c.skipHelp);
         m.carga(escenas::kInicio);
         m.pulsa("BotonPlay");
-        if (c.destino == escenas::kAyuda)
-            EXPECT_TRUE(pidioAyuda(m)) << m.activa();
-        else
-            EXPECT_EQ(m.activa(), c.destino);
+        EXPECT_EQ(m.activa(), c.destino);
     }
 }
 
@@ -51,13 +48,15 @@ TEST(ControladorDificultad, EachButtonStoresItsDifficultyAndThePlayFlagBeforeLea
         int dificultad;
         int skipHelp;
     } casos[] = {
-        {"BotonEasy", 0, 1}, {"BotonMedium", 1, 1}, {"BotonHard", 2, 1},
-        {"BotonEasy", 0, 0}, {"BotonMedium", 1, 0}, {"BotonHard", 2, 0},
+        {"BotonEasy", 0, 1},         {"BotonMedium", 1, 1}, {"BotonHard", 2, 1},
+        {"BotonEasy", 0, 0},         {"BotonMedium", 1, 0}, {"BotonHard", 2, 0},
+        {"BotonEasy", 0, kSinClave}, {"BotonMedium", 1, 2}, {"BotonHard", 2, 2},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.boton) + " skip_help " + std::to_string(c.skipHelp));
         EscenasMenu m;
-        m.prefs.setInt("skip_help", c.skipHelp);
+        if (c.skipHelp != kSinClave)
+            m.prefs.setInt("skip_help", c.skipHelp);
         m.carga(escenas::kSelectorDificultad);
         m.prefs.escritas.clear();
         EXPECT_TRUE(m.llamado<engine::Button>(c.boton).click());
@@ -66,10 +65,8 @@ TEST(ControladorDificultad, EachButtonStoresItsDifficultyAndThePlayFlagBeforeLea
         EXPECT_EQ(PlayerPrefsController::GetDadoPlay(), 1);
         EXPECT_EQ(m.activa(), escenas::kSelectorDificultad) << "the load waits for the frame's end";
         m.frame();
-        if (c.skipHelp == 1)
-            EXPECT_EQ(m.activa(), escenas::kJuego);
-        else
-            EXPECT_TRUE(pidioAyuda(m));
+        // Only exactly 1 skips the demo: 0, 2 and a key never written all lead to it.
+        EXPECT_EQ(m.activa(), c.skipHelp == 1 ? escenas::kJuego : escenas::kAyuda);
     }
 }
 
