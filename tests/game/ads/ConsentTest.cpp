@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "game/ads/GDPRScript.h"
 #include "game/menus/EscenasMenu.h"
 
@@ -12,18 +15,20 @@ using prueba::EscenasMenu;
 
 TEST(ComprobarGDPR, OnlyAMissingAnswerSendsThePlayerToTheConsentScreen) {
     struct Caso {
-        int guardada;  // -1: never stored
+        std::optional<int> guardada;  // nullopt: never stored
         const char* destino;
-    } casos[] = {{-1, escenas::kGDPR},
+    } casos[] = {{std::nullopt, escenas::kGDPR},
                  {0, escenas::kGDPR},
                  {1, escenas::kInicio},
                  {2, escenas::kInicio},
-                 {5, escenas::kInicio}};
+                 {5, escenas::kInicio},
+                 // Any stored value but 0 lets the menu go on, a negative one too.
+                 {-1, escenas::kInicio}};
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.guardada);
+        SCOPED_TRACE(c.guardada ? std::to_string(*c.guardada) : "never stored");
         EscenasMenu m;
-        if (c.guardada >= 0)
-            m.prefs.setInt("gdpr_respuesta", c.guardada);
+        if (c.guardada)
+            m.prefs.setInt("gdpr_respuesta", *c.guardada);
         m.carga(escenas::kInicio);
         m.frame();
         EXPECT_EQ(m.activa(), c.destino);
