@@ -1,15 +1,23 @@
 // A seeded bot match, run whole in the real runner at its fixed frame time of 1/60 s, gives one
-// exact result line and one exact trace. Both are held here as golden values: anything that
-// changes what the match does (the bot, the physics, the timings, a label, a sound) changes
-// them, and the commit that updates them says why.
+// exact result line and one exact trace. Both are held as golden files in
+// tests/e2e/data/determinism/ (result.txt, trace.jsonl): anything that changes what the match
+// does (the bot, the physics, the timings, a label, a sound) changes them, and the commit that
+// updates them says why. A failure names the first line of the trace that differs, with both
+// texts, and leaves the run's whole trace beside the test program for a diff.
+//
+// To make the golden files again from the build at hand (then read `git diff` on them):
+//
+//   VOLANDRA_UPDATE_GOLDEN=1 build/release/tests/test_e2e --gtest_filter='Determinism.*'
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "RunnerSupport.h"
+#include "support/TraceDifference.h"
 
 namespace {
 
@@ -17,37 +25,49 @@ using runner_test::Folder;
 using runner_test::readText;
 using runner_test::runHeadless;
 
-/// FNV-1a, 64 bits: enough to tell two traces apart, and the same on every machine.
-std::uint64_t fnv1a(const std::string& bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const unsigned char byte : bytes) {
-        hash ^= byte;
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
+const std::filesystem::path kGoldenFolder =
+    std::filesystem::path(VOLANDRA_SOURCE_DIR) / "tests/e2e/data/determinism";
+
+bool updatingGolden() {
+    const char* value = std::getenv("VOLANDRA_UPDATE_GOLDEN");
+    return value && *value && std::string(value) != "0";
 }
 
-std::string hex(std::uint64_t value) {
-    char text[19];
-    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(value));
-    return text;
+void writeText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    ASSERT_TRUE(out.good()) << "cannot write " << path;
 }
 
 TEST(Determinism, ASeededBotMatchGivesTheGoldenResultLineAndTrace) {
     // The match as README's example runs it, with a fresh preferences file and the game's own
     // settings.
-    constexpr const char* kResultLine =
-        "score 1188 goals 2 shots 28 frames 7686 game_seconds 128.10\n";
-    constexpr const char* kTraceDigest = "0x1d3a81734306b056";
-
     Folder folder;
-    const std::string trace = folder.file("trace.jsonl");
-    const auto result = runHeadless(
-        folder, {"--quiet", "--scene", "Juego", "--bot", "--seed", "7", "--pref",
-                 "dificultad_actual=1", "--prefs", folder.file("prefs.sqlite"), "--trace", trace});
+    const std::string tracePath = folder.file("trace.jsonl");
+    const auto result = runHeadless(folder, {"--quiet", "--scene", "Juego", "--bot", "--seed", "7",
+                                             "--pref", "dificultad_actual=1", "--prefs",
+                                             folder.file("prefs.sqlite"), "--trace", tracePath});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, kResultLine);
-    EXPECT_EQ(hex(fnv1a(readText(trace))), kTraceDigest);
+    const std::string trace = readText(tracePath);
+
+    if (updatingGolden()) {
+        writeText(kGoldenFolder / "result.txt", result.out);
+        writeText(kGoldenFolder / "trace.jsonl", trace);
+        GTEST_SKIP() << "golden files written in " << kGoldenFolder << ": " << result.out;
+    }
+
+    ASSERT_TRUE(std::filesystem::exists(kGoldenFolder / "trace.jsonl"))
+        << "no golden trace in " << kGoldenFolder << ": make it with VOLANDRA_UPDATE_GOLDEN=1";
+    EXPECT_EQ(result.out, readText((kGoldenFolder / "result.txt").string()));
+    const std::string difference = volandra::test_support::firstTraceDifference(
+        readText((kGoldenFolder / "trace.jsonl").string()), trace);
+    if (!difference.empty()) {
+        const std::filesystem::path kept = std::filesystem::absolute("determinism-trace.jsonl");
+        writeText(kept, trace);
+        ADD_FAILURE() << "the trace is not the golden one (tests/e2e/data/determinism/"
+                         "trace.jsonl), "
+                      << difference << "\nthe run's trace: " << kept.string();
+    }
 }
 
 }  // namespace
