@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/common/DataFolder.h"
 #include "app/common/PlatformServices.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
@@ -15,10 +16,6 @@
 #include "engine/services/ShareSheet.h"
 #include "engine/services/VideoAds.h"
 #include "game/ads/CatalogoAnunciosCasa.h"
-
-#ifndef VOLANDRA_SOURCE_DIR
-#define VOLANDRA_SOURCE_DIR "."
-#endif
 
 namespace volandra::app {
 
@@ -143,11 +140,15 @@ GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramO
         log_.attach(engine::Log::consoleSink());
 
     const std::string settingsPath =
-        options.settingsPath.empty()
-            ? std::string(VOLANDRA_SOURCE_DIR) + "/game/settings/default.conf"
-            : options.settingsPath;
+        options.settingsPath.empty() ? shippedSettingsPath() : options.settingsPath;
     if (!options.settingsPath.empty() || std::filesystem::exists(settingsPath)) {
         settings_.loadFile(settingsPath, log_);
+    } else {
+        // An installation without its data, or a VOLANDRA_DATA_DIR that holds none.
+        log_.warning(
+            "no settings file at " +
+            (settingsPath.empty() ? std::string("the program's data folder") : settingsPath) +
+            "; running without settings");
     }
     services_.settings = &settings_;
     services_.trace = trace;

@@ -75,20 +75,32 @@ struct Run {
     }
 };
 
-/// Runs the runner with `args` in `folder`, with the folder as its user data folder.
-inline Run runHeadless(const Folder& folder, const std::vector<std::string>& args) {
+/// How a program is started beside its arguments.
+struct Start {
+    /// "NAME=VALUE" entries added to the environment.
+    std::vector<std::string> env;
+    /// The folder it runs in; empty for the test's own.
+    std::string workingFolder;
+};
+
+/// Runs `program` with `args`, with `folder` as its user data folder and no VOLANDRA_DATA_DIR
+/// but one `start` gives.
+inline Run runProgram(const std::string& program, const Folder& folder,
+                      const std::vector<std::string>& args, const Start& start = {}) {
     const std::string outPath = folder.file(".runner-out");
     const std::string errPath = folder.file(".runner-err");
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("HOME=", 0) != 0)
+        if (entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("HOME=", 0) != 0 &&
+            entry.rfind("VOLANDRA_DATA_DIR=", 0) != 0)
             env.push_back(entry);
     }
     env.push_back("XDG_DATA_HOME=" + folder.path().string());
     env.push_back("HOME=" + folder.path().string());
+    env.insert(env.end(), start.env.begin(), start.env.end());
 
-    std::vector<char*> argv{const_cast<char*>(kRunner)};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -104,9 +116,11 @@ inline Run runHeadless(const Folder& folder, const std::vector<std::string>& arg
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
+    if (!start.workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, start.workingFolder.c_str());
     Run run;
     pid_t child = 0;
-    if (posix_spawn(&child, kRunner, &actions, nullptr, argv.data(), envp.data()) == 0) {
+    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         if (::waitpid(child, &status, 0) == child && WIFEXITED(status))
             run.status = WEXITSTATUS(status);
@@ -115,6 +129,11 @@ inline Run runHeadless(const Folder& folder, const std::vector<std::string>& arg
     run.out = readText(outPath);
     run.err = readText(errPath);
     return run;
+}
+
+/// Runs the runner with `args` in `folder`, with the folder as its user data folder.
+inline Run runHeadless(const Folder& folder, const std::vector<std::string>& args) {
+    return runProgram(kRunner, folder, args);
 }
 
 /// Every line of a JSON-lines file, parsed; a line that is not JSON fails the parse.
