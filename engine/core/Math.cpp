@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/PortableMath.h"
+
 namespace engine {
 
 namespace {
@@ -24,12 +26,12 @@ Vec3 rotationToEuler(Quat q) {
     if (std::fabs(sinX) > 0.99999f) {
         // Gimbal lock: y and z turn about the same axis; put it all in y.
         x = sinX > 0.0f ? 90.0f : -90.0f;
-        y = std::atan2(-m[0][2], m[0][0]) * kRadToDeg;
+        y = portable::atan2(-m[0][2], m[0][0]) * kRadToDeg;
         z = 0.0f;
     } else {
-        x = std::asin(sinX) * kRadToDeg;
-        y = std::atan2(m[2][0], m[2][2]) * kRadToDeg;
-        z = std::atan2(m[0][1], m[1][1]) * kRadToDeg;
+        x = portable::asin(sinX) * kRadToDeg;
+        y = portable::atan2(m[2][0], m[2][2]) * kRadToDeg;
+        z = portable::atan2(m[0][1], m[1][1]) * kRadToDeg;
     }
     return {wrapDegrees(x), wrapDegrees(y), wrapDegrees(z)};
 }

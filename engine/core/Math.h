@@ -8,6 +8,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/PortableMath.h"
+
 namespace engine {
 
 using Vec2 = glm::vec2;
@@ -28,9 +30,13 @@ inline Quat identityRotation() {
     return Quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
-/// Rotation of `degrees` about `axis` (any length but zero).
+/// Rotation of `degrees` about `axis` (any length but zero). glm's own calls the C library's
+/// sine and cosine, which differ between builds; this is its formula on the game's own.
 inline Quat angleAxis(float degrees, Vec3 axis) {
-    return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis));
+    const float half = degrees * kDegToRad * 0.5f;
+    const float s = portable::sin(half);
+    const Vec3 unit = glm::normalize(axis);
+    return Quat(portable::cos(half), unit.x * s, unit.y * s, unit.z * s);
 }
 
 /// Rotation from Euler angles in degrees, composed z, then x, then y.

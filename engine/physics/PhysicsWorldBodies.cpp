@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Time.h"
 #include "engine/physics/internal/PhysicsWorldImpl.h"
 
@@ -24,7 +25,7 @@ bool isIdentity(const btTransform& pose) {
 /// (1 + drag × step) every fixed step.
 btScalar bulletDamping(float drag) {
     const double step = Time::kFixedStep;
-    const double kept = std::pow(1.0 + drag * step, -1.0 / step);
+    const double kept = portable::pow(1.0 + drag * step, -1.0 / step);
     return static_cast<btScalar>(std::clamp(1.0 - kept, 0.0, 1.0));
 }
 

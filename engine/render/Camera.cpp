@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/PortableMath.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -28,7 +29,8 @@ Ray Camera::screenPointToRay(Vec2 screenPoint) const {
 }
 
 Ray Camera::screenPointToRay(Vec2 screenPoint, Vec2 screenSize) const {
-    const float tanHalf = std::tan(fieldOfView * 0.5f * kDegToRad);
+    // A touch becomes a ray that play follows: the game's own tangent, the same on every build.
+    const float tanHalf = portable::tan(fieldOfView * 0.5f * kDegToRad);
     const float aspect = screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
     const float ndcX = screenSize.x > 0.0f ? screenPoint.x / screenSize.x * 2.0f - 1.0f : 0.0f;
     const float ndcY = screenSize.y > 0.0f ? screenPoint.y / screenSize.y * 2.0f - 1.0f : 0.0f;
@@ -43,7 +45,7 @@ Ray Camera::screenPointToRay(Vec2 screenPoint, Vec2 screenSize) const {
 Vec3 Camera::worldToScreenPoint(Vec3 world, Vec2 screenSize) const {
     const Transform& t = transform();
     const Vec3 local = glm::inverse(t.rotation()) * (world - t.position());
-    const float tanHalf = std::tan(fieldOfView * 0.5f * kDegToRad);
+    const float tanHalf = portable::tan(fieldOfView * 0.5f * kDegToRad);
     const float aspect = screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
     if (std::fabs(local.z) < 1e-6f)
         return {0.0f, 0.0f, local.z};
@@ -60,6 +62,7 @@ Mat4 Camera::viewMatrix() const {
 }
 
 Mat4 Camera::projectionMatrix(float aspect) const {
+    // Drawing only: the C library's tangent is fine here.
     return glm::perspective(fieldOfView * kDegToRad, aspect, nearClip, farClip);
 }
 

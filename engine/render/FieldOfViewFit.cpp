@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
@@ -34,7 +35,7 @@ float FieldOfViewFit::fieldOfViewFor(const Screen& screen) const {
     // up, t being the tangent of half the view: each point asks for the least t that keeps it
     // inside, and the view takes the largest of those.
     const Quat toCamera = glm::inverse(rotation_);
-    float tangent = std::tan(0.5f * minFieldOfView * kDegToRad);
+    float tangent = portable::tan(0.5f * minFieldOfView * kDegToRad);
     for (const Vec3& point : points) {
         const Vec3 local = toCamera * (point - position_);
         if (local.z <= 1e-4f)
@@ -45,7 +46,7 @@ float FieldOfViewFit::fieldOfViewFor(const Screen& screen) const {
         else
             tangent = std::max(tangent, local.y / (local.z * highest));
     }
-    const float degrees = 2.0f * std::atan(tangent) / kDegToRad;
+    const float degrees = 2.0f * portable::atan(tangent) / kDegToRad;
     return std::clamp(degrees, minFieldOfView, maxFieldOfView);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/physics/BoxCollider.h"
@@ -68,7 +69,7 @@ std::optional<double> tiempoRecorrido(float distancia, float velocidad, float ar
     const float resto = 1.0f - arrastre * distancia / velocidad;
     if (resto <= 0.0f)
         return std::nullopt;
-    return -std::log(resto) / arrastre;
+    return -engine::portable::log(resto) / arrastre;
 }
 
 }  // namespace
@@ -154,10 +155,10 @@ void BotJugador::empiezaTiro(engine::Input& input, engine::Scene& scene,
     // A finger lands a little off where it means to, a new amount each shot (Box-Muller).
     const double u1 = (static_cast<double>(siguienteAzar(estadoAzar_) >> 11) + 0.5) * 0x1.0p-53;
     const double u2 = static_cast<double>(siguienteAzar(estadoAzar_) >> 11) * 0x1.0p-53;
-    const double radio = std::sqrt(-2.0 * std::log(u1));
-    errorToque_ = kErrorToque * static_cast<float>(radio * std::cos(2.0 * M_PI * u2));
+    const double radio = std::sqrt(-2.0 * engine::portable::log(u1));
+    errorToque_ = kErrorToque * static_cast<float>(radio * engine::portable::cos(2.0 * M_PI * u2));
     // Its sense of when the ball will meet the rods is off too, by one amount for the shot.
-    errorTiempo_ = kErrorTiempo * radio * std::sin(2.0 * M_PI * u2);
+    errorTiempo_ = kErrorTiempo * radio * engine::portable::sin(2.0 * M_PI * u2);
     fase_ = Fase::Apuntando;
 }
 
@@ -243,7 +244,7 @@ BotJugador::Apunte BotJugador::mejorApunte(const std::vector<BarraVista>& barras
     for (int i = 0; i < kApuntesPorteria; ++i) {
         const float z = -borde + 2.0f * borde * static_cast<float>(i) / (kApuntesPorteria - 1);
         const float theta =
-            std::atan2(GeometriaMesa::kXPorteria - s.x, z - s.z) * engine::kRadToDeg;
+            engine::portable::atan2(GeometriaMesa::kXPorteria - s.x, z - s.z) * engine::kRadToDeg;
         Apunte apunte;
         apunte.deslizamiento =
             GeneradorAtacantes::DeslizamientoPorGiro(theta, generador.diferenciaMaximaZRotacion);
@@ -271,7 +272,7 @@ float BotJugador::holgura(const std::vector<BarraVista>& barras,
     if (!bola)
         return -1.0f;
     const float r = theta * engine::kDegToRad;
-    const engine::Vec3 direccion{std::sin(r), 0.0f, std::cos(r)};
+    const engine::Vec3 direccion{engine::portable::sin(r), 0.0f, engine::portable::cos(r)};
     if (!(direccion.x < -0.05f))
         return -1.0f;
     const engine::Vec3 s = generador.cloneAtacante->transform().position();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/physics/Rigidbody.h"
@@ -26,7 +27,7 @@ float GeneradorAtacantesBase::AnguloApuntado(float z, float zClick) const {
 
 engine::Vec3 GeneradorAtacantesBase::DireccionInversa(float giro) {
     const float r = giro * 2.0f * static_cast<float>(M_PI) / 360.0f;
-    return {-std::sin(r), 0.0f, -std::cos(r)};
+    return {-engine::portable::sin(r), 0.0f, -engine::portable::cos(r)};
 }
 
 engine::Vec3 GeneradorAtacantesBase::VectorDisparo() const {
