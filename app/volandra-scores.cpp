@@ -1,9 +1,9 @@
 // volandra-scores: the game's online high-score server, and its moderation commands.
 
 #include "server/CommandLine.h"
-#include "server/ScoreRules.h"
 #include "server/ScoreServer.h"
-#include "server/ScoreStore.h"
+#include "server/protocol/ScoreRules.h"
+#include "server/store/ScoreStore.h"
 
 #include <libpq-fe.h>
 #include <pthread.h>

@@ -1,20 +1,22 @@
 #pragma once
-
-#include "server/AddRateLimiter.h"
-#include "server/ScoreService.h"
-#include "server/ScoreStore.h"
-#include "server/ServerSettings.h"
+// The score server as a whole: the protocol's add limits and request handler (protocol/) over a
+// store (store/), served over HTTP/1.1, or HTTPS when the settings name a certificate and key,
+// by the HTTP front (http/). It owns the limiter, the handler and the front; the store is the
+// caller's and must outlive it.
+//
+// Lifecycle: construct (binds the port), start() (the I/O threads), run() until stop().
 
 #include <functional>
-#include <memory>
 #include <string>
-#include <string_view>
+
+#include "server/ServerSettings.h"
+#include "server/http/HttpFront.h"
+#include "server/protocol/AddRateLimiter.h"
+#include "server/protocol/ScoreService.h"
+#include "server/store/ScoreStore.h"
 
 namespace volandra::server {
 
-/// The score protocol served over HTTP/1.1, or HTTPS when the settings name a certificate and
-/// key: a fixed pool of I/O threads serves every connection, each held to the settings' limits.
-/// Lifecycle: construct (binds the port), start() (the threads), run() until stop().
 class ScoreServer {
   public:
     /// Receives one line per rejected request or notable event; never sees the shared key.
@@ -44,20 +46,12 @@ class ScoreServer {
     void stop();
 
   private:
-    class Front;
-
+    // In this order: the front holds references to the handler, which holds the limiter.
     LogSink log_;
     ServerSettings settings_;
     AddRateLimiter limiter_;
-    ScoreService protocol_;
-    std::unique_ptr<Front> front_;
+    ScoreService service_;
+    HttpFront front_;
 };
-
-/// The add limits that `settings` asks for.
-AddLimits addLimitsOf(const ServerSettings& settings);
-
-/// `text` made safe for one log line: bytes outside printable ASCII become \xHH, and long texts
-/// are cut at `limit` bytes.
-std::string printableForLog(std::string_view text, std::size_t limit = 200);
 
 }  // namespace volandra::server

@@ -12,8 +12,8 @@
 #include "LoadRun.h"
 #include "MalformedRun.h"
 
-#include "server/ScoreRanking.h"
-#include "server/ScoreStore.h"
+#include "server/store/ScoreRanking.h"
+#include "server/store/ScoreStore.h"
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>

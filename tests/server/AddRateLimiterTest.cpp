@@ -2,10 +2,10 @@
 #include "TestDatabases.h"
 
 #include "common/Md5.h"
-#include "server/AddRateLimiter.h"
-#include "server/ClientAddress.h"
-#include "server/ScoreService.h"
-#include "server/ScoreStore.h"
+#include "server/protocol/AddRateLimiter.h"
+#include "server/protocol/ClientAddress.h"
+#include "server/protocol/ScoreService.h"
+#include "server/store/ScoreStore.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "RunningServer.h"
 #include "TestDatabases.h"
 
-#include "server/ScoreStore.h"
+#include "server/store/ScoreStore.h"
 
 #include <dirent.h>
 #include <netinet/tcp.h>

@@ -6,7 +6,7 @@
 #include "RunningServer.h"
 #include "TestDatabases.h"
 
-#include "server/ScoreStore.h"
+#include "server/store/ScoreStore.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "TestDatabases.h"
 #include "support/ServerProcess.h"
 
-#include "server/ScoreStore.h"
+#include "server/store/ScoreStore.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -1,6 +1,6 @@
 #include "common/ScoreProtocol.h"
-#include "server/FormQuery.h"
-#include "server/ScoreRules.h"
+#include "server/protocol/FormQuery.h"
+#include "server/protocol/ScoreRules.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "TestDatabases.h"
 
 #include "common/Md5.h"
-#include "server/ScoreStore.h"
+#include "server/store/ScoreStore.h"
 
 #include <gtest/gtest.h>
 

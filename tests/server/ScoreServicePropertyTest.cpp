@@ -5,9 +5,9 @@
 #include "ProtocolTargets.h"
 
 #include "common/Md5.h"
-#include "server/AddRateLimiter.h"
-#include "server/ScoreService.h"
-#include "server/ScoreStore.h"
+#include "server/protocol/AddRateLimiter.h"
+#include "server/protocol/ScoreService.h"
+#include "server/store/ScoreStore.h"
 
 #include <gtest/gtest.h>
 

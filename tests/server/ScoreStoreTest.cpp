@@ -1,6 +1,6 @@
 #include "TestDatabases.h"
 
-#include "server/ScoreStore.h"
+#include "server/store/ScoreStore.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>

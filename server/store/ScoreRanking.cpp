@@ -1,4 +1,4 @@
-#include "server/ScoreRanking.h"
+#include "server/store/ScoreRanking.h"
 
 #include <limits>
 #include <mutex>

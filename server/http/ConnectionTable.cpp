@@ -1,4 +1,4 @@
-#include "server/ConnectionTable.h"
+#include "server/http/ConnectionTable.h"
 
 #include <algorithm>
 #include <utility>

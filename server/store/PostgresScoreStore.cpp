@@ -1,4 +1,4 @@
-#include "server/PostgresScoreStore.h"
+#include "server/store/PostgresScoreStore.h"
 
 #include <libpq-fe.h>
 

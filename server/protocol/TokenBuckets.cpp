@@ -1,4 +1,4 @@
-#include "server/TokenBuckets.h"
+#include "server/protocol/TokenBuckets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "server/GroupCommitQueue.h"
+#include "server/store/GroupCommitQueue.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/TokenBuckets.h"
+#include "server/protocol/TokenBuckets.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "server/RequestHeadScanner.h"
+#include "server/http/RequestHeadScanner.h"
 
 namespace volandra::server {
 

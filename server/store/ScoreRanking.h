@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/ScoreStore.h"
+#include "server/store/ScoreStore.h"
 
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>

@@ -1,4 +1,4 @@
-#include "server/ScoreRules.h"
+#include "server/protocol/ScoreRules.h"
 
 namespace volandra::server::ScoreRules {
 

@@ -1,4 +1,4 @@
-#include "server/SqliteScoreStore.h"
+#include "server/store/SqliteScoreStore.h"
 
 #include <sqlite3.h>
 

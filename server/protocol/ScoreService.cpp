@@ -1,9 +1,9 @@
-#include "server/ScoreService.h"
+#include "server/protocol/ScoreService.h"
 
 #include "common/Md5.h"
 #include "common/ScoreProtocol.h"
-#include "server/FormQuery.h"
-#include "server/ScoreRules.h"
+#include "server/protocol/FormQuery.h"
+#include "server/protocol/ScoreRules.h"
 
 #include <future>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "server/GroupCommitQueue.h"
-#include "server/ScoreStore.h"
+#include "server/store/GroupCommitQueue.h"
+#include "server/store/ScoreStore.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "server/AddRateLimiter.h"
+#include "server/protocol/AddRateLimiter.h"
 
-#include "server/ClientAddress.h"
+#include "server/protocol/ClientAddress.h"
 
 namespace volandra::server {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "server/GroupCommitQueue.h"
-#include "server/ScoreRanking.h"
-#include "server/ScoreStore.h"
+#include "server/store/GroupCommitQueue.h"
+#include "server/store/ScoreRanking.h"
+#include "server/store/ScoreStore.h"
 
 #include <cstdint>
 #include <mutex>

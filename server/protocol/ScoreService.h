@@ -1,8 +1,8 @@
 #pragma once
 
-#include "server/AddRateLimiter.h"
-#include "server/ScoreStore.h"
 #include "server/ServerSettings.h"
+#include "server/protocol/AddRateLimiter.h"
+#include "server/store/ScoreStore.h"
 
 #include <functional>
 #include <optional>

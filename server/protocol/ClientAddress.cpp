@@ -1,4 +1,4 @@
-#include "server/ClientAddress.h"
+#include "server/protocol/ClientAddress.h"
 
 #include <arpa/inet.h>
 

@@ -1,6 +1,6 @@
-#include "server/ScoreStore.h"
-#include "server/PostgresScoreStore.h"
-#include "server/SqliteScoreStore.h"
+#include "server/store/ScoreStore.h"
+#include "server/store/PostgresScoreStore.h"
+#include "server/store/SqliteScoreStore.h"
 
 #include <future>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "server/ConnectionTable.h"
-#include "server/RequestHeadScanner.h"
-#include "server/ScoreService.h"
 #include "server/ServerSettings.h"
+#include "server/http/ConnectionTable.h"
+#include "server/http/RequestHeadScanner.h"
+#include "server/protocol/ScoreService.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>

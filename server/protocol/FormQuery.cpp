@@ -1,4 +1,4 @@
-#include "server/FormQuery.h"
+#include "server/protocol/FormQuery.h"
 
 namespace volandra::server {
 

@@ -1,6 +1,4 @@
-#include "server/HttpSession.h"
-
-#include "server/ScoreServer.h"
+#include "server/http/HttpSession.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -20,6 +18,26 @@ namespace http = beast::http;
 using boost::system::error_code;
 
 namespace {
+
+/// `text` made safe for one log line: bytes outside printable ASCII become \xHH, and long texts
+/// are cut at `limit` bytes.
+std::string printableForLog(std::string_view text, std::size_t limit = 200) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            out.push_back(static_cast<char>(byte));
+        } else {
+            out.append("\\x").push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0x0f]);
+        }
+    }
+    if (text.size() > limit) {
+        out.append("...");
+    }
+    return out;
+}
 
 /// How long a closing connection may take to say goodbye (TLS close, unread bytes drained), and
 /// how much it may send meanwhile: enough for the client to read our last answer before the
