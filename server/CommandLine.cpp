@@ -1,7 +1,5 @@
 #include "server/CommandLine.h"
 
-#include "cli/FlagTable.h"
-
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -12,6 +10,8 @@
 #include <sstream>
 #include <type_traits>
 
+#include "cli/FlagTable.h"
+
 namespace volandra::server {
 
 namespace {
@@ -21,28 +21,23 @@ Number parseNumber(const std::string& flag, const std::string& text, Number smal
     Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     bool finite = true;
-    if constexpr (std::is_floating_point_v<Number>) {
+    if constexpr (std::is_floating_point_v<Number>)
         finite = std::isfinite(value);  // "nan" and "inf" parse, but mean no setting
-    }
-    if (error != std::errc{} || end != text.data() + text.size() || !finite || value < smallest) {
+    if (error != std::errc{} || end != text.data() + text.size() || !finite || value < smallest)
         throw UsageError("bad value for " + flag + ": '" + text + "'");
-    }
     return value;
 }
 
 void parseListen(const std::string& text, ServerSettings& settings) {
     const std::size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0) {
+    if (colon == std::string::npos || colon == 0)
         throw UsageError("bad value for --listen: '" + text + "' (expected HOST:PORT)");
-    }
     std::string host = text.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
         host = host.substr(1, host.size() - 2);
-    }
     const int port = parseNumber<int>("--listen", text.substr(colon + 1), 0);
-    if (port > 65535) {
+    if (port > 65535)
         throw UsageError("bad value for --listen: port " + std::to_string(port));
-    }
     settings.listenHost = host;
     settings.listenPort = port;
 }
@@ -231,18 +226,14 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
         command.kind = Command::Kind::Help;
         return command;
     }
-    if (s.tlsCertificate.empty() != s.tlsPrivateKey.empty()) {
+    if (s.tlsCertificate.empty() != s.tlsPrivateKey.empty())
         throw UsageError("--tls-cert and --tls-key go together");
-    }
-    if (positional.empty()) {
+    if (positional.empty())
         return command;
-    }
-    if (positional[0] != "admin") {
+    if (positional[0] != "admin")
         throw UsageError("unexpected argument '" + positional[0] + "' (see --help)");
-    }
-    if (!databaseGiven) {
+    if (!databaseGiven)
         throw UsageError("admin needs --db DATABASE");
-    }
     const std::string action = positional.size() > 1 ? positional[1] : "";
     if (action == "list" && positional.size() == 2) {
         command.kind = Command::Kind::AdminList;
@@ -263,9 +254,8 @@ std::string readSharedKey(const std::string& keyFile) {
     std::string key;
     if (!keyFile.empty()) {
         std::ifstream in(keyFile, std::ios::binary);
-        if (!in) {
+        if (!in)
             throw UsageError("cannot read the key file " + keyFile);
-        }
         // A key is a line; a path to something else (a device, a log) must not be read whole.
         constexpr std::size_t kLongestKeyFile = 4096;
         key.resize(kLongestKeyFile + 1);
@@ -275,18 +265,15 @@ std::string readSharedKey(const std::string& keyFile) {
             throw UsageError("the key file " + keyFile + " is longer than " +
                              std::to_string(kLongestKeyFile) + " bytes");
         }
-        if (key.ends_with("\n")) {
+        if (key.ends_with("\n"))
             key.pop_back();
-        }
-        if (key.ends_with("\r")) {
+        if (key.ends_with("\r"))
             key.pop_back();
-        }
     } else if (const char* fromEnvironment = std::getenv("VOLANDRA_SCORE_KEY")) {
         key = fromEnvironment;
     }
-    if (key.empty()) {
+    if (key.empty())
         throw UsageError("no shared key: give --key-file FILE or set VOLANDRA_SCORE_KEY");
-    }
     return key;
 }
 

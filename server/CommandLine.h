@@ -1,11 +1,15 @@
 #pragma once
-
-#include "cli/UsageError.h"
-#include "server/ServerSettings.h"
+// The command line of volandra-scores: serving (with its limits as flags, defaults from
+// defaultServerSettings), --help, and the moderation commands (list, delete, rename), read into a
+// Command. Every flag is one row of the program's flag table (cli::FlagTable), so --help lists it.
+// Nothing is opened or read here but the key file, by readSharedKey, which the caller calls.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "cli/UsageError.h"
+#include "server/ServerSettings.h"
 
 namespace volandra::server {
 

@@ -1,4 +1,8 @@
 #pragma once
+// What the score server can be told, one struct that every room of the server reads: the front
+// its limits, the request handler its key, table length and add limits, the store its database.
+// Plain data, filled by the command line (CommandLine.h) and by tests; defaultServerSettings()
+// gives the values used when a flag is absent. The shared key is never logged.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,8 +11,6 @@
 
 namespace volandra::server {
 
-/// Everything the score server can be told from its command line; defaultServerSettings() gives
-/// the values used when a flag is absent.
 struct ServerSettings {
     std::string listenHost;      ///< address to bind, e.g. 127.0.0.1 or 0.0.0.0
     int listenPort = 0;          ///< TCP port; 0 picks a free one

@@ -1,4 +1,7 @@
 #pragma once
+// The server's open connections: how many in all and per client address key, held under their
+// caps, and every one of them reachable for a shutdown. The front counts a connection in at
+// accept and the connection counts itself out when it goes. Thread-safe (one lock).
 
 #include <cstddef>
 #include <memory>
@@ -16,8 +19,6 @@ class Closable {
     virtual void closeSoon() = 0;
 };
 
-/// The server's open connections: how many in all and per client address key, held under
-/// their caps, and every one of them reachable for a shutdown. Thread-safe.
 class ConnectionTable {
   public:
     ConnectionTable(std::size_t maxTotal, std::size_t maxPerAddress)

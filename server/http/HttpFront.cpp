@@ -2,9 +2,9 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <boost/asio/post.hpp>
 
 #include <algorithm>
-#include <boost/asio/post.hpp>
 #include <stdexcept>
 
 #include "server/protocol/ClientAddress.h"
@@ -32,9 +32,8 @@ constexpr std::size_t kReservedDescriptors = 64;
 /// Raises the open-file limit as far as allowed and returns how many connections fit in it.
 std::size_t connectionsTheDescriptorsAllow() {
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return 1024 - kReservedDescriptors;
-    }
     if (limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
@@ -79,9 +78,8 @@ HttpFront::HttpFront(const ServerSettings& settings, ScoreService& service, Scor
         blockingWork_.emplace(std::max<std::size_t>(1, settings.databaseConnections));
         context_.blockingWork = &*blockingWork_;
     }
-    if (!settings.tlsCertificate.empty() || !settings.tlsPrivateKey.empty()) {
+    if (!settings.tlsCertificate.empty() || !settings.tlsPrivateKey.empty())
         loadTls();
-    }
     listen();
 }
 
@@ -92,28 +90,23 @@ HttpFront::~HttpFront() {
 
 void HttpFront::start() {
     std::lock_guard lock(threadsMutex_);
-    if (!threads_.empty()) {
+    if (!threads_.empty())
         return;
-    }
     accept();
     scheduleTrim();
     // Each thread runs one io_context, kept running until stop() even while none of its
     // connections has anything to do.
-    for (auto& context : contexts_) {
+    for (auto& context : contexts_)
         keepRunning_.emplace_back(context->get_executor());
-    }
     const std::size_t count = contexts_.size();
     try {
-        for (auto& context : contexts_) {
+        for (auto& context : contexts_)
             threads_.emplace_back([&io = *context] { io.run(); });
-        }
     } catch (const std::system_error& error) {
-        for (auto& context : contexts_) {
+        for (auto& context : contexts_)
             context->stop();
-        }
-        for (auto& thread : threads_) {
+        for (auto& thread : threads_)
             thread.join();
-        }
         threads_.clear();
         throw std::runtime_error("cannot start " + std::to_string(count) +
                                  " I/O threads: " + error.what());
@@ -126,9 +119,8 @@ void HttpFront::run() {
 }
 
 void HttpFront::stop() {
-    if (stopRequested_.exchange(true)) {
+    if (stopRequested_.exchange(true))
         return;
-    }
     asio::post(acceptStrand_, [this] {
         error_code ignored;
         acceptor_.close(ignored);
@@ -141,18 +133,16 @@ void HttpFront::stop() {
 }
 
 void HttpFront::loadTls() {
-    if (settings_.tlsCertificate.empty() || settings_.tlsPrivateKey.empty()) {
+    if (settings_.tlsCertificate.empty() || settings_.tlsPrivateKey.empty())
         throw std::runtime_error("HTTPS needs both a certificate and a private key");
-    }
     tls_.emplace(asio::ssl::context::tls_server);
     tls_->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                       asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
                       asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
     error_code error;
     tls_->use_certificate_chain_file(settings_.tlsCertificate, error);
-    if (!error) {
+    if (!error)
         tls_->use_private_key_file(settings_.tlsPrivateKey, asio::ssl::context::pem, error);
-    }
     if (error) {
         throw std::runtime_error("cannot load the TLS certificate or private key: " +
                                  error.message());
@@ -173,32 +163,27 @@ void HttpFront::listen() {
     }
     const tcp::endpoint endpoint = *found.begin();
     acceptor_.open(endpoint.protocol(), error);
-    if (!error) {
+    if (!error)
         acceptor_.set_option(asio::socket_base::reuse_address(true), error);
-    }
-    if (!error) {
+    if (!error)
         acceptor_.bind(endpoint, error);
-    }
     if (!error) {
         // A burst of clients connecting at once must not see dropped SYNs.
         acceptor_.listen(asio::socket_base::max_listen_connections, error);
     }
-    if (error) {
+    if (error)
         throw std::runtime_error("cannot listen on " + where + ": " + error.message());
-    }
     port_ = acceptor_.local_endpoint().port();
 }
 
 /// One io_context per I/O thread: a connection lives on one thread from accept to close, so
 /// its handlers need no strand and the threads share no queue.
 std::vector<std::unique_ptr<asio::io_context>> HttpFront::makeContexts(std::size_t threads) {
-    if (threads == 0) {
+    if (threads == 0)
         threads = std::max(1u, std::thread::hardware_concurrency());
-    }
     std::vector<std::unique_ptr<asio::io_context>> contexts;
-    for (std::size_t i = 0; i < threads; ++i) {
+    for (std::size_t i = 0; i < threads; ++i)
         contexts.push_back(std::make_unique<asio::io_context>(1));
-    }
     return contexts;
 }
 
@@ -206,20 +191,17 @@ void HttpFront::accept() {
     // Connections are dealt to the threads in turn.
     asio::io_context& next = *contexts_[nextContext_++ % contexts_.size()];
     acceptor_.async_accept(next, [this, &next](error_code error, tcp::socket socket) {
-        if (error == asio::error::operation_aborted || !acceptor_.is_open()) {
+        if (error == asio::error::operation_aborted || !acceptor_.is_open())
             return;
-        }
         if (error) {
             // Out of descriptors or memory for a moment: wait rather than spin, the
             // connections we hold will close by their own limits.
-            if (context_.log && error != asio::error::connection_aborted) {
+            if (context_.log && error != asio::error::connection_aborted)
                 context_.log("cannot accept a connection: " + error.message());
-            }
             retryAccept_.expires_after(std::chrono::milliseconds(50));
             retryAccept_.async_wait([this](error_code waited) {
-                if (!waited && acceptor_.is_open()) {
+                if (!waited && acceptor_.is_open())
                     accept();
-                }
             });
             return;
         }
@@ -231,9 +213,8 @@ void HttpFront::accept() {
 void HttpFront::admit(asio::io_context& io, tcp::socket socket) {
     error_code error;
     const tcp::endpoint peer = socket.remote_endpoint(error);
-    if (error) {
+    if (error)
         return;  // already gone
-    }
     socket.set_option(tcp::no_delay(true), error);
     std::string address =
         peer.address().is_v6() && peer.address().to_v6().is_v4_mapped()
@@ -275,13 +256,11 @@ void HttpFront::refused(HttpSession& session, const std::string& address, const 
 void HttpFront::scheduleTrim() {
     trimTimer_.expires_after(kTrimInterval);
     trimTimer_.async_wait([this](error_code error) {
-        if (error || stopRequested_) {
+        if (error || stopRequested_)
             return;
-        }
         const std::size_t peak = table_.takePeak();
-        if (peak >= kTrimAfterConnections && table_.size() < peak / 2) {
+        if (peak >= kTrimAfterConnections && table_.size() < peak / 2)
             malloc_trim(0);
-        }
         scheduleTrim();
     });
 }
@@ -293,9 +272,8 @@ void HttpFront::joinThreads() {
         threads = std::move(threads_);
         threads_.clear();
     }
-    for (auto& thread : threads) {
+    for (auto& thread : threads)
         thread.join();
-    }
 }
 
 }  // namespace volandra::server

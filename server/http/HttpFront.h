@@ -12,13 +12,14 @@
 // them when needed and waits for them), stop() from any thread (stops accepting, closes every
 // connection after the answer under way), destroy (stops and joins).
 
-#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
+
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>

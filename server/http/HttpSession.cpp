@@ -33,9 +33,8 @@ std::string printableForLog(std::string_view text, std::size_t limit = 200) {
             out.push_back(kHex[byte & 0x0f]);
         }
     }
-    if (text.size() > limit) {
+    if (text.size() > limit)
         out.append("...");
-    }
     return out;
 }
 
@@ -68,9 +67,8 @@ HttpSession::HttpSession(SessionContext& context, asio::io_context& io,
       idleSince_(Clock::now()) {}
 
 HttpSession::~HttpSession() {
-    if (!addressKey_.empty()) {
+    if (!addressKey_.empty())
         context_.table.leave(addressKey_, this);
-    }
 }
 
 beast::tcp_stream& HttpSession::lowest() {
@@ -274,25 +272,23 @@ void HttpSession::handleHead() {
     if (context_.blockingWork) {
         asio::post(*context_.blockingWork, [self, method = std::move(method),
                                             target = std::move(target), reply = std::move(reply)] {
-            self->context_.protocol.answer(method, target, self->address_, reply);
+            self->context_.service.answer(method, target, self->address_, reply);
         });
     } else {
-        context_.protocol.answer(method, target, address_, std::move(reply));
+        context_.service.answer(method, target, address_, std::move(reply));
     }
 }
 
 void HttpSession::reject(int status, const std::string& reason) {
-    if (context_.log) {
+    if (context_.log)
         context_.log("rejected " + std::to_string(status) + " from " + address_ + ": " + reason);
-    }
     answering_ = true;
     respond(ProtocolAnswer{status, reason + "\n", "", 0}, 11, true);
 }
 
 void HttpSession::respond(ProtocolAnswer answer, unsigned version, bool close) {
-    if (closed_) {
+    if (closed_)
         return;
-    }
     if (!answer.rejection.empty() && context_.log) {
         context_.log("rejected " + std::to_string(answer.status) + " " +
                      printableForLog(requestPath_) + " from " + address_ + ": " +
@@ -303,12 +299,10 @@ void HttpSession::respond(ProtocolAnswer answer, unsigned version, bool close) {
     response_.version(version == 10 ? 10 : 11);
     response_.result(static_cast<http::status>(answer.status));
     response_.set(http::field::content_type, "text/plain; charset=utf-8");
-    if (answer.retryAfterSeconds > 0) {
+    if (answer.retryAfterSeconds > 0)
         response_.set(http::field::retry_after, std::to_string(answer.retryAfterSeconds));
-    }
-    if (answer.status == 405) {
+    if (answer.status == 405)
         response_.set(http::field::allow, "GET");
-    }
     // A page of an allowed origin (the browser's game) may read what a GET was answered,
     // errors too, so that it can tell a refusal from a failure. No credentials: the table is
     // public and an add carries its own key.
@@ -342,9 +336,8 @@ void HttpSession::onWritten(error_code error, bool close) {
         return;
     }
     idleSince_ = Clock::now();
-    if (requestBegun_) {
+    if (requestBegun_)
         requestStarted_ = idleSince_;
-    }
     readRequest();
 }
 
@@ -375,9 +368,8 @@ void HttpSession::drain() {
 }
 
 void HttpSession::closeNow() {
-    if (closed_) {
+    if (closed_)
         return;
-    }
     closed_ = true;
     error_code ignored;
     lowest().socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);

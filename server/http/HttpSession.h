@@ -1,9 +1,13 @@
 #pragma once
-
-#include "server/ServerSettings.h"
-#include "server/http/ConnectionTable.h"
-#include "server/http/RequestHeadScanner.h"
-#include "server/protocol/ScoreService.h"
+// One client connection, from accept to close: reads requests one after the other under the
+// limits (head size and lines, time to the first byte and to the whole request, requests per
+// connection), answers each in order through the request handler (ScoreService), and closes. It
+// owns its socket and buffers; while it waits for an answer from the store, nothing reads from its
+// socket, so a pipelining client gets its answers in order and cannot make the server buffer.
+//
+// Threads: every member is used only on the thread that runs the connection's io_context; an
+// answer made on another thread (the store's writer, the blocking pool) is posted back to it.
+// Lifetime: shared, held by its pending handlers; it leaves the connection table when destroyed.
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -22,6 +26,11 @@
 #include <string>
 #include <variant>
 
+#include "server/ServerSettings.h"
+#include "server/http/ConnectionTable.h"
+#include "server/http/RequestHeadScanner.h"
+#include "server/protocol/ScoreService.h"
+
 namespace volandra::server {
 
 /// What every connection of one server shares; owned by the server, outliving its connections.
@@ -29,7 +38,7 @@ struct SessionContext {
     using LogSink = std::function<void(const std::string& line)>;
 
     const ServerSettings& settings;
-    ScoreService& protocol;
+    ScoreService& service;  ///< answers every request
     ConnectionTable& table;
     LogSink log;
     /// Where answers that may block on the store are worked out; null when reads never block.
@@ -38,12 +47,6 @@ struct SessionContext {
     RequestHeadLimits headLimits;
 };
 
-/// One client connection, from accept to close: reads requests one after the other under the
-/// limits (head size and lines, time to the first byte and to the whole request, requests per
-/// connection), answers each in order through the protocol, and closes. It owns its socket and
-/// buffers; while it waits for an answer from the store, nothing reads from its socket.
-///
-/// Every member is used only on the thread that runs the connection's io_context.
 class HttpSession final : public Closable, public std::enable_shared_from_this<HttpSession> {
   public:
     using Clock = std::chrono::steady_clock;

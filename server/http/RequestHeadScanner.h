@@ -1,4 +1,8 @@
 #pragma once
+// Watches the bytes of one request's head as they arrive and tells, as soon as a limit is passed,
+// which one: so that an endless request line or an endless run of headers is refused after a few
+// kilobytes instead of being buffered first. Knows nothing of HTTP beyond lines. One per
+// connection, used on that connection's thread.
 
 #include <cstddef>
 #include <string_view>
@@ -12,9 +16,6 @@ struct RequestHeadLimits {
     std::size_t headerCount = 64;         ///< header lines
 };
 
-/// Watches the bytes of one request's head as they arrive and tells, as soon as a limit is
-/// passed, which one: so that an endless request line or an endless run of headers is refused
-/// after a few kilobytes instead of being buffered first. Knows nothing of HTTP beyond lines.
 class RequestHeadScanner {
   public:
     enum class Verdict {

@@ -30,17 +30,15 @@ std::optional<int> AddRateLimiter::admit(const std::string& address, const std::
     const std::string key = clientAddressKey(address);
     std::lock_guard lock(mutex_);
     const auto addressWait = addresses_.wait(key, now);
-    if (addressWait) {
+    if (addressWait)
         return addressWait;
-    }
     if (name && !names_.unlimited()) {
         // The name's length is bounded by the name limit before an add gets here.
         std::string nameKey = key;
         nameKey.push_back('\n');  // never in an address nor in a stored name
         nameKey.append(*name);
-        if (const auto nameWait = names_.wait(nameKey, now)) {
+        if (const auto nameWait = names_.wait(nameKey, now))
             return nameWait;
-        }
         names_.take(nameKey, now);
     }
     addresses_.take(key, now);
@@ -50,9 +48,8 @@ std::optional<int> AddRateLimiter::admit(const std::string& address, const std::
 std::optional<int> AddRateLimiter::failed(const std::string& address, Clock::time_point now) {
     const std::string key = clientAddressKey(address);
     std::lock_guard lock(mutex_);
-    if (const auto wait = failures_.wait(key, now)) {
+    if (const auto wait = failures_.wait(key, now))
         return wait;
-    }
     failures_.take(key, now);
     return std::nullopt;
 }

@@ -1,6 +1,9 @@
 #pragma once
-
-#include "server/protocol/TokenBuckets.h"
+// How many adds the server takes: token buckets keyed by client address (clientAddressKey). Good
+// adds are counted per address and per address and name, adds that fail their check apart from
+// them, so that one client sending bad adds from behind a shared address does not lock the others
+// out. A refusal says how many whole seconds until the add would be taken. Thread-safe: one lock
+// around all buckets, held for a few map lookups.
 
 #include <chrono>
 #include <cstddef>
@@ -8,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "server/protocol/TokenBuckets.h"
 
 namespace volandra::server {
 
@@ -21,10 +26,6 @@ struct AddLimits {
     double failureBurst = 20;
 };
 
-/// Token buckets for adds, keyed by client address (see clientAddressKey): good adds are counted
-/// per address and per address and name, adds that fail their check apart from them, so that
-/// one client sending bad adds from behind a shared address does not lock the others out.
-/// Thread-safe.
 class AddRateLimiter {
   public:
     using Clock = std::chrono::steady_clock;

@@ -8,9 +8,8 @@ namespace volandra::server {
 
 std::string clientAddressKey(const std::string& address) {
     in6_addr v6{};
-    if (inet_pton(AF_INET6, address.c_str(), &v6) != 1) {
+    if (inet_pton(AF_INET6, address.c_str(), &v6) != 1)
         return address;
-    }
     if (IN6_IS_ADDR_V4MAPPED(&v6)) {
         char v4[INET_ADDRSTRLEN];
         inet_ntop(AF_INET, v6.s6_addr + 12, v4, sizeof v4);

@@ -1,4 +1,6 @@
 #pragma once
+// Who a client is, as the connection caps and the add limits count it: an address turned into
+// the key of the subscriber behind it. Pure functions, any thread.
 
 #include <string>
 

@@ -5,15 +5,12 @@ namespace volandra::server {
 namespace {
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
+    if (c >= '0' && c <= '9')
         return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
+    if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
+    if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
-    }
     return -1;
 }
 
@@ -27,14 +24,12 @@ std::optional<std::string> FormQuery::unescape(std::string_view text) {
         if (c == '+') {
             out.push_back(' ');
         } else if (c == '%') {
-            if (i + 2 >= text.size()) {
+            if (i + 2 >= text.size())
                 return std::nullopt;
-            }
             const int high = hexValue(text[i + 1]);
             const int low = hexValue(text[i + 2]);
-            if (high < 0 || low < 0) {
+            if (high < 0 || low < 0)
                 return std::nullopt;
-            }
             out.push_back(static_cast<char>(high * 16 + low));
             i += 2;
         } else {
@@ -50,9 +45,8 @@ std::optional<FormQuery> FormQuery::parse(std::string_view query, std::string& e
         const std::size_t end = query.find('&');
         const std::string_view segment = query.substr(0, end);
         query = end == std::string_view::npos ? std::string_view{} : query.substr(end + 1);
-        if (segment.empty()) {
+        if (segment.empty())
             continue;
-        }
         const std::size_t equals = segment.find('=');
         const auto field = unescape(segment.substr(0, equals));
         const auto value = unescape(equals == std::string_view::npos ? std::string_view{}
@@ -72,9 +66,8 @@ std::optional<FormQuery> FormQuery::parse(std::string_view query, std::string& e
 
 std::optional<std::string_view> FormQuery::find(std::string_view field) const {
     const auto it = fields_.find(field);
-    if (it == fields_.end()) {
+    if (it == fields_.end())
         return std::nullopt;
-    }
     return std::string_view(it->second);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+// The fields of a form-style query ("a=1&b=x+y"), unescaped; a field may appear only once, and a
+// query that repeats one or holds a bad escape is refused with a reason rather than guessed at.
 
 #include <map>
 #include <optional>
@@ -7,7 +9,6 @@
 
 namespace volandra::server {
 
-/// The fields of a form-style query ("a=1&b=x+y"), unescaped; a field may appear only once.
 class FormQuery {
   public:
     /// Parses the text after the "?" of a request target. Empty segments ("?&score=1") are

@@ -30,18 +30,15 @@ std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& i) {
     } else {
         return std::nullopt;
     }
-    if (i + length > text.size()) {
+    if (i + length > text.size())
         return std::nullopt;
-    }
     for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
+        if ((byte(i + k) & 0xC0) != 0x80)
             return std::nullopt;
-        }
         value = (value << 6) | (byte(i + k) & 0x3F);
     }
-    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
         return std::nullopt;
-    }
     i += length;
     return value;
 }
@@ -58,17 +55,14 @@ std::optional<std::string> nameProblem(std::string_view name, std::size_t limit)
     std::size_t codePoints = 0;
     for (std::size_t i = 0; i < name.size();) {
         const auto c = decodeUtf8(name, i);
-        if (!c) {
+        if (!c)
             return "name is not valid UTF-8";
-        }
-        if (breaksLines(*c)) {
+        if (breaksLines(*c))
             return "name holds a line break or control character";
-        }
         ++codePoints;
     }
-    if (codePoints > limit) {
+    if (codePoints > limit)
         return "name longer than " + std::to_string(limit) + " characters";
-    }
     return std::nullopt;
 }
 

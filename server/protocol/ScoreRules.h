@@ -1,4 +1,7 @@
 #pragma once
+// The check a sent name must pass before it is stored or a moderator renames an entry to it.
+// (The score's and the difficulty's texts are the protocol's own: common/ScoreProtocol.h.)
+// Pure functions, any thread.
 
 #include <cstddef>
 #include <optional>
@@ -7,8 +10,6 @@
 
 namespace volandra::server {
 
-/// The checks a sent name must pass before it is stored. (A score's and a difficulty's texts are
-/// the protocol's own: common/ScoreProtocol.h.)
 namespace ScoreRules {
 
 /// Why `name` cannot be stored (not UTF-8, longer than `limit` code points, or holding a line

@@ -1,12 +1,12 @@
 #include "server/protocol/ScoreService.h"
 
+#include <future>
+#include <stdexcept>
+
 #include "common/Md5.h"
 #include "common/ScoreProtocol.h"
 #include "server/protocol/FormQuery.h"
 #include "server/protocol/ScoreRules.h"
-
-#include <future>
-#include <stdexcept>
 
 namespace volandra::server {
 
@@ -42,23 +42,18 @@ std::optional<ProtocolAnswer> checkFields(const FormQuery& query, CheckedFields&
     const auto score = query.find(protocol::kScoreField);
     const auto difficulty = query.find(protocol::kDifficultyField);
     const auto hash = query.find(protocol::kHashField);
-    if (!score) {
+    if (!score)
         return reject(400, "missing field score");
-    }
-    if (!difficulty) {
+    if (!difficulty)
         return reject(400, "missing field diff");
-    }
-    if (!hash) {
+    if (!hash)
         return reject(400, "missing field hash");
-    }
     const auto scoreValue = protocol::parseScoreText(*score);
-    if (!scoreValue) {
+    if (!scoreValue)
         return reject(400, "score is not a 32-bit decimal integer");
-    }
     const auto difficultyValue = protocol::parseDifficultyText(*difficulty);
-    if (!difficultyValue) {
+    if (!difficultyValue)
         return reject(400, "diff is not 0, 1 or 2");
-    }
     fields = CheckedFields{*score, *scoreValue, *difficultyValue, *hash};
     return std::nullopt;
 }
@@ -72,9 +67,8 @@ ScoreService::ScoreService(ScoreStore& store, AddRateLimiter& limiter,
       sharedKey_(settings.sharedKey),
       tableLength_(settings.tableLength),
       nameLimit_(settings.nameLimit) {
-    if (sharedKey_.empty()) {
+    if (sharedKey_.empty())
         throw std::invalid_argument("the score server needs a shared key");
-    }
 }
 
 void ScoreService::answer(std::string_view method, std::string_view target,
@@ -120,20 +114,16 @@ ScoreService::CheckedAdd ScoreService::checkAdd(std::string_view queryText,
                                                 const std::string& clientAddress) {
     std::string error;
     const auto query = FormQuery::parse(queryText, error);
-    if (!query) {
+    if (!query)
         return {reject(400, error), {}};
-    }
     const auto name = query->find(protocol::kNameField);
-    if (!name) {
+    if (!name)
         return {reject(400, "missing field name"), {}};
-    }
     CheckedFields fields;
-    if (auto refused = checkFields(*query, fields)) {
+    if (auto refused = checkFields(*query, fields))
         return {std::move(refused), {}};
-    }
-    if (auto problem = ScoreRules::nameProblem(*name, nameLimit_)) {
+    if (auto problem = ScoreRules::nameProblem(*name, nameLimit_))
         return {reject(400, *problem), {}};
-    }
     const auto now = AddRateLimiter::Clock::now();
     if (!constantTimeEquals(protocol::addCheckValue(*name, fields.scoreText, sharedKey_),
                             fields.hash)) {
@@ -184,26 +174,22 @@ void ScoreService::addScore(std::string_view queryText, const std::string& clien
 
 ProtocolAnswer ScoreService::table(int difficulty) {
     ProtocolAnswer answer;
-    for (const ScoreEntry& entry : store_.top(difficulty, tableLength_)) {
+    for (const ScoreEntry& entry : store_.top(difficulty, tableLength_))
         answer.body += protocol::tableLine(entry.name, entry.score);
-    }
     return answer;
 }
 
 ProtocolAnswer ScoreService::position(std::string_view queryText) {
     std::string error;
     const auto query = FormQuery::parse(queryText, error);
-    if (!query) {
+    if (!query)
         return reject(400, error);
-    }
     CheckedFields fields;
-    if (auto refused = checkFields(*query, fields)) {
+    if (auto refused = checkFields(*query, fields))
         return *refused;
-    }
     if (!constantTimeEquals(protocol::positionCheckValue(fields.scoreText, sharedKey_),
-                            fields.hash)) {
+                            fields.hash))
         return reject(403, "wrong check value");
-    }
     ProtocolAnswer answer;
     answer.body = std::to_string(1 + store_.countGreater(fields.difficulty, fields.score));
     return answer;

@@ -1,13 +1,21 @@
 #pragma once
-
-#include "server/ServerSettings.h"
-#include "server/protocol/AddRateLimiter.h"
-#include "server/store/ScoreStore.h"
+// The game's score protocol answered over a store: parses, checks and answers the add, table and
+// position requests (paths and fields from common/ScoreProtocol.h), counting adds against the add
+// limits. Knows nothing of sockets or HTTP framing, so tests drive it directly.
+//
+// Threads: answer() may be called from any number of threads at once. Every answer but an add's is
+// given before answer() returns; an add's is given on the store's writer thread once the add is
+// committed and synced (or has failed), so its Reply must not block. A new endpoint is a path in
+// the protocol and a branch of answer().
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "server/ServerSettings.h"
+#include "server/protocol/AddRateLimiter.h"
+#include "server/store/ScoreStore.h"
 
 namespace volandra::server {
 
@@ -19,8 +27,6 @@ struct ProtocolAnswer {
     int retryAfterSeconds = 0;  ///< set with status 429
 };
 
-/// The game's score protocol over a store: parses, checks and answers the add, table and
-/// position requests. Knows nothing of sockets, so it can be driven directly.
 class ScoreService {
   public:
     /// `store` and `limiter` must outlive the protocol; `settings.sharedKey` must not be empty.

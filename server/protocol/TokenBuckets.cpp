@@ -25,21 +25,18 @@ TokenBuckets::Bucket& TokenBuckets::refilled(const std::string& key, Clock::time
 }
 
 std::optional<int> TokenBuckets::wait(const std::string& key, Clock::time_point now) {
-    if (unlimited()) {
+    if (unlimited())
         return std::nullopt;
-    }
     const Bucket& bucket = refilled(key, now);
-    if (bucket.tokens >= 1.0) {
+    if (bucket.tokens >= 1.0)
         return std::nullopt;
-    }
     const double seconds = (1.0 - bucket.tokens) / perSecond_;
     return std::max(1, static_cast<int>(std::ceil(seconds)));
 }
 
 void TokenBuckets::take(const std::string& key, Clock::time_point now) {
-    if (!unlimited()) {
+    if (!unlimited())
         refilled(key, now).tokens -= 1.0;
-    }
 }
 
 void TokenBuckets::forgetFullBuckets(Clock::time_point now) {

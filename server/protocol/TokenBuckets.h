@@ -1,4 +1,7 @@
 #pragma once
+// A token bucket per key: `burst` tokens at once, refilled at `perMinute` tokens a minute. A rate
+// of 0 a minute never refuses. Buckets that have refilled completely are forgotten, so memory
+// follows the keys seen recently, not every key ever seen. Not thread-safe: its owner locks.
 
 #include <chrono>
 #include <cstddef>
@@ -8,10 +11,6 @@
 
 namespace volandra::server {
 
-/// A token bucket per key: `burst` tokens at once, refilled at `perMinute` tokens a minute. A
-/// rate of 0 a minute never refuses. Buckets that have refilled completely are forgotten, so
-/// memory follows the keys seen recently, not every key ever seen. Not thread-safe: its owner
-/// locks.
 class TokenBuckets {
   public:
     using Clock = std::chrono::steady_clock;

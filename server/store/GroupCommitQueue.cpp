@@ -8,9 +8,8 @@ void GroupCommitQueue::push(ScoreEntry entry, ScoreStore::AddDone done) {
     PendingAdd add{std::move(entry), std::move(done)};
     {
         std::lock_guard lock(mutex_);
-        if (closed_) {
+        if (closed_)
             throw std::runtime_error("score store is shutting down");
-        }
         pending_.push_back(std::move(add));
     }
     changed_.notify_one();

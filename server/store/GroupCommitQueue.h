@@ -1,6 +1,7 @@
 #pragma once
-
-#include "server/store/ScoreStore.h"
+// Adds waiting for a store's single writer: the writer commits everything that queued up during
+// the previous commit in one transaction, so one sync serves many adds, and then tells each add's
+// caller. Producers are any threads; the one consumer is the store's writer thread.
 
 #include <chrono>
 #include <condition_variable>
@@ -11,11 +12,10 @@
 #include <mutex>
 #include <vector>
 
+#include "server/store/ScoreStore.h"
+
 namespace volandra::server {
 
-/// Adds waiting for the store's single writer: the writer commits everything that queued up
-/// during the previous commit in one transaction, so one sync serves many adds, and then tells
-/// each add's caller.
 class GroupCommitQueue {
   public:
     /// One add and what to call once it is committed (or has failed).

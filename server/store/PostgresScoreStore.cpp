@@ -27,9 +27,8 @@ using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 Result run(PGconn* connection, const char* statement, const std::vector<std::string>& params,
            ExecStatusType expected = PGRES_TUPLES_OK) {
     std::vector<const char*> values;
-    for (const auto& param : params) {
+    for (const auto& param : params)
         values.push_back(param.c_str());
-    }
     Result result(PQexecPrepared(connection, statement, static_cast<int>(values.size()),
                                  values.data(), nullptr, nullptr, 0),
                   &PQclear);
@@ -43,9 +42,8 @@ Result run(PGconn* connection, const char* statement, const std::vector<std::str
 void execute(PGconn* connection, const char* sql) {
     Result result(PQexec(connection, sql), &PQclear);
     const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         throw std::runtime_error(std::string("PostgreSQL: ") + PQerrorMessage(connection));
-    }
 }
 
 void rollback(PGconn* connection) {
@@ -63,9 +61,8 @@ void prepare(PGconn* connection, const char* name, const char* sql) {
 std::string arrayLiteral(const std::vector<std::int64_t>& values) {
     std::string text = "{";
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) {
+        if (i > 0)
             text.push_back(',');
-        }
         text.append(std::to_string(values[i]));
     }
     return text + "}";
@@ -76,14 +73,12 @@ std::string arrayLiteral(const std::vector<std::int64_t>& values) {
 std::string textArrayLiteral(const std::vector<const std::string*>& values) {
     std::string text = "{";
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) {
+        if (i > 0)
             text.push_back(',');
-        }
         text.push_back('"');
         for (const char c : *values[i]) {
-            if (c == '"' || c == '\\') {
+            if (c == '"' || c == '\\')
                 text.push_back('\\');
-            }
             text.push_back(c);
         }
         text.push_back('"');
@@ -96,9 +91,8 @@ std::string textArrayLiteral(const std::vector<const std::string*>& values) {
 using TreeDeltas = std::map<std::pair<int, std::int64_t>, std::int64_t>;
 
 void addToTree(TreeDeltas& deltas, int difficulty, std::int32_t score, std::int64_t delta) {
-    for (std::int64_t i = treeIndex(score); i <= kTreeSize; i += i & -i) {
+    for (std::int64_t i = treeIndex(score); i <= kTreeSize; i += i & -i)
         deltas[{difficulty, i}] += delta;
-    }
 }
 
 void applyTree(PGconn* connection, const TreeDeltas& deltas) {
@@ -196,9 +190,8 @@ void prepareDatabase(PGconn* connection) {
         for (int difficulty = 0; difficulty < 3; ++difficulty) {
             const std::string d = std::to_string(difficulty);
             const auto differs = run(connection, "tree_differs", {d});
-            if (std::string_view(PQgetvalue(differs.get(), 0, 0)) != "t") {
+            if (std::string_view(PQgetvalue(differs.get(), 0, 0)) != "t")
                 continue;
-            }
             // Scores written by other means (an import, an older server): count them afresh, in
             // the database, where a million scores are a few seconds of work.
             run(connection, "clear_tree", {d}, PGRES_COMMAND_OK);
@@ -244,9 +237,8 @@ class PostgresScoreStore::Lease {
         try {
             return run(connection_, statement, params);
         } catch (const std::runtime_error&) {
-            if (PQstatus(connection_) == CONNECTION_OK) {
+            if (PQstatus(connection_) == CONNECTION_OK)
                 throw;
-            }
             reopen(connection_);
             return run(connection_, statement, params);
         }
@@ -291,9 +283,8 @@ PostgresScoreStore::PostgresScoreStore(const std::string& connection, std::size_
             prepareStatements(owned_.back());
         }
     } catch (...) {
-        for (PGconn* reader : owned_) {
+        for (PGconn* reader : owned_)
             PQfinish(reader);
-        }
         PQfinish(writer_);
         throw;
     }
@@ -301,9 +292,8 @@ PostgresScoreStore::PostgresScoreStore(const std::string& connection, std::size_
     try {
         writerThread_ = std::thread([this] { writerLoop(); });
     } catch (const std::system_error& error) {
-        for (PGconn* reader : owned_) {
+        for (PGconn* reader : owned_)
             PQfinish(reader);
-        }
         PQfinish(writer_);
         throw std::runtime_error(std::string("cannot start the score store's writer thread: ") +
                                  error.what());
@@ -313,9 +303,8 @@ PostgresScoreStore::PostgresScoreStore(const std::string& connection, std::size_
 PostgresScoreStore::~PostgresScoreStore() {
     queue_.close();
     writerThread_.join();
-    for (PGconn* reader : owned_) {
+    for (PGconn* reader : owned_)
         PQfinish(reader);
-    }
     PQfinish(writer_);
 }
 
@@ -336,18 +325,15 @@ void PostgresScoreStore::storeBatch(std::vector<GroupCommitQueue::PendingAdd>& b
         const auto inserted =
             run(writer_, "insert_scores",
                 {arrayLiteral(difficulties), textArrayLiteral(names), arrayLiteral(scores)});
-        if (PQntuples(inserted.get()) != static_cast<int>(batch.size())) {
+        if (PQntuples(inserted.get()) != static_cast<int>(batch.size()))
             throw std::runtime_error("PostgreSQL stored a different number of scores");
-        }
         // RETURNING gives no order; the ids were drawn in insertion order, which is ours.
         std::vector<std::int64_t> ids;
-        for (int row = 0; row < PQntuples(inserted.get()); ++row) {
+        for (int row = 0; row < PQntuples(inserted.get()); ++row)
             ids.push_back(std::stoll(PQgetvalue(inserted.get(), row, 0)));
-        }
         std::sort(ids.begin(), ids.end());
-        for (std::size_t i = 0; i < batch.size(); ++i) {
+        for (std::size_t i = 0; i < batch.size(); ++i)
             batch[i].entry.id = ids[i];
-        }
         applyTree(writer_, deltas);
         commitSent = true;
         execute(writer_, "COMMIT");
@@ -360,9 +346,8 @@ void PostgresScoreStore::storeBatch(std::vector<GroupCommitQueue::PendingAdd>& b
 void PostgresScoreStore::commit(std::vector<GroupCommitQueue::PendingAdd>& batch) {
     std::lock_guard lock(writerMutex_);
     try {
-        if (PQstatus(writer_) != CONNECTION_OK) {
+        if (PQstatus(writer_) != CONNECTION_OK)
             reopen(writer_);
-        }
         bool commitSent = false;
         try {
             storeBatch(batch, commitSent);
@@ -370,30 +355,26 @@ void PostgresScoreStore::commit(std::vector<GroupCommitQueue::PendingAdd>& batch
             // A connection cut before COMMIT went out stored nothing, so the batch is sent once
             // more on a new one. Cut while COMMIT was under way, the outcome is unknown: the
             // adds are reported failed rather than maybe stored twice.
-            if (commitSent || PQstatus(writer_) == CONNECTION_OK) {
+            if (commitSent || PQstatus(writer_) == CONNECTION_OK)
                 throw;
-            }
             reopen(writer_);
             commitSent = false;
             storeBatch(batch, commitSent);
         }
     } catch (...) {
-        for (auto& add : batch) {
+        for (auto& add : batch)
             add.fail(std::current_exception());
-        }
         return;
     }
-    for (auto& add : batch) {
+    for (auto& add : batch)
         add.succeed();
-    }
 }
 
 void PostgresScoreStore::writerLoop() {
     while (!queue_.drained()) {
         auto batch = queue_.takeBatch(std::chrono::milliseconds(200), kMaxBatch);
-        if (!batch.empty()) {
+        if (!batch.empty())
             commit(batch);
-        }
     }
 }
 
@@ -421,13 +402,11 @@ std::vector<ScoreEntry> PostgresScoreStore::top(int difficulty, std::size_t coun
 std::int64_t PostgresScoreStore::countGreater(int difficulty, std::int32_t score) {
     // greater = all - (at most score): the root node holds all, the prefix nodes the rest.
     std::vector<std::int64_t> prefix;
-    for (std::int64_t i = treeIndex(score); i > 0; i -= i & -i) {
+    for (std::int64_t i = treeIndex(score); i > 0; i -= i & -i)
         prefix.push_back(i);
-    }
     std::vector<std::int64_t> nodes = prefix;
-    if (prefix.front() != kTreeSize) {
+    if (prefix.front() != kTreeSize)
         nodes.push_back(kTreeSize);
-    }
     Lease lease(*this);
     const auto rows =
         lease.read("count_tree_read", {std::to_string(difficulty), arrayLiteral(nodes)});
@@ -437,9 +416,8 @@ std::int64_t PostgresScoreStore::countGreater(int difficulty, std::int32_t score
             std::stoll(PQgetvalue(rows.get(), row, 1));
     }
     std::int64_t atMost = 0;
-    for (std::int64_t node : prefix) {
+    for (std::int64_t node : prefix)
         atMost += counts[node];
-    }
     return counts[kTreeSize] - atMost;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-
-#include "server/store/GroupCommitQueue.h"
-#include "server/store/ScoreStore.h"
+// Scores in PostgreSQL, shared by any number of stateless servers. Positions come from a count
+// tree kept in the database in the same transaction as each add (a Fenwick tree over the 2^32
+// possible scores, one row per touched node), so a rank is at most 33 index lookups whatever the
+// number of stored scores. One writer thread and connection commits adds in groups; reads use a
+// small pool of connections and may block, so the front answers them off its I/O threads.
 
 #include <condition_variable>
 #include <cstdint>
@@ -10,15 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "server/store/GroupCommitQueue.h"
+#include "server/store/ScoreStore.h"
+
 typedef struct pg_conn PGconn;
 
 namespace volandra::server {
 
-/// Scores in PostgreSQL, shared by any number of stateless servers. Positions come from a count
-/// tree kept in the database in the same transaction as each add (a Fenwick tree over the 2^32
-/// possible scores, one row per touched node), so a rank is at most 33 index lookups whatever
-/// the number of stored scores. One writer connection commits adds in groups; reads use a small
-/// pool of connections.
 class PostgresScoreStore final : public ScoreStore {
   public:
     /// Connects, creates the tables when missing and repairs the count tree when it does not

@@ -12,18 +12,16 @@ void ScoreRanking::insertInto(std::array<Tree, 3>& trees, const ScoreEntry& entr
 
 void ScoreRanking::rebuild(const std::vector<ScoreEntry>& entries) {
     std::array<Tree, 3> fresh;
-    for (const ScoreEntry& entry : entries) {
+    for (const ScoreEntry& entry : entries)
         insertInto(fresh, entry);
-    }
     std::unique_lock lock(mutex_);
     trees_.swap(fresh);
 }
 
 void ScoreRanking::insert(const std::vector<ScoreEntry>& entries) {
     std::unique_lock lock(mutex_);
-    for (const ScoreEntry& entry : entries) {
+    for (const ScoreEntry& entry : entries)
         insertInto(trees_, entry);
-    }
 }
 
 std::vector<ScoreEntry> ScoreRanking::top(int difficulty, std::size_t count) const {

@@ -1,17 +1,20 @@
 #pragma once
-
-#include "server/store/ScoreStore.h"
-
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
+// An in-memory order-statistic index of the stored scores, one tree per difficulty: a table read
+// walks the first entries and a position is one O(log N) rank query. Thread-safe (a reader-writer
+// lock that lets a waiting writer in first); its owner, the SQLite store, keeps it in step with
+// the database.
 
 #include <pthread.h>
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
 
 #include <array>
 #include <cstdint>
 #include <shared_mutex>
 #include <utility>
 #include <vector>
+
+#include "server/store/ScoreStore.h"
 
 namespace volandra::server {
 
@@ -40,9 +43,6 @@ class WriterFirstSharedMutex {
     pthread_rwlock_t lock_;
 };
 
-/// An in-memory order-statistic index of the stored scores, one per difficulty: a table read
-/// walks the first entries and a position is one O(log N) rank query. Thread-safe; the owner
-/// keeps it in step with the database.
 class ScoreRanking {
   public:
     /// Replaces the whole index with `entries` (at start, or after an outside change).

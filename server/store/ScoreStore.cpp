@@ -1,8 +1,9 @@
 #include "server/store/ScoreStore.h"
-#include "server/store/PostgresScoreStore.h"
-#include "server/store/SqliteScoreStore.h"
 
 #include <future>
+
+#include "server/store/PostgresScoreStore.h"
+#include "server/store/SqliteScoreStore.h"
 
 namespace volandra::server {
 
@@ -23,19 +24,17 @@ std::int64_t ScoreStore::addAndWait(int difficulty, const std::string& name, std
     auto future = stored.get_future();
     addWithoutWaiting(difficulty, name, score,
                       [&stored](std::int64_t id, std::exception_ptr error) {
-                          if (error) {
+                          if (error)
                               stored.set_exception(error);
-                          } else {
+                          else
                               stored.set_value(id);
-                          }
                       });
     return future.get();
 }
 
 std::unique_ptr<ScoreStore> openScoreStore(const std::string& database, std::size_t connections) {
-    if (database.starts_with("postgresql://") || database.starts_with("postgres://")) {
+    if (database.starts_with("postgresql://") || database.starts_with("postgres://"))
         return std::make_unique<PostgresScoreStore>(database, connections);
-    }
     return std::make_unique<SqliteScoreStore>(database);
 }
 

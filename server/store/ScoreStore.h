@@ -1,4 +1,8 @@
 #pragma once
+// Durable storage of the high scores, ranked per difficulty: best score first, equal scores in the
+// order they were stored. An add is acknowledged only once it is committed and synced, so no
+// acknowledged score is lost to a crash. Every method may be called from any thread at once.
+// A new store is a subclass here and a branch of openScoreStore.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +22,6 @@ struct ScoreEntry {
     std::int32_t score = 0;
 };
 
-/// Durable storage of the high scores, ranked per difficulty: best score first, equal scores in
-/// the order they were stored. Every method may be called from any thread at once.
 class ScoreStore {
   public:
     /// Called once an add is committed and synced (with its id and no error), or has failed

@@ -21,9 +21,8 @@ constexpr std::chrono::milliseconds kOutsideChangePoll{100};
 class Statement {
   public:
     Statement(sqlite3* database, const char* sql) : database_(database) {
-        if (sqlite3_prepare_v2(database, sql, -1, &statement_, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(database, sql, -1, &statement_, nullptr) != SQLITE_OK)
             fail(database, "preparing a statement");
-        }
     }
     ~Statement() { sqlite3_finalize(statement_); }
     Statement(const Statement&) = delete;
@@ -39,12 +38,10 @@ class Statement {
     /// Steps once: true while a row is available, false when done.
     bool step() {
         const int result = sqlite3_step(statement_);
-        if (result == SQLITE_ROW) {
+        if (result == SQLITE_ROW)
             return true;
-        }
-        if (result != SQLITE_DONE) {
+        if (result != SQLITE_DONE)
             fail(database_, "running a statement");
-        }
         return false;
     }
     /// Makes the statement ready to run again with new values.
@@ -60,9 +57,8 @@ class Statement {
 
   private:
     void check(int result) {
-        if (result != SQLITE_OK) {
+        if (result != SQLITE_OK)
             fail(database_, "binding a value");
-        }
     }
     sqlite3* database_;
     sqlite3_stmt* statement_ = nullptr;
@@ -103,9 +99,8 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
             " stored_at INTEGER NOT NULL DEFAULT (strftime('%s', 'now')))");
         if (sqlite3_prepare_v2(database_,
                                "INSERT INTO scores (difficulty, name, score) VALUES (?1, ?2, ?3)",
-                               -1, &insert_, nullptr) != SQLITE_OK) {
+                               -1, &insert_, nullptr) != SQLITE_OK)
             fail(database_, "preparing the insert");
-        }
         std::lock_guard lock(databaseMutex_);
         followOutsideChanges();
     } catch (...) {
@@ -132,9 +127,8 @@ SqliteScoreStore::~SqliteScoreStore() {
 }
 
 void SqliteScoreStore::execute(const char* sql) {
-    if (sqlite3_exec(database_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(database_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(database_, std::string("running ") + sql);
-    }
 }
 
 std::vector<ScoreEntry> SqliteScoreStore::readAll() {
@@ -179,9 +173,8 @@ void SqliteScoreStore::commit(std::vector<GroupCommitQueue::PendingAdd>& batch) 
                 sqlite3_bind_int64(insert_, 3, add.entry.score);
                 const int result = sqlite3_step(insert_);
                 sqlite3_reset(insert_);
-                if (result != SQLITE_DONE) {
+                if (result != SQLITE_DONE)
                     fail(database_, "storing a score");
-                }
                 add.entry.id = sqlite3_last_insert_rowid(database_);
                 stored.push_back(add.entry);
             }
@@ -192,14 +185,12 @@ void SqliteScoreStore::commit(std::vector<GroupCommitQueue::PendingAdd>& batch) 
         }
         ranking_.insert(stored);
     } catch (...) {
-        for (auto& add : batch) {
+        for (auto& add : batch)
             add.fail(std::current_exception());
-        }
         return;
     }
-    for (auto& add : batch) {
+    for (auto& add : batch)
         add.succeed();
-    }
 }
 
 void SqliteScoreStore::writerLoop() {

@@ -1,22 +1,22 @@
 #pragma once
-
-#include "server/store/GroupCommitQueue.h"
-#include "server/store/ScoreRanking.h"
-#include "server/store/ScoreStore.h"
+// Scores in an SQLite file (WAL, every commit synced). One writer thread commits adds in groups;
+// reads are answered from an in-memory ranking (ScoreRanking) rebuilt at start and whenever
+// another process (the admin command) has changed the file, so they never block on the disk.
 
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "server/store/GroupCommitQueue.h"
+#include "server/store/ScoreRanking.h"
+#include "server/store/ScoreStore.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace volandra::server {
 
-/// Scores in an SQLite file (WAL, every commit synced). One writer thread commits adds in
-/// groups; reads are answered from an in-memory ranking rebuilt at start and whenever another
-/// process (the admin command) has changed the file.
 class SqliteScoreStore final : public ScoreStore {
   public:
     /// Opens or creates the file; throws std::runtime_error when it cannot.
