@@ -115,6 +115,7 @@ struct EngineTable {
     }
     void step() {
         world.physicsStep(engine::Time::kFixedStep);
+        world.deliverContacts();
         const engine::PhysicsProfile& p = world.profile();
         stages.syncIn += p.syncIn;
         stages.simulate += p.simulate;

@@ -2,7 +2,8 @@
 // A behaviour attached to a GameObject. Derive and override what you need; the scene calls
 //   awake()       once, when the component is created on a live object (or copied into one);
 //   start()       once, before its first update, on the frame after it was created at the latest;
-//   update()      every frame, fixedUpdate() every physics step;
+//   update()      every frame, fixedUpdate() before every physics step, afterPhysicsStep()
+//                 after it (the bodies moved, their contacts not yet told);
 //   onCollisionEnter/Exit, onTriggerEnter when its object touches another;
 //   onApplicationFocus(bool) when the application gains or loses the focus.
 // A disabled component, or one on an inactive object, gets no start, update or fixedUpdate;
@@ -46,6 +47,9 @@ class Component {
     virtual void start() {}
     virtual void update() {}
     virtual void fixedUpdate() {}
+    /// After each physics step has moved the bodies and before the step's contacts are told: a
+    /// body placed here is where the contacts' handlers, update() and the drawing see it.
+    virtual void afterPhysicsStep() {}
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onCollisionExit(const Collision&) {}
     virtual void onTriggerEnter(Collider&) {}

@@ -124,6 +124,9 @@ void Scene::stagePhysics() {
         forEachRunningComponent([](Component& component) { component.fixedUpdate(); });
         for (auto& system : systems_)
             system->physicsStep(step);
+        forEachRunningComponent([](Component& component) { component.afterPhysicsStep(); });
+        for (auto& system : systems_)
+            system->deliverContacts();
     }
     if (fixedAccumulator_ < 0.0)
         fixedAccumulator_ = 0.0;

@@ -7,7 +7,8 @@
 //   2. input is read (systems' readInput);
 //   3. start() on every enabled component of an active object that has not started;
 //   4. physics: for each fixed step of 0.02 s the frame's game time covers, fixedUpdate() on
-//      every component, then the systems' physicsStep (simulation, contacts);
+//      every component, the systems' physicsStep (simulation), afterPhysicsStep() on every
+//      component, then the systems' deliverContacts (contact and trigger notifications);
 //   5. update() on every enabled component of every active object;
 //   6. waiting routines resume;
 //   7. systems animate;

@@ -12,9 +12,11 @@ class SceneSystem {
     virtual ~SceneSystem() = default;
     /// Frame stage 2: read this frame's input.
     virtual void readInput() {}
-    /// Frame stage 4, once per fixed step after every fixedUpdate: simulate `step` seconds and
-    /// deliver contacts.
+    /// Frame stage 4, once per fixed step after every fixedUpdate: simulate `step` seconds.
     virtual void physicsStep(double /*step*/) {}
+    /// Frame stage 4, once per fixed step after every component's afterPhysicsStep: tell the
+    /// step's contacts.
+    virtual void deliverContacts() {}
     /// Frame stage 7: advance animations and effects by the frame's game time.
     virtual void animate(double /*deltaTime*/) {}
     /// Before the objects of the old scene go, when another scene is loaded.

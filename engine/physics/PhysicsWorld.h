@@ -8,6 +8,7 @@
 //      brought into the simulation (kinematic bodies follow their objects' poses);
 //   2. simulate one step;
 //   3. sync out: every awake dynamic body's pose is written to its object's Transform;
+// then, after every component's afterPhysicsStep (deliverContacts):
 //   4. notify: contact exits, then contact and trigger enters, in a stable order, first to the
 //      receiver of the lower-registered collider, then to the other.
 // A receiver is the object of the collider's body, or the collider's own object when static.
@@ -96,8 +97,12 @@ class PhysicsWorld : public SceneSystem {
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    /// One fixed step of `step` seconds: sync in, simulate, sync out, notify.
+    /// One fixed step of `step` seconds: sync in, simulate, sync out. Its contacts are told by
+    /// deliverContacts (the scene calls it after every component's afterPhysicsStep), or, when
+    /// nobody has, at the start of the next step.
     void physicsStep(double step) override;
+    /// Tells the contacts of the last step (notify); nothing when they have been told.
+    void deliverContacts() override;
 
     // --- Settings --------------------------------------------------------------------------
     /// Gravity, world units per second squared.

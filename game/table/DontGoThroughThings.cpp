@@ -28,7 +28,7 @@ void DontGoThroughThings::start() {
     sqrMinimumExtent = minimumExtent * minimumExtent;
 }
 
-void DontGoThroughThings::fixedUpdate() {
+void DontGoThroughThings::afterPhysicsStep() {
     if (!myRigidbody)
         return;
     const engine::Vec3 movimiento = myRigidbody->position() - previousPosition;

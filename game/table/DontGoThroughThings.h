@@ -1,13 +1,14 @@
 #pragma once
-// Keeps a fast body from passing through a thin collider between two physics steps. Before
-// each physics step it looks back along the path its body travelled in the step before: a ray
-// from the body's previous position, exactly as long as that step, on the layers of layerMask,
-// that passes over the body's own shapes (the step ends inside its own box). A solid collider
-// met puts the body back with its centre partialExtent short of the hit point
-// along the direction of travel (its velocity kept); a trigger met is sent the trigger-enter
-// notification by hand, with the guard's box collider as the one that entered, and the body
-// stays where the physics put it. Steps no longer than the box's smallest half-size
-// (minimumExtent) are not examined.
+// Keeps a fast body from passing through a thin collider between two physics steps. After
+// each physics step, before the step's contacts are told, it looks back along the path its body
+// has just travelled: a ray from where the body stood after the step before, exactly as long as
+// the way since, on the layers of layerMask, that passes over the body's own shapes (the path
+// ends inside its own box). A solid collider met puts the body back with its centre
+// partialExtent short of the hit point along the direction of travel (its velocity kept), so
+// that no contact handler, update or frame ever sees it beyond; a trigger met is sent the
+// trigger-enter notification by hand, with the guard's box collider as the one that entered,
+// and the body stays where the physics put it. Steps no longer than the box's smallest
+// half-size (minimumExtent) are not examined.
 //
 // It needs a body on its own object and a box collider on the object or a descendant; the box's
 // world bounds are measured once, before the first frame. Without either it says so once in the
@@ -44,7 +45,7 @@ class DontGoThroughThings : public engine::Component {
     engine::BoxCollider* myCollider = nullptr;
 
     void start() override;
-    void fixedUpdate() override;
+    void afterPhysicsStep() override;
 };
 
 }  // namespace volandra

@@ -224,6 +224,8 @@ struct PhysicsWorld::Impl {
     bool matrixChanged = false;
     ContactTracker contacts;
     PhysicsProfile profile;
+    /// A step has run whose contacts have not been told yet (PhysicsWorld::deliverContacts).
+    bool contactsToTell = false;
 };
 
 /// The collider a contact point on `object` (compound child `index`) belongs to, or null.

@@ -116,6 +116,34 @@ TEST(DontGoThroughThings, PutsABodyThatCrossedAThinWallPartialExtentShortOfIt) {
     }
 }
 
+// The guard looks back after each step, before anything else hears of it: no update, no contact
+// handler and no later step ever finds the body beyond the wall, with one step a frame or two.
+TEST(DontGoThroughThings, TheBodyIsNeverSeenPastTheWallAfterAStep) {
+    /// Where its body stands whenever the frame or a contact reaches it.
+    class Vigia : public engine::Component {
+      public:
+        std::vector<float> xs;
+        void update() override { xs.push_back(transform().position().x); }
+        void onCollisionEnter(const engine::Collision&) override {
+            xs.push_back(transform().position().x);
+        }
+        void fixedUpdate() override { xs.push_back(transform().position().x); }
+    };
+    for (double dt : {0.02, 0.04}) {
+        SCOPED_TRACE(dt);
+        Pista p;
+        p.muro("Muro", {0.5f, 0.0f, 0.0f}, {0.01f, 0.5f, 0.5f});
+        engine::GameObject& caja = p.caja(0.1f, 10.0f, true);
+        const Vigia& vigia = caja.addComponent<Vigia>();
+        for (int i = 0; i < 10; ++i)
+            p.scene.runFrame(dt);
+        ASSERT_GT(vigia.xs.size(), 10u);
+        for (std::size_t i = 0; i < vigia.xs.size(); ++i)
+            EXPECT_LT(vigia.xs[i], kCaraMuro) << "seen #" << i;
+        EXPECT_GT(vigia.xs.back(), kCaraMuro - 0.1f) << "it came up to the wall";
+    }
+}
+
 TEST(DontGoThroughThings, AStepNoLongerThanTheSmallestHalfSizeIsNotExamined) {
     // A kinematic cube of side 0.5 (half-size 0.25, exact in binary) placed by hand, each step
     // across a thin wall at x = 0.125.
