@@ -8,8 +8,11 @@ function(volandra_library name dir)
     list(FILTER sources EXCLUDE REGEX "/android/")
   endif()
   # Sources under a web/ folder speak to the browser and build for Emscripten only; there, the
-  # desktop's own backends (curl, xdg-open, the desktop share sheet, PNG files) are left out.
+  # sources under a desktop/ folder (the platform's other side of the same thing: a thread where
+  # the page has a timer) and the desktop's own backends (curl, xdg-open, the desktop share
+  # sheet, PNG files) are left out.
   if(EMSCRIPTEN)
+    list(FILTER sources EXCLUDE REGEX "/desktop/[^/]+\\.cpp$")
     list(FILTER sources EXCLUDE REGEX "${VOLANDRA_DESKTOP_ONLY_SOURCES}")
   else()
     list(FILTER sources EXCLUDE REGEX "/web/[^/]+\\.cpp$")
