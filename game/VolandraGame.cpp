@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "game/ads/HouseAdverts.h"
 #include "game/assets/SoundBank.h"
 #include "game/assets/TextureBank.h"
 #include "game/core/ClaseEstatica.h"
@@ -69,6 +70,7 @@ engine::GameDescription describeGame() {
         return scene.sceneManager().activeSceneName() == escenas::kGameOver;
     };
     game.freeCamera = ActivaCamaraLibre;
+    game.makeAdverts = makeHouseAdverts;
     return game;
 }
 

@@ -15,7 +15,6 @@
 #include "engine/services/PrefsStore.h"
 #include "engine/services/ShareSheet.h"
 #include "engine/services/VideoAds.h"
-#include "game/ads/CatalogoAnunciosCasa.h"
 
 namespace volandra::app {
 
@@ -185,23 +184,19 @@ GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramO
     machine_ = std::move(platform.machine);
     os_ = std::move(platform.os);
     services_.os = os_.get();
-    if (options.houseAds) {
-        auto houseAds = engine::makeHouseAdNetwork(settings_, log_, trace, os_.get(),
-                                                   CatalogoAnunciosCasa(), &houseAdCards_);
-        auto houseVideo = engine::makeHouseVideoAds(settings_, log_, trace, os_.get(),
-                                                    CatalogoAnunciosCasa(), &houseAdCards_);
-        houseAds_ = houseAds.get();
-        houseVideo_ = houseVideo.get();
-        ads_ = std::move(houseAds);
-        videoAds_ = std::move(houseVideo);
+    if (options.houseAds && game_.makeAdverts)
+        gameAds_ = game_.makeAdverts(settings_, log_, trace, os_.get());
+    if (gameAds_) {
+        services_.ads = &gameAds_->network();
+        services_.videoAds = &gameAds_->videoAds();
     } else {
-        ads_ = std::make_unique<engine::RecordingAdNetwork>(trace);
+        recordingAds_ = std::make_unique<engine::RecordingAdNetwork>(trace);
         auto video = std::make_unique<engine::RecordingVideoAds>(trace);
         video->ready = true;
-        videoAds_ = std::move(video);
+        recordingVideoAds_ = std::move(video);
+        services_.ads = recordingAds_.get();
+        services_.videoAds = recordingVideoAds_.get();
     }
-    services_.ads = ads_.get();
-    services_.videoAds = videoAds_.get();
     share_ = std::move(platform.share);
     services_.share = share_.get();
     http_ = std::move(platform.http);
@@ -212,21 +207,17 @@ GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramO
     scene_->screen().height = options.screenHeight;
     trace->setClock(&scene_->time());
     fileAnalytics_->setClock(&scene_->time());
-    if (houseAds_)
-        houseAds_->setScene(scene_.get());
-    if (houseVideo_)
-        houseVideo_->setScene(scene_.get());
+    if (gameAds_)
+        gameAds_->drawIn(scene_.get());
     // Input first: systems made later read the frame's input after it has been filled.
     scene_->system<engine::Input>();
     game_.registerScenes(scene_->sceneManager());
 }
 
 GameProgram::~GameProgram() {
-    // The house adverts stop drawing (and their loads end) before the scene they draw in goes.
-    if (houseAds_)
-        houseAds_->setScene(nullptr);
-    if (houseVideo_)
-        houseVideo_->setScene(nullptr);
+    // The game's adverts stop drawing (and their loads end) before the scene they draw in goes.
+    if (gameAds_)
+        gameAds_->drawIn(nullptr);
     scene_.reset();
     if (game_.useStore)
         game_.useStore(nullptr);

@@ -18,18 +18,16 @@
 #include "engine/platform/GameDescription.h"
 #include "engine/platform/Program.h"
 #include "engine/services/Settings.h"
-#include "game/ads/HouseAdCards.h"
 
 namespace engine {
 class PrefsStore;
 class Analytics;
 class OperatingSystem;
 class ShareSheet;
+class AdBackends;
 class AdNetwork;
 class VideoAds;
 class FileAnalytics;
-class HouseAdNetwork;
-class HouseVideoAds;
 class HttpClient;
 }  // namespace engine
 
@@ -51,9 +49,10 @@ struct GameProgramOptions {
     int screenHeight = 1920;
     /// Print log lines on standard error.
     bool echoLog = true;
-    /// Serve the house adverts, drawn as ui objects over the game (the window). Otherwise the
-    /// advert calls are recorded to the trace and every load fills at once, so that a headless
-    /// run stays the same from one run to the next.
+    /// Serve the game's own adverts (its description's makeAdverts), drawn in the scene over the
+    /// game (the window, the page). Otherwise, or when the game has none, the advert calls are
+    /// recorded to the trace and every load fills at once, so that a headless run stays the
+    /// same from one run to the next.
     bool houseAds = false;
     /// Open addresses with the desktop (xdg-open) and quit for real (the window). Otherwise
     /// opening and quitting are recorded to the trace; the region, language and reachability
@@ -115,14 +114,13 @@ class GameProgram : public engine::Program {
     engine::RecordingAudioDevice* recordingAudio_ = nullptr;
     std::unique_ptr<engine::Analytics> analytics_;
     engine::FileAnalytics* fileAnalytics_ = nullptr;
-    // What shows the house adverts: made before, and so gone after, the services that use it.
-    volandra::HouseAdCards houseAdCards_;
-    std::unique_ptr<engine::AdNetwork> ads_;
-    std::unique_ptr<engine::VideoAds> videoAds_;
-    engine::HouseAdNetwork* houseAds_ = nullptr;
-    engine::HouseVideoAds* houseVideo_ = nullptr;
     std::unique_ptr<engine::OperatingSystem> machine_;
     std::unique_ptr<engine::OperatingSystem> os_;
+    // The game's own adverts, drawing in the scene (after os_, which they open addresses
+    // with); or, without them, the recording backends.
+    std::unique_ptr<engine::AdBackends> gameAds_;
+    std::unique_ptr<engine::AdNetwork> recordingAds_;
+    std::unique_ptr<engine::VideoAds> recordingVideoAds_;
     std::unique_ptr<engine::ShareSheet> share_;
     std::unique_ptr<engine::HttpClient> http_;
     std::unique_ptr<engine::Scene> scene_;

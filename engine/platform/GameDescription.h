@@ -1,9 +1,9 @@
 #pragma once
 // What a game gives the programs that run it: its scenes, the one it opens with, where its
 // static code keeps stored preferences, the assets it makes ahead of time, its part of a state
-// dump, and a built-in player with the end and the result of that player's run. The programs
-// know the game only through this; every hook but registerScenes and firstScene may be left
-// empty, and is then skipped.
+// dump, a built-in player with the end and the result of that player's run, and the advert
+// backends of its own. The programs know the game only through this; every hook but
+// registerScenes and firstScene may be left empty, and is then skipped.
 
 #include <cstdint>
 #include <functional>
@@ -12,12 +12,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/services/AdBackends.h"
+
 namespace engine {
 
 class InputSource;
+class Log;
+class OperatingSystem;
 class PrefsStore;
 class Scene;
 class SceneManager;
+class Settings;
+class Trace;
 
 /// A built-in player: the input source that plays, and the result of its run so far as one
 /// line of "key value" pairs ("score 343 goals 1").
@@ -50,6 +56,13 @@ struct GameDescription {
     /// From now on, puts the game's free-flight camera on the main camera of every scene that
     /// `scene` loads (the window's --free-camera).
     std::function<void(Scene& scene)> freeCamera;
+    /// The game's own advert backends, for a program that shows adverts (the window, the
+    /// browser's page), configured from `settings`. `log`, `trace` and `os` outlive them; `trace`
+    /// and `os` may be null. Left empty, or in a program that shows none (the headless runner),
+    /// the advert calls are recorded instead.
+    std::function<std::unique_ptr<AdBackends>(const Settings& settings, Log& log, Trace* trace,
+                                              OperatingSystem* os)>
+        makeAdverts;
 };
 
 }  // namespace engine

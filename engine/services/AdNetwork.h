@@ -7,20 +7,9 @@
 // cancels its load; an interstitial already on screen stays there until the player closes it,
 // even once its handle, and the scene objects of the match that made it, are gone.
 //
-// Two backends:
-//   RecordingAdNetwork  writes what the game asked for to the trace (kind "ad"); tests choose
-//                       whether loads fill.
-//   HouseAdNetwork      the network of our builds: serves the house adverts of a catalogue
-//                       shipped with the game (HouseAds.h) and has its display (the game's
-//                       cards) show them in the scene it is given.
-//
-// Wiring in a program (the same for the window and the headless runner):
-//   auto ads = engine::makeHouseAdNetwork(settings, log, trace, &os, catalogueText, &cards);
-//   auto video = engine::makeHouseVideoAds(settings, log, trace, &os, catalogueText, &cards);
-//   services.ads = ads.get();  services.videoAds = video.get();
-//   engine::Scene scene(log, services, seed);
-//   ads->setScene(&scene);  video->setScene(&scene);
-//   ...run frames...;  ads->setScene(nullptr);  video->setScene(nullptr);  // before ~Scene
+// The recording backend (RecordingAdNetwork, below) writes what the game asked for to the trace;
+// a game that shows adverts of its own brings its network through its description
+// (GameDescription::makeAdverts, AdBackends.h).
 
 #include <memory>
 #include <string>
@@ -29,14 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/services/HouseAds.h"
-
 namespace engine {
 
-class Log;
-class OperatingSystem;
-class Scene;
-class Settings;
 class Trace;
 
 /// Size of a banner in density-independent pixels (drawn scaled to the screen's width).
@@ -104,7 +87,8 @@ class InterstitialAd {
 class AdNetwork {
   public:
     virtual ~AdNetwork() = default;
-    /// Must come before any banner or interstitial is made; may be called again (each match).
+    /// Must come before any banner or interstitial is made (making one earlier is a wrong call,
+    /// checked where checks are on); may be called again (each match).
     virtual void initialize(const std::string& appId) = 0;
     virtual std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,
                                                      AdPosition position) = 0;
@@ -159,50 +143,5 @@ class RecordingAdNetwork : public AdNetwork {
     AdSize lastBannerSize_;
     AdPosition lastBannerPosition_ = AdPosition::Bottom;
 };
-
-/// The house-ads network: every load waits a short delay on a background thread, then takes the
-/// next fitting entry of the catalogue (a request with "npa" = "1" only those marked
-/// non-personalised). A loaded banner is drawn over the bottom of the screen; an interstitial is
-/// a full-screen card whose close button appears after a delay of real time. Tapping either
-/// opens the entry's address. Without a scene, nothing loads (isLoaded stays false).
-/// Ids that do not have the network's form are refused with an error in the log (no fill).
-class HouseAdNetwork : public AdNetwork {
-  public:
-    /// `log`, `os`, `trace` and `display` must outlive the network; `os` and `trace` may be
-    /// null, and without a display nothing is shown (loads never count as loaded).
-    HouseAdNetwork(HouseAdOptions options, Log& log, OperatingSystem* os, Trace* trace,
-                   HouseAdDisplay* display);
-    ~HouseAdNetwork() override;
-
-    /// The scene that adverts are drawn in; null stops drawing. Must be cleared (or the
-    /// network destroyed) before the scene is destroyed.
-    void setScene(Scene* scene) { context_->scene = scene; }
-
-    void initialize(const std::string& appId) override;
-    std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,
-                                             AdPosition position) override;
-    std::unique_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;
-
-    /// Whether `appId` has the form prefix, 16-digit publisher number, "~", 10 digits.
-    static bool isValidAppId(const std::string& appId);
-    /// Whether `adUnitId` has the form prefix, 16-digit publisher number, "/", 10 digits.
-    static bool isValidAdUnitId(const std::string& adUnitId);
-    /// The fixed publisher prefix of the network's ids.
-    static constexpr const char* kPublisherPrefix = "house-pub-";
-
-  private:
-    /// Whether `adUnitId` may be served: initialised, well formed, same publisher as the app.
-    bool acceptsAdUnit(const std::string& adUnitId, const char* kind);
-
-    std::shared_ptr<HouseAdContext> context_;
-    std::string appId_;
-};
-
-/// The house-ads network, configured from the settings (HouseAdOptions::fromSettings) and serving
-/// `catalogueText`, the catalogue shipped with the game (overridden by the file named in the
-/// setting "ads.house_catalogue" when it is set).
-std::unique_ptr<HouseAdNetwork> makeHouseAdNetwork(const Settings& settings, Log& log, Trace* trace,
-                                                   OperatingSystem* os, std::string catalogueText,
-                                                   HouseAdDisplay* display);
 
 }  // namespace engine

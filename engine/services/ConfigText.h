@@ -1,5 +1,6 @@
 #pragma once
-// What the line-based files the game reads (settings, the house-advert catalogue) share.
+// What the line-based files of the programs share (the settings; the game reads its own files of
+// the same form with it).
 
 #include <string>
 

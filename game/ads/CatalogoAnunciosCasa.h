@@ -1,6 +1,6 @@
 #pragma once
 // The house adverts shipped with the game, in the house-ads catalogue format (see
-// engine/services/HouseAds.h): the programs hand this text to the house-ads network.
+// HouseAdCatalogue.h): what the house adverts serve unless a setting names another catalogue.
 
 #include <string>
 

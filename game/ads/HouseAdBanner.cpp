@@ -7,37 +7,45 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/ads/HouseAdContext.h"
+#include "game/ads/HouseAdLoad.h"
 #include "game/ads/HouseAdWidgets.h"
 
 namespace volandra {
 
 using namespace house_ads;
 
-HouseAdBanner::~HouseAdBanner() {
-    if (link_ && *link_ == this)
-        *link_ = nullptr;
+HouseAdBanner& HouseAdBanner::show(engine::Scene& scene, std::shared_ptr<HouseAdLoad> load,
+                                   std::shared_ptr<HouseAdContext> context, engine::Vec2 sizeDp,
+                                   bool atTop, std::shared_ptr<HouseAdBannerSlot> slot) {
+    engine::GameObject& root = scene.createObject("HouseAdBannerCanvas");
+    root.addComponent<engine::Canvas>();
+    HouseAdBanner& banner = root.addComponent<HouseAdBanner>();
+    banner.sizeDp = sizeDp;
+    banner.atTop = atTop;
+    banner.load_ = std::move(load);
+    banner.context_ = std::move(context);
+    banner.slot_ = std::move(slot);
+    banner.slot_->banner = &banner;
+    return banner;
 }
 
-void HouseAdBanner::bind(std::shared_ptr<engine::HouseAdLoad> load,
-                         std::shared_ptr<engine::HouseAdContext> context,
-                         std::shared_ptr<engine::Component*> link) {
-    load_ = std::move(load);
-    context_ = std::move(context);
-    link_ = std::move(link);
-    *link_ = this;
+HouseAdBanner::~HouseAdBanner() {
+    if (slot_ && slot_->banner == this)
+        slot_->banner = nullptr;
 }
 
 void HouseAdBanner::update() {
     if (!built_ && load_ && load_->ready()) {
         load_->reportProblem(log());
-        if (const engine::HouseAd* ad = load_->ad())
+        if (const HouseAd* ad = load_->ad())
             build(*ad);
     }
     if (built_)
         layout();
 }
 
-void HouseAdBanner::build(const engine::HouseAd& ad) {
+void HouseAdBanner::build(const HouseAd& ad) {
     ad_ = ad;
     built_ = true;
     engine::Scene& world = scene();

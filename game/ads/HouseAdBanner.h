@@ -6,20 +6,28 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Screen.h"
-#include "engine/services/HouseAds.h"
+#include "game/ads/HouseAdCatalogue.h"
 
 namespace engine {
 class Button;
-class Image;
 class Text;
 }  // namespace engine
 
 namespace volandra {
 
+class HouseAdBanner;
+class HouseAdLoad;
+struct HouseAdContext;
+
+/// Where a banner's handle finds the banner on screen: set by the banner when it is made and
+/// cleared when it goes, so that the handle never touches a freed object.
+struct HouseAdBannerSlot {
+    HouseAdBanner* banner = nullptr;
+};
+
 /// The house banner on screen: a Canvas over the game with the advert across the bottom, tagged
 /// "Ad", one button (object "HouseAdBanner") that opens the advert's address. Made by the network's
-/// banner handle (through HouseAdCards), it shows itself once the load completes and goes with its
-/// scene.
+/// banner handle, it shows itself once the load completes and goes with its scene.
 class HouseAdBanner : public engine::Component {
   public:
     /// The banner's size, density-independent pixels: drawn at the display's density (the
@@ -33,29 +41,28 @@ class HouseAdBanner : public engine::Component {
     /// The banner's size on `screen`, pixels.
     engine::Vec2 sizePixels(const engine::Screen& screen) const;
 
+    /// Puts a banner of `sizeDp` at the top or bottom edge of `scene`, showing `load`'s advert
+    /// once the load completes and reporting through `context`; `slot` points at it while it is
+    /// there.
+    static HouseAdBanner& show(engine::Scene& scene, std::shared_ptr<HouseAdLoad> load,
+                               std::shared_ptr<HouseAdContext> context, engine::Vec2 sizeDp,
+                               bool atTop, std::shared_ptr<HouseAdBannerSlot> slot);
+
     ~HouseAdBanner() override;
     void update() override;
     /// The advert it shows, or null while loading (or when the load brought none).
-    const engine::HouseAd* shownAd() const { return built_ ? &ad_ : nullptr; }
-
-    /// For the handle: the load whose result is shown, the context to report through, and a
-    /// link that this component clears when it goes (so the handle never touches a freed
-    /// object).
-    void bind(std::shared_ptr<engine::HouseAdLoad> load,
-              std::shared_ptr<engine::HouseAdContext> context,
-              std::shared_ptr<engine::Component*> link);
+    const HouseAd* shownAd() const { return built_ ? &ad_ : nullptr; }
 
   private:
-    void build(const engine::HouseAd& ad);
+    void build(const HouseAd& ad);
     void layout();
 
-    std::shared_ptr<engine::HouseAdLoad> load_;
-    std::shared_ptr<engine::Component*> link_;
-    std::shared_ptr<engine::HouseAdContext> context_;
-    engine::HouseAd ad_;
+    std::shared_ptr<HouseAdLoad> load_;
+    std::shared_ptr<HouseAdBannerSlot> slot_;
+    std::shared_ptr<HouseAdContext> context_;
+    HouseAd ad_;
     bool built_ = false;
     engine::Button* button_ = nullptr;
-    engine::Image* backdrop_ = nullptr;
     engine::Text* title_ = nullptr;
     engine::Text* body_ = nullptr;
     engine::Text* marker_ = nullptr;

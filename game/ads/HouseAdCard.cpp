@@ -9,14 +9,15 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ads/HouseAdContext.h"
 #include "game/ads/HouseAdWidgets.h"
 
 namespace volandra {
 
 using namespace house_ads;
 
-HouseAdCard& HouseAdCard::show(engine::Scene& scene, Kind kind, const engine::HouseAd& ad,
-                               std::shared_ptr<engine::HouseAdContext> context) {
+HouseAdCard& HouseAdCard::show(engine::Scene& scene, Kind kind, const HouseAd& ad,
+                               std::shared_ptr<HouseAdContext> context) {
     const std::string name = kind == Kind::Interstitial ? "HouseAdInterstitial" : "HouseAdVideo";
     engine::GameObject& root = scene.createObject(name);
     // The game goes on beneath the advert, scene loads included.

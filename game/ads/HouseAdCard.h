@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
-#include "engine/services/HouseAds.h"
+#include "game/ads/HouseAdCatalogue.h"
 
 namespace engine {
 class Button;
@@ -15,6 +15,8 @@ class Text;
 
 namespace volandra {
 
+struct HouseAdContext;
+
 /// A full-screen house advert, over everything and kept across scene loads until closed: the
 /// interstitial (object "HouseAdInterstitial") or the video (object "HouseAdVideo"). Its
 /// button "<name>Open" opens the advert's address; its close button "<name>Close" appears
@@ -23,18 +25,19 @@ namespace volandra {
 /// sits over the game whatever its time scale, and a scale of 0 must not keep it there for ever.
 class HouseAdCard : public engine::Component {
   public:
-    using Kind = engine::HouseAdCardKind;
+    /// Which full-screen house advert a card is.
+    enum class Kind { Interstitial, Video };
 
     /// Makes the card in `scene`, timed from this frame. Returns its component.
-    static HouseAdCard& show(engine::Scene& scene, Kind kind, const engine::HouseAd& ad,
-                             std::shared_ptr<engine::HouseAdContext> context);
+    static HouseAdCard& show(engine::Scene& scene, Kind kind, const HouseAd& ad,
+                             std::shared_ptr<HouseAdContext> context);
 
     void update() override;
     /// Takes the card off the screen (what the close button does).
     void close();
 
     Kind kind() const { return kind_; }
-    const engine::HouseAd& ad() const { return ad_; }
+    const HouseAd& ad() const { return ad_; }
     /// Whether the close button can be pressed.
     bool closeButtonShown() const;
     /// Whole seconds left on the video's countdown (0 for an interstitial or once over).
@@ -46,8 +49,8 @@ class HouseAdCard : public engine::Component {
     double elapsed() const;
 
     Kind kind_ = Kind::Interstitial;
-    engine::HouseAd ad_;
-    std::shared_ptr<engine::HouseAdContext> context_;
+    HouseAd ad_;
+    std::shared_ptr<HouseAdContext> context_;
     /// Real time since launch when shown, seconds.
     double shownAt_ = 0.0;
     /// Real seconds after which the close button appears.

@@ -14,14 +14,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/core/Trace.h"
-#include "engine/services/AdNetwork.h"
 #include "engine/services/OperatingSystem.h"
-#include "engine/services/VideoAds.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/ads/HouseAdCard.h"
-#include "game/ads/HouseAdCards.h"
+#include "game/ads/HouseAdNetwork.h"
+#include "game/ads/HouseVideoAds.h"
 
 namespace {
 
@@ -53,10 +52,9 @@ struct HouseAdsFixture {
     engine::Log log;
     engine::Services services;
     engine::RecordingOperatingSystem os{&trace};
-    volandra::HouseAdCards cards;
     std::unique_ptr<engine::Scene> scene;
-    std::unique_ptr<engine::HouseAdNetwork> network;
-    std::unique_ptr<engine::HouseVideoAds> video;
+    std::unique_ptr<volandra::HouseAdNetwork> network;
+    std::unique_ptr<volandra::HouseVideoAds> video;
 
     explicit HouseAdsFixture(double loadDelay = 0.0, std::string catalogue = kCatalogue) {
         log.startCapture();
@@ -66,11 +64,11 @@ struct HouseAdsFixture {
         scene->screen().width = 540;
         scene->screen().height = 960;
         trace.setClock(&scene->time());
-        engine::HouseAdOptions options;
-        options.catalogueText = std::move(catalogue);
+        volandra::HouseAdOptions options;
+        options.catalogue = volandra::HouseAdCatalogue::parse(catalogue).catalogue;
         options.loadDelaySeconds = loadDelay;
-        network = std::make_unique<engine::HouseAdNetwork>(options, log, &os, &trace, &cards);
-        video = std::make_unique<engine::HouseVideoAds>(options, log, &os, &trace, &cards);
+        network = std::make_unique<volandra::HouseAdNetwork>(options, log, &os, &trace);
+        video = std::make_unique<volandra::HouseVideoAds>(options, log, &os, &trace);
         network->setScene(scene.get());
         network->initialize(kAppId);
     }

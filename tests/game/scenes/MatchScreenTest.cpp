@@ -12,8 +12,6 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/services/AdNetwork.h"
-#include "engine/services/HouseAds.h"
 #include "engine/services/OperatingSystem.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
@@ -21,7 +19,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/ads/Anuncios.h"
 #include "game/ads/HouseAdBanner.h"
-#include "game/ads/HouseAdCards.h"
+#include "game/ads/HouseAdNetwork.h"
 #include "game/core/EscenaPrueba.h"
 #include "game/scenes/GameScenes.h"
 #include "game/striker/GeneradorAtacantes.h"
@@ -42,8 +40,7 @@ url = https://example.org/advert
 struct PartidaEnPantalla : prueba::EscenaPrueba {
     engine::RecordingOperatingSystem os{&trace};
     engine::Settings ajustes;
-    HouseAdCards tarjetas;
-    std::unique_ptr<engine::HouseAdNetwork> red;
+    std::unique_ptr<HouseAdNetwork> red;
     std::function<void(engine::Input&)> puntero;
 
     PartidaEnPantalla(int ancho, int alto, float dpi = 160.0f) {
@@ -52,10 +49,10 @@ struct PartidaEnPantalla : prueba::EscenaPrueba {
         ajustes.set(Anuncios::kAppIdKey, "house-pub-1234567890123456~1111111111");
         ajustes.set(Anuncios::kBannerIdKey, "house-pub-1234567890123456/2222222222");
         services.settings = &ajustes;
-        engine::HouseAdOptions opciones;
-        opciones.catalogueText = kCatalogo;
+        HouseAdOptions opciones;
+        opciones.catalogue = HouseAdCatalogue::parse(kCatalogo).catalogue;
         opciones.loadDelaySeconds = 0.0;
-        red = std::make_unique<engine::HouseAdNetwork>(opciones, log, &os, &trace, &tarjetas);
+        red = std::make_unique<HouseAdNetwork>(opciones, log, &os, &trace);
         services.ads = red.get();
         red->setScene(scene.get());
         scene->screen() = {ancho, alto, dpi};

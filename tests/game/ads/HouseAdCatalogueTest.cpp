@@ -1,31 +1,16 @@
-// The house-ads catalogue, the network's id forms and advert requests: what is served, what is
-// left out, and why.
+// The house-ads catalogue and the network's id forms: what is served, what is left out, and why.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/services/AdNetwork.h"
-#include "engine/services/HouseAds.h"
+#include "game/ads/HouseAdCatalogue.h"
+#include "game/ads/HouseAdNetwork.h"
 
 namespace {
 
-using engine::AdRequest;
-using engine::HouseAdCatalogue;
-using engine::HouseAdNetwork;
-
-TEST(AdRequest, ExtrasKeepTheirOrderAndALaterValueReplacesInPlace) {
-    const AdRequest request =
-        AdRequest::Builder().addExtra("a", "1").addExtra("npa", "0").addExtra("npa", "1").build();
-    ASSERT_EQ(request.extras().size(), 2u);
-    EXPECT_EQ(request.extras()[0].first, "a");
-    EXPECT_EQ(request.extras()[1].first, "npa");
-    EXPECT_EQ(request.extra("npa"), "1");
-    EXPECT_EQ(request.extra("missing"), "");
-    EXPECT_TRUE(request.nonPersonalised());
-    EXPECT_FALSE(AdRequest::Builder().addExtra("npa", "0").build().nonPersonalised());
-    EXPECT_FALSE(AdRequest().nonPersonalised());
-}
+using volandra::HouseAdCatalogue;
+using volandra::HouseAdNetwork;
 
 TEST(HouseAdIds, OnlyThePublisherFormsAreValid) {
     struct Case {
@@ -159,10 +144,10 @@ non_personalised = 1
 }
 
 TEST(HouseAdColours, HexColoursAreReadChannelByChannel) {
-    EXPECT_FALSE(engine::parseHexColour("#12345"));
-    EXPECT_FALSE(engine::parseHexColour("123456"));
-    EXPECT_FALSE(engine::parseHexColour("#GG0000"));
-    const auto colour = engine::parseHexColour("#80FF0a");
+    EXPECT_FALSE(volandra::parseHexColour("#12345"));
+    EXPECT_FALSE(volandra::parseHexColour("123456"));
+    EXPECT_FALSE(volandra::parseHexColour("#GG0000"));
+    const auto colour = volandra::parseHexColour("#80FF0a");
     ASSERT_TRUE(colour);
     EXPECT_FLOAT_EQ(colour->r, 128.0f / 255.0f);
     EXPECT_FLOAT_EQ(colour->g, 1.0f);
