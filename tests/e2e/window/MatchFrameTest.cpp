@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,6 +265,38 @@ TEST(MatchFrame, TheReadyDescriptorGetsOneLineAfterTheFirstFrameOnly) {
     EXPECT_EQ(written, "\n");
     // A descriptor that is not open is refused before anything starts.
     EXPECT_EQ(runWithReadyPipe({"--frames", "1", "--ready-fd", "77"}).first, 2);
+}
+
+TEST(MatchFrame, AHouseCatalogueItCannotUseLeavesTheMatchWithoutHouseAdvertsSaidOnce) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("volandra_catalogue_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string fifo = (dir / "catalogue.fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A device that never ends, and a FIFO that no one writes: read as the loads of old read
+    // them, the first ran the program out of memory and the second held its exit for ever.
+    for (const std::string& catalogue : {std::string("/dev/zero"), fifo}) {
+        SCOPED_TRACE(catalogue);
+        const std::string settings = (dir / "settings.conf").string();
+        std::ofstream(settings) << "ads.app_id = house-pub-1234567890123456~1111111111\n"
+                                   "ads.banner_id = house-pub-1234567890123456/2222222222\n"
+                                   "ads.interstitial_id = house-pub-1234567890123456/3333333333\n"
+                                   "ads.house_load_delay = 0\n"
+                                   "ads.house_catalogue = "
+                                << catalogue << "\n";
+        const auto [status, err] =
+            runReading({"--prefs", (dir / "prefs.sqlite").string(), "--settings", settings,
+                        "--pref", "gdpr_respuesta=1", "--scene", "Juego", "--frames", "30"},
+                       STDERR_FILENO);
+        EXPECT_EQ(status, 0) << err;
+        const std::string line = "the catalogue " + catalogue;
+        const auto at = err.find(line);
+        ASSERT_NE(at, std::string::npos) << err;
+        EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "said once: " << err;
+        EXPECT_NE(err.find("not a regular file; no house adverts", at), std::string::npos) << err;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

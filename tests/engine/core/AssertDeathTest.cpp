@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/services/AdNetwork.h"
 
 namespace {
 
@@ -49,6 +50,19 @@ TEST(AssertDeath, CopyingAComponentThatHasNoCopy) {
     original.addComponent<Unique>();
     EXPECT_DEATH(f.scene.instantiate(original, engine::Vec3(0.0f), engine::identityRotation()),
                  "assertion failed: component->cloner_ != nullptr: .*has no copy");
+}
+
+TEST(AssertDeath, AnAdvertBannerMadeBeforeTheNetworkIsStarted) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    engine::RecordingAdNetwork network(nullptr);
+    EXPECT_DEATH(
+        network.createBanner("banner", engine::AdSize::banner(), engine::AdPosition::Bottom),
+        "assertion failed: counts_.initialized > 0: an advert banner made before the "
+        "network is started");
+    EXPECT_DEATH(network.createInterstitial("interstitial"), "an interstitial made before");
+    network.initialize("app");
+    EXPECT_NE(network.createBanner("banner", engine::AdSize::banner(), engine::AdPosition::Bottom),
+              nullptr);
 }
 
 #else

@@ -4,17 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/core/Trace.h"
 #include "engine/services/OperatingSystem.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
@@ -67,6 +74,12 @@ struct HouseAdsFixture {
         volandra::HouseAdOptions options;
         options.catalogue = volandra::HouseAdCatalogue::parse(catalogue).catalogue;
         options.loadDelaySeconds = loadDelay;
+        use(options);
+    }
+    /// Serves `options` from now on, with a network just started.
+    void use(const volandra::HouseAdOptions& options) {
+        if (video)
+            video->setScene(nullptr);
         network = std::make_unique<volandra::HouseAdNetwork>(options, log, &os, &trace);
         video = std::make_unique<volandra::HouseVideoAds>(options, log, &os, &trace);
         network->setScene(scene.get());
@@ -328,5 +341,95 @@ TEST(HouseVideo, ReadyForItsPlacementThenACardWithAFiveSecondCountdown) {
     // The next video loads as soon as one is shown.
     EXPECT_TRUE(f.framesUntil([&] { return f.video->isReady("video"); }));
 }
+
+TEST(HouseAdCatalogueFile, OneTheGameCannotUseLeavesItWithoutHouseAdvertsSaidOnce) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("volandra-house-catalogue-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string fifo = (folder / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string oversize = (folder / "oversize").string();
+    {
+        std::ofstream out(oversize);
+        out << kCatalogue;
+        out << std::string(volandra::HouseAdOptions::kMaxCatalogueBytes, '#');
+    }
+    const std::string noAdvert = (folder / "no-advert").string();
+    std::ofstream(noAdvert) << "[ad]\ntitle = Without an address\n";
+    const std::string missing = (folder / "missing").string();
+
+    struct Case {
+        std::string path;
+        std::string line;
+    } cases[] = {
+        {"/dev/zero",
+         "house ads: the catalogue /dev/zero is a character device, not a regular "
+         "file; no house adverts"},
+        {folder.string(), "house ads: the catalogue " + folder.string() +
+                              " is a directory, not a regular file; no house adverts"},
+        {fifo,
+         "house ads: the catalogue " + fifo + " is a FIFO, not a regular file; no house adverts"},
+        {oversize, "house ads: the catalogue " + oversize + " is " +
+                       std::to_string(fs::file_size(oversize)) +
+                       " bytes, more than the 65536 bytes allowed; no house adverts"},
+        {missing, "house ads: cannot open the catalogue " + missing +
+                      ": No such file or directory; no house adverts"},
+        {noAdvert, "house ads: the catalogue " + noAdvert + " holds no advert; no house adverts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        HouseAdsFixture f;
+        engine::Settings settings;
+        settings.set("ads.house_catalogue", c.path);
+        f.log.clearCapture();
+        f.use(volandra::HouseAdOptions::fromSettings(settings, f.log, kCatalogue));
+        EXPECT_TRUE(f.log.saw(c.line));
+
+        // Nothing is served, and no load says any more: one line for the whole run.
+        f.video->setScene(f.scene.get());
+        auto banner = f.network->createBanner(kBannerId, engine::AdSize::banner(),
+                                              engine::AdPosition::Bottom);
+        banner->loadAd(requestWith(false));
+        for (int i = 0; i < 3; ++i) {
+            auto interstitial = f.network->createInterstitial(kInterstitialId);
+            interstitial->loadAd(requestWith(i == 1));
+            for (int frame = 0; frame < 20; ++frame) {
+                f.frames(1, 1.0 / 60.0);
+                EXPECT_FALSE(interstitial->isLoaded());
+                EXPECT_FALSE(f.video->isReady("video"));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            interstitial->show();
+        }
+        EXPECT_EQ(f.scene->find("HouseAdInterstitial"), nullptr);
+        EXPECT_EQ(f.scene->find("HouseAdBanner"), nullptr);
+        int houseLines = 0;
+        for (const engine::LogLine& line : f.log.captured())
+            houseLines += line.text.rfind("house ads", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(houseLines, c.path == noAdvert ? 2 : 1)
+            << "the catalogue's one line (and, for a file read, its fault)";
+    }
+    fs::remove_all(folder);
+}
+
+#if VOLANDRA_ASSERTS
+
+TEST(HouseAdNetworkDeath, AnAdvertMadeBeforeTheNetworkIsStarted) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    engine::Log log;
+    volandra::HouseAdNetwork network({}, log, nullptr, nullptr);
+    EXPECT_DEATH(
+        network.createBanner(kBannerId, engine::AdSize::banner(), engine::AdPosition::Bottom),
+        "assertion failed: initialized_: an advert banner made before the network is started");
+    EXPECT_DEATH(network.createInterstitial(kInterstitialId), "initialized_: an interstitial");
+    // Started with an id it refuses, the network makes handles that are never served: the id
+    // comes from the settings, so it is bad input, not a wrong call.
+    network.initialize("not an id");
+    EXPECT_NE(network.createInterstitial(kInterstitialId), nullptr);
+}
+
+#endif
 
 }  // namespace
