@@ -1,5 +1,6 @@
 #include "game/core/PerfilDificultad.h"
 
+#include "common/ScoreProtocol.h"
 #include "game/core/ClaseEstatica.h"
 #include "game/core/PlayerPrefsController.h"
 
@@ -43,6 +44,9 @@ constexpr float kMultiplicadorMaximo = 2.5f;
 constexpr float kSegundosVidaBola = 8.0f;
 constexpr float kSegundosVidaBolaDificil = 6.0f;
 
+/// A code that no level has; the protocol gives every such code the same table.
+constexpr std::int32_t kCodigoSinNivel = -1;
+
 struct Tabla {
     PerfilDificultad facil, media, alta, otra;
 };
@@ -52,17 +56,18 @@ const Tabla& tabla() {
     static const Tabla filas{
         {ClaseEstatica::dificultadBajaString, barrasComunes(), kDivisorFacilMedia,
          kMultiplicadorCadaXs, kSegundosAumento, kMultiplicadorMaximo, FigurasQuitables::Quitadas,
-         kSegundosVidaBola, "/scores/display_easy.php"},
+         kSegundosVidaBola, std::string(ScoreProtocol::tablePath(ClaseEstatica::dificultadBaja))},
         {ClaseEstatica::dificultadMediaString, barrasComunes(), kDivisorFacilMedia,
          kMultiplicadorCadaXs, kSegundosAumento, kMultiplicadorMaximo, FigurasQuitables::Puestas,
-         kSegundosVidaBola, "/scores/display_medium.php"},
+         kSegundosVidaBola, std::string(ScoreProtocol::tablePath(ClaseEstatica::dificultadMedia))},
         {ClaseEstatica::dificultadAltaString, barrasDificil(), 1.0f, kMultiplicadorCadaXs,
          kSegundosAumento, kMultiplicadorMaximo, FigurasQuitables::Puestas,
-         kSegundosVidaBolaDificil, "/scores/display.php"},
+         kSegundosVidaBolaDificil,
+         std::string(ScoreProtocol::tablePath(ClaseEstatica::dificultadAlta))},
         // A code no level has: the scene's own rods and balls, and the hard level's table.
-        {ClaseEstatica::dificultadAltaString, barrasComunes(), 1.0f, kMultiplicadorCadaXs,
-         kSegundosAumento, kMultiplicadorMaximo, FigurasQuitables::ComoEstan, kSegundosVidaBola,
-         "/scores/display.php"},
+        {std::string(ScoreProtocol::difficultyName(kCodigoSinNivel)), barrasComunes(), 1.0f,
+         kMultiplicadorCadaXs, kSegundosAumento, kMultiplicadorMaximo, FigurasQuitables::ComoEstan,
+         kSegundosVidaBola, std::string(ScoreProtocol::tablePath(kCodigoSinNivel))},
     };
     return filas;
 }

@@ -3,9 +3,10 @@
 // figures, how fast the rods start and speed up, which figures leave the table, how long a shot
 // ball rolls, and the online table's path and display name. The table's builder lays the rods
 // and the balls out by it, each rod reads its starting speed and its figures' fate from it, and
-// the score client its table's path and the difficulty's name. Any stored code other than the
-// three levels has a row of its own: the rods and balls as the table's builder sets them, with
-// no change of speed and no figure moved, and the hard level's online table.
+// the score client its table's path and the difficulty's name (both taken from the score
+// protocol, common/ScoreProtocol.h). Any stored code other than the three levels has a row of
+// its own: the rods and balls as the table's builder sets them, with no change of speed and no
+// figure moved, and the hard level's online table and name.
 //
 // The rows are fixed for the life of the process; the references handed out stay valid.
 
@@ -59,7 +60,7 @@ struct PerfilDificultad {
     FigurasQuitables figurasQuitables;
     /// Seconds of game time a shot ball rolls before it starts to vanish.
     float segundosVidaBola;
-    /// Path of this level's online table on the score server, from its root.
+    /// Path of this level's online table on the score server, from its root (the protocol's).
     std::string rutaTabla;
 };
 

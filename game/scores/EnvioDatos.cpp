@@ -11,6 +11,7 @@
 #include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
 #include "game/core/ClaseEstatica.h"
+#include "game/core/PerfilDificultad.h"
 #include "game/core/PlayerPrefsController.h"
 
 namespace volandra {
@@ -75,21 +76,16 @@ void EnvioDatos::awake() {
             campo = std::move(direccion);
     };
     pon(addScoreURL, ScoreProtocol::addAddress(base));
-    pon(highscoreURL, ScoreProtocol::tableAddress(base, ClaseEstatica::dificultadAlta));
-    pon(highscoreURLEasy, ScoreProtocol::tableAddress(base, ClaseEstatica::dificultadBaja));
-    pon(highscoreURLMedium, ScoreProtocol::tableAddress(base, ClaseEstatica::dificultadMedia));
+    pon(highscoreURL, base + perfilDificultad(ClaseEstatica::dificultadAlta).rutaTabla);
+    pon(highscoreURLEasy, base + perfilDificultad(ClaseEstatica::dificultadBaja).rutaTabla);
+    pon(highscoreURLMedium, base + perfilDificultad(ClaseEstatica::dificultadMedia).rutaTabla);
     pon(myPositionURL, ScoreProtocol::positionAddress(base));
 }
 
 void EnvioDatos::start() {
     posicionObject = scene().findWithTag("posicion");
-    const std::int32_t dificultad = PlayerPrefsController::GetDificultad();
-    const std::string& nombre =
-        dificultad == ClaseEstatica::dificultadBaja    ? ClaseEstatica::dificultadBajaString
-        : dificultad == ClaseEstatica::dificultadMedia ? ClaseEstatica::dificultadMediaString
-                                                       : ClaseEstatica::dificultadAltaString;
     if (tituloMarcadores)
-        tituloMarcadores->text = "Top Difficulty " + nombre;
+        tituloMarcadores->text = "Top Difficulty " + perfilDificultadActual().nombre;
     if (posicionObject)
         posicionObject->setActive(false);
     startRoutine(GetScores());

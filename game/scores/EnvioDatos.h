@@ -5,7 +5,8 @@
 //
 // The requests and their check values are the score protocol's (common/ScoreProtocol.h, which
 // the server reads them by): add after addScoreURL, position after myPositionURL, and the table
-// of difficulty 0 | 1 | other at highscoreURLEasy | highscoreURLMedium | highscoreURL. A table
+// of difficulty 0 | 1 | other at highscoreURLEasy | highscoreURLMedium | highscoreURL, whose
+// paths, like the title's difficulty name, are each level's profile (PerfilDificultad). A table
 // answer is lines "name\tscore\n" in order of standing; text after the last "\n" is ignored
 // and a line is split at its last tab.
 
