@@ -1,8 +1,8 @@
 #include "engine/core/PortableMath.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 // Constants are hexadecimal literals, so that no compiler rounds a decimal differently; the
@@ -16,11 +16,17 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// memcpy rather than std::bit_cast: the browser build's standard library (Debian's Emscripten)
+// has no bit_cast yet. Both copy the same eight bytes.
 std::uint64_t bitsOf(double x) {
-    return std::bit_cast<std::uint64_t>(x);
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
 }
 double fromBits(std::uint64_t bits) {
-    return std::bit_cast<double>(bits);
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
 }
 bool isNaN(double x) {
     return x != x;
