@@ -75,6 +75,7 @@ void Scene::stageLoadScene() {
     templates_.clear();
     fixedAccumulator_ = 0.0;
     time_.timeSinceLevelLoad = 0.0;
+    screen_.keepAwake = false;  // a scene's request goes with it
     if (const SceneManager::Builder* build = sceneManager_.builder(*request))
         (*build)(*this);
 }

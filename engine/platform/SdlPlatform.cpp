@@ -69,7 +69,7 @@ void SdlPlatform::pumpEvents(Scene& scene) {
 }
 
 bool SdlPlatform::inBackground() const {
-    return background_ || minimised();
+    return background_ || covered_ || minimised();
 }
 
 bool SdlPlatform::closed() const {

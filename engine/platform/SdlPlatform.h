@@ -50,8 +50,12 @@ class SdlPlatform {
     bool minimised() const;
     /// Whether the game is out of sight: its window minimised or hidden since it was shown, or
     /// (on a phone) its activity paused. Told by the window's events, so that a window made
-    /// hidden on purpose (a screenshot's) is not taken for one sent away.
+    /// hidden on purpose (a screenshot's) is not taken for one sent away. A window that the
+    /// platform's own screen covers (setCovered) counts as out of sight too.
     bool inBackground() const;
+    /// Whether something of the platform's covers the game, as a browser page's card: the game
+    /// then pauses as in the background.
+    void setCovered(bool covered) { covered_ = covered; }
     /// Shows the frame drawn since the last one shown.
     void present();
 
@@ -62,6 +66,7 @@ class SdlPlatform {
     std::unique_ptr<GlRenderer> renderer_;
     std::shared_ptr<SdlInputSource> input_;
     bool background_ = false;
+    bool covered_ = false;
 };
 
 }  // namespace engine

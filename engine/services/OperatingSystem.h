@@ -21,6 +21,9 @@ class OperatingSystem {
     virtual void quit() = 0;
     /// Whether quit() has been called.
     virtual bool quitRequested() const = 0;
+    /// Whether the application can end itself: a page in a browser's tab cannot (it can only
+    /// stop), so its menu shows no quit button.
+    virtual bool canQuit() const { return true; }
     virtual bool isEditor() const { return false; }
 };
 

@@ -31,7 +31,7 @@ void Canvas::fitScreen() {
     const float scale = scaleFactor();
     transform().setLocalScale(Vec3(scale, scale, 1.0f));
     for (Widget* widget : gameObject().getComponentsInChildren<Widget>(true)) {
-        widget->applyAnchor(size, scale);
+        widget->applyAnchor(size, scale, screen.safeArea);
     }
 }
 

@@ -18,11 +18,18 @@ bool Widget::contains(Vec2 screenPoint) const {
            screenPoint.x <= corner.x + extent.x && screenPoint.y <= corner.y + extent.y;
 }
 
-void Widget::applyAnchor(Vec2 screenSize, float scale) {
+void Widget::applyAnchor(Vec2 screenSize, float scale, const SafeAreaInsets& insets) {
     if (!anchored)
         return;
     const Vec3 current = transform().position();
-    const Vec2 target = anchor * screenSize + anchorOffset * scale;
+    // The safe rectangle, y up from the bottom; insets that leave nothing are ignored.
+    Vec2 origin(0.0f), size = screenSize;
+    if (!fullScreen && insets.left + insets.right < screenSize.x &&
+        insets.top + insets.bottom < screenSize.y) {
+        origin = Vec2(insets.left, insets.bottom);
+        size = screenSize - Vec2(insets.left + insets.right, insets.top + insets.bottom);
+    }
+    const Vec2 target = origin + anchor * size + anchorOffset * scale;
     transform().setPosition(Vec3(target, current.z));
 }
 

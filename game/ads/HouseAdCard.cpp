@@ -83,6 +83,7 @@ void HouseAdCard::layout() {
     const engine::Vec2 screen = screenSize(scene());
     const float s = screenScale(scene());
     place(*backdrop_, engine::Vec2(0.5f), engine::Vec2(0.0f), screen);
+    backdrop_->fullScreen = true;  // under the cut-outs too; its buttons keep clear of them
     place(*title_, engine::Vec2(0.5f, 0.62f), engine::Vec2(0.0f),
           engine::Vec2(screen.x * 0.9f, 40.0f * s));
     title_->fontSize = 30.0f * s;

@@ -49,6 +49,8 @@ void MotorJuegos::start() {
     if (finPartida)
         finPartida->setActive(false);
     time().timeScale = velocidadJuego;
+    // The player watches more than touches: the display must not dim until the match ends.
+    scene().screen().keepAwake = true;
     startRoutine(CuentaAtrasSilbato());
 }
 
@@ -132,6 +134,7 @@ void MotorJuegos::FinPartida() {
     else
         log().warning("end of match: the scene has no overlay tagged gameover");
     nivelAcabado = true;
+    scene().screen().keepAwake = false;
     // The clock removes its own object as the time runs out: from here on it is looked up,
     // so that a ball still rolling into the goal finds no clock rather than a freed one.
     contador = nullptr;

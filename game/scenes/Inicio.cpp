@@ -1,10 +1,11 @@
 // The main menu "Inicio": the title, the play button (hidden until the run counter shows it),
-// settings and quit, the consent gate, the run counter, the music and a line with a link to the
-// game's page (the setting links.game_page).
+// settings and quit (where the platform can quit), the consent gate, the run counter, the music
+// and a line with a link to the game's page (the setting links.game_page).
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
+#include "engine/services/OperatingSystem.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -57,11 +58,15 @@ void construyeInicio(engine::Scene& scene) {
                         if (auto* loader = scene.findObjectOfType<LevelLoader>())
                             loader->LoadOptionsScreen();
                     });
-    menu::creaBoton(scene, canvas, "BotonSalir", "Quit", {0.5f, 0.28f}, {620.0f, 170.0f},
-                    menu::kBlanco, [&scene] {
-                        if (auto* loader = scene.findObjectOfType<LevelLoader>())
-                            loader->QuitGame();
-                    });
+    // Where the application cannot end itself (a browser's tab), a quit button would only
+    // stop the game: there is none.
+    const engine::OperatingSystem* sistema = scene.services().os;
+    if (!sistema || sistema->canQuit())
+        menu::creaBoton(scene, canvas, "BotonSalir", "Quit", {0.5f, 0.28f}, {620.0f, 170.0f},
+                        menu::kBlanco, [&scene] {
+                            if (auto* loader = scene.findObjectOfType<LevelLoader>())
+                                loader->QuitGame();
+                        });
 
     menu::creaEnlace(
         scene, canvas, "EnlacePagina",

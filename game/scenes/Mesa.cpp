@@ -455,6 +455,7 @@ engine::Template& creaPlantillaFuego(engine::Scene& scene) {
     engine::GameObject& destello = scene.createObject("Destello", &capa.transform());
     auto& velo = destello.addComponent<engine::Image>();
     velo.anchored = true;
+    velo.fullScreen = true;
     velo.anchor = {0.5f, 0.5f};
     velo.size = {4000.0f, 4000.0f};  // beyond any screen's shape at the canvas's scale
     velo.color = {1.0f, 1.0f, 0.95f, 0.0f};

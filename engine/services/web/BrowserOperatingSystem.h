@@ -2,7 +2,8 @@
 // The operating system as the browser shows it: the region and the language from the page's
 // locale (navigator.language, named in English by the browser's Intl tables), reachability from
 // navigator.onLine, addresses opened in a new tab, and quitting as a request the page's loop
-// reads (the page then leaves through the browser's history).
+// reads (the page then leaves through the browser's history). A tab cannot be closed by its
+// page, so nothing offers to quit (canQuit); the back key on the main menu still ends the game.
 
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ class BrowserOperatingSystem : public OperatingSystem {
     void openUrl(const std::string& url) override;
     void quit() override { quitRequested_ = true; }
     bool quitRequested() const override { return quitRequested_; }
+    bool canQuit() const override { return false; }
 
   private:
     void readLocale() const;

@@ -297,5 +297,45 @@ TEST(UiSystemInputField, TheInputIsToldWhatTextInputTheFocusWants) {
     EXPECT_EQ(input.textInputRequest().field, nullptr);
 }
 
+// A phone's cut-out and bars: corner controls move inside the safe area by the insets at their
+// own edges, a centred one by half their difference, and a backdrop keeps the whole screen.
+TEST(CanvasSafeArea, AnchoredWidgetsKeepInsideTheInsetsBackdropsCoverTheScreen) {
+    UiTestContext ui;
+    ui.scene.screen().safeArea = {/*top*/ 120.0f, /*right*/ 30.0f, /*bottom*/ 60.0f,
+                                  /*left*/ 10.0f};
+    struct Case {
+        const char* what;
+        Vec2 anchor, offset;
+        bool fullScreen;
+        Vec2 expected;
+    } cases[] = {
+        {"top left corner", {0, 1}, {40, -40}, false, {10 + 40, 1920 - 120 - 40}},
+        {"bottom right corner", {1, 0}, {-40, 40}, false, {1080 - 30 - 40, 60 + 40}},
+        {"centre",
+         {0.5f, 0.5f},
+         {0, 0},
+         false,
+         {10 + (1080 - 40) * 0.5f, 60 + (1920 - 180) * 0.5f}},
+        {"a backdrop", {0.5f, 0.5f}, {0, 0}, true, {540, 960}},
+    };
+    for (const Case& c : cases) {
+        Image& widget = ui.add<Image>(c.what, {0, 0}, {100, 100});
+        widget.anchored = true;
+        widget.anchor = c.anchor;
+        widget.anchorOffset = c.offset;
+        widget.fullScreen = c.fullScreen;
+        ui.frame();
+        const Vec3 at = widget.transform().position();
+        EXPECT_FLOAT_EQ(at.x, c.expected.x) << c.what;
+        EXPECT_FLOAT_EQ(at.y, c.expected.y) << c.what;
+    }
+    // Insets that would leave no screen are a platform's mistake: the whole screen is used.
+    ui.scene.screen().safeArea = {1000.0f, 0.0f, 1000.0f, 0.0f};
+    Image& centred = ui.add<Image>("centred", {0, 0}, {100, 100});
+    centred.anchored = true;
+    ui.frame();
+    EXPECT_FLOAT_EQ(centred.transform().position().y, 960.0f);
+}
+
 }  // namespace
 }  // namespace engine

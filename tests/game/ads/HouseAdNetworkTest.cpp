@@ -265,7 +265,9 @@ TEST(HouseBanner, KeepsItsStandardSizeAtTheDisplaysDensityOnEveryShapeOfScreen) 
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
                      std::to_string(c.dpi));
-        f.scene->screen() = {c.width, c.height, c.dpi};
+        f.scene->screen().width = c.width;
+        f.scene->screen().height = c.height;
+        f.scene->screen().dpi = c.dpi;
         f.frames(1, 1.0 / 60.0);
         auto* face = f.named<engine::Button>("HouseAdBanner");
         ASSERT_NE(face, nullptr);

@@ -226,6 +226,7 @@ TEST(MotorJuegos, EndOfMatchChainRunsInOrderAndLoadsGameOverThreeSecondsLater) {
     p.hastaElPitido(0.25);
     p.e.frames(2, 0.25);
     ASSERT_FALSE(p.motor->nivelAcabado);
+    EXPECT_TRUE(p.e.s().screen().keepAwake) << "the display stays on while the match runs";
     // One award in the second of play: the clock updates before the controller here, so the
     // award due on the clock's last frame never comes.
     const int puntosAlFinal = 3;
@@ -236,6 +237,7 @@ TEST(MotorJuegos, EndOfMatchChainRunsInOrderAndLoadsGameOverThreeSecondsLater) {
 
     EXPECT_TRUE(p.overlay->activeSelf());
     EXPECT_FALSE(p.musica->isPlaying());
+    EXPECT_FALSE(p.e.s().screen().keepAwake) << "and may dim from the end on";
     EXPECT_EQ(ClaseEstatica::Puntuacion(), p.puntuacion->DamePuntuacion());
     EXPECT_EQ(p.puntuacion->DamePuntuacion(), puntosAlFinal);
     EXPECT_TRUE(p.animadorCamara->getBool("finPartida"));

@@ -109,7 +109,9 @@ TEST(EtiquetaEmergente, PointsGoUpperLeftAndSecondsUpperRightOfA1080x1920Screen)
 
 TEST(EtiquetaEmergente, OddScreenSizesAreHalvedInWholePixels) {
     EscenaPrueba e;
-    e.s().screen() = {1081, 1921, 160.0f};
+    e.s().screen().width = 1081;
+    e.s().screen().height = 1921;
+    e.s().screen().dpi = 160.0f;
     e.canvas();
     const engine::Vec3 centro = e.s().findWithTag("canvas")->transform().position();
     engine::GameObject* etiqueta = CreaEtiquetaEmergente(e.s(), &e.plantillaEtiqueta("Etiqueta"),

@@ -119,5 +119,26 @@ TEST(BackKey, QuitsFromTheMainMenuDoesNothingOnTheSelectorAndConsentAndLeavesSet
     }
 }
 
+/// A system whose application cannot end itself, as a browser's tab.
+class SistemaSinSalida : public engine::RecordingOperatingSystem {
+  public:
+    using RecordingOperatingSystem::RecordingOperatingSystem;
+    bool canQuit() const override { return false; }
+};
+
+TEST(Inicio, OffersQuitOnlyWhereTheApplicationCanEndItself) {
+    for (const bool puedeSalir : {true, false}) {
+        SCOPED_TRACE(puedeSalir ? "a system that can quit" : "a browser's tab");
+        EscenasMenu m;
+        SistemaSinSalida sinSalida{&m.e.trace};
+        if (!puedeSalir)
+            m.e.services.os = &sinSalida;
+        m.prefs.setInt("gdpr_respuesta", 1);
+        m.carga(escenas::kInicio);
+        EXPECT_EQ(m.s().find("BotonSalir") != nullptr, puedeSalir);
+        EXPECT_NE(m.s().find("BotonSettings"), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace volandra

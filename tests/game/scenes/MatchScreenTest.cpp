@@ -55,7 +55,9 @@ struct PartidaEnPantalla : prueba::EscenaPrueba {
         red = std::make_unique<HouseAdNetwork>(opciones, log, &os, &trace);
         services.ads = red.get();
         red->setScene(scene.get());
-        scene->screen() = {ancho, alto, dpi};
+        scene->screen().width = ancho;
+        scene->screen().height = alto;
+        scene->screen().dpi = dpi;
         scene->system<engine::Input>().setSource(
             std::make_shared<prueba::EntradaFuncion>([this](engine::Input& input, engine::Scene&) {
                 if (puntero)
