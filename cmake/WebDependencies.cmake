@@ -14,9 +14,17 @@ set(VOLANDRA_DESKTOP_ONLY_SOURCES
     "/(CurlHttpClient|XdgOpen|DesktopShareSheet|PngFile|LinuxOperatingSystem|DesktopServices)\\.cpp$|/common/Md5\\.cpp$")
 
 # Exceptions are thrown and caught in the engine (malformed files, settings): without this flag
-# a throw aborts the page.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# a throw aborts the page. WebAssembly's own exceptions, which every browser with WebGL 2 in
+# WebAssembly has, and which need none of the JavaScript wrappers around each call that might
+# throw that emulated ones do.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+# Built for size: the page is downloaded on a phone's link before the first frame, and the
+# browser's compiler inlines what runs hot. WebAssembly's floating point is IEEE's on every
+# level (no contraction into fused multiply-adds), so play is the same as at -O3.
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+add_link_options(-Os)
 
 set(header_only "${CMAKE_BINARY_DIR}/host-headers")
 file(MAKE_DIRECTORY "${header_only}")

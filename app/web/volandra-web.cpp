@@ -203,6 +203,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* volandra_control_at(const char* name) {
     return answer.data();
 }
 
+// The rectangle of the active widget called `name` (a label as well as a control): "left top
+// width height" in CSS pixels from the page's top left, or "" when there is none; for a test's
+// checks of the layout (the safe area).
+extern "C" EMSCRIPTEN_KEEPALIVE char* volandra_widget_rect(const char* name) {
+    static std::string answer;
+    answer.clear();
+    if (!page || !page->program || !page->platform)
+        return answer.data();
+    engine::Scene& scene = page->program->scene();
+    int cssWidth = 0, cssHeight = 0;
+    SDL_GetWindowSize(page->platform->window().handle(), &cssWidth, &cssHeight);
+    if (cssWidth <= 0)
+        return answer.data();
+    const float pixelsPerCss =
+        static_cast<float>(scene.screen().width) / static_cast<float>(cssWidth);
+    for (engine::Widget* widget : scene.findObjectsOfType<engine::Widget>()) {
+        if (widget->gameObject().name() != name || !widget->gameObject().activeInHierarchy())
+            continue;
+        const engine::Vec3 scale = widget->transform().lossyScale();
+        const engine::Vec2 corner = widget->bottomLeft();
+        const engine::Vec2 extent = widget->size * engine::Vec2(scale.x, scale.y);
+        const float top = static_cast<float>(scene.screen().height) - (corner.y + extent.y);
+        answer = std::to_string(corner.x / pixelsPerCss) + " " +
+                 std::to_string(top / pixelsPerCss) + " " +
+                 std::to_string(extent.x / pixelsPerCss) + " " +
+                 std::to_string(extent.y / pixelsPerCss);
+        break;
+    }
+    return answer.data();
+}
+
 int main(int argc, char** argv) {
     page = new Page;
     page->game = volandra::describeGame();

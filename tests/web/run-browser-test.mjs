@@ -21,6 +21,7 @@ import zlib from "node:zlib";
 import { spawn, spawnSync } from "node:child_process";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
+import { createSiteServer } from "../../app/web/site-server.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "../..");
@@ -86,48 +87,24 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // --- The site on loopback -------------------------------------------------------------------
 
-const kTypes = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript; charset=utf-8",
-  ".wasm": "application/wasm",
-  ".data": "application/octet-stream",
-  ".png": "image/png",
-  ".webmanifest": "application/manifest+json",
-};
-
-/// Serves the files of `site` (and the desktop's screenshots under /reference/) on loopback.
+/// Serves `site` with the site's own server (app/web/site-server.mjs: what scripts/web serve runs),
+/// the desktop's screenshots under /reference/ beside it, and the site's settings.conf when the
+/// test has some (siteSettings.text).
 function serve(site, siteSettings) {
   const reference = path.join(repo, "docs/screenshots");
-  const server = http.createServer((request, response) => {
-    let name = decodeURIComponent(new URL(request.url, "http://loopback").pathname);
-    if (name === "/settings.conf" && siteSettings.text) {
-      response.writeHead(200, { "Content-Type": "text/plain; charset=utf-8", "Cache-Control": "no-cache" });
-      response.end(siteSettings.text);
-      return;
+  const routes = (request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://loopback").pathname);
+    if (!name.startsWith("/reference/")) return false;
+    const file = path.join(reference, path.normalize(name.slice("/reference".length)));
+    if (!file.startsWith(reference + path.sep) || !fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return true;
     }
-    let root = site;
-    if (name.startsWith("/reference/")) {
-      root = reference;
-      name = name.slice("/reference".length);
-    }
-    if (name.endsWith("/")) name += "index.html";
-    const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404).end();
-        return;
-      }
-      response.writeHead(200, {
-        "Content-Type": kTypes[path.extname(file)] || "application/octet-stream",
-        "Cache-Control": "no-cache",
-      });
-      response.end(data);
-    });
-  });
+    response.writeHead(200, { "Content-Type": "image/png", "Cache-Control": "no-cache" });
+    response.end(fs.readFileSync(file));
+    return true;
+  };
+  const server = createSiteServer(site, { routes, settingsText: () => siteSettings.text || null });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
@@ -141,30 +118,48 @@ class GamePage {
     this.log = log;
   }
 
-  static async open(browser, url, name, viewport = kPhone, beforeLoad = null) {
+  /// `browser` may be a browser context (a fresh profile's); `setup(game)` runs before the
+  /// page is opened (throttling, request interception).
+  static async open(browser, url, name, viewport = kPhone, beforeLoad = null, setup = null) {
     const page = await browser.newPage();
     if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
     const log = [];
-    page.on("console", (message) => log.push(`${name}: ${message.text()}`));
-    page.on("pageerror", (error) => log.push(`${name}: page error: ${error.message}`));
-    await page.setViewport(viewport);
     const game = new GamePage(page, log);
+    // What a visitor's console shows (warnings and errors) and the requests that failed.
+    game.complaints = [];
+    page.on("console", (message) => {
+      log.push(`${name}: ${message.text()}`);
+      if (message.type() === "warn" || message.type() === "error") game.complaints.push(`${message.type()}: ${message.text()}`);
+    });
+    page.on("pageerror", (error) => {
+      log.push(`${name}: page error: ${error.message}`);
+      game.complaints.push(`page error: ${error.message}`);
+    });
+    page.on("response", (answer) => {
+      if (answer.status() >= 400) game.complaints.push(`${answer.status()} for ${answer.url()}`);
+    });
+    page.on("requestfailed", (request) => game.complaints.push(`request failed: ${request.url()} ${request.failure() && request.failure().errorText}`));
+    await page.setViewport(viewport);
     game.cdp = await page.createCDPSession();
     await game.cdp.send("Performance.enable");
+    if (setup) await setup(game);
     // A phone set to Spanish in Spain: the page's navigator.language is "es-ES".
     await game.cdp.send("Emulation.setUserAgentOverride", {
-      userAgent: await browser.userAgent(),
+      userAgent: await (browser.browser ? browser.browser() : browser).userAgent(),
       acceptLanguage: "es-ES",
     });
     await page.goto(url, { waitUntil: "domcontentloaded", timeout: 60000 });
     return game;
   }
 
+  /// The page's state; nothing while a navigation (a reload, a retry) replaces the page.
   state() {
-    return this.page.evaluate(() => {
-      const p = window.volandraPage;
-      return p ? { firstFrameMs: p.firstFrameMs, error: p.error, result: p.result } : {};
-    });
+    return this.page
+      .evaluate(() => {
+        const p = window.volandraPage;
+        return p ? { firstFrameMs: p.firstFrameMs, error: p.error, result: p.result } : {};
+      })
+      .catch(() => ({}));
   }
 
   async waitForState(key, timeoutMs) {
@@ -233,6 +228,14 @@ class GamePage {
     return this.page.evaluate(() => Module._volandra_frames_run());
   }
 
+  /// The active widget's rectangle in CSS pixels ({ left, top, width, height }), or null.
+  async widgetRect(name) {
+    const answer = await this.page.evaluate((widget) => Module.ccall("volandra_widget_rect", "string", ["string"], [widget]), name);
+    if (!answer) return null;
+    const [left, top, width, height] = answer.split(" ").map(Number);
+    return { left, top, width, height };
+  }
+
   async mainThreadSeconds() {
     const { metrics } = await this.cdp.send("Performance.getMetrics");
     return metrics.find((m) => m.name === "TaskDuration").value;
@@ -271,10 +274,11 @@ const logLines = (trace, text) => trace.filter((e) => e.kind === "log" && e.text
 
 /// The screenshot scaled to the desktop's 540×960 and compared with the desktop's picture,
 /// in the page (the browser decodes both): the mean difference per channel (0–255) and the
-/// share of pixels that differ by more than a quarter of the range in any channel.
-async function compareWithDesktop(game, shot, reference) {
+/// share of pixels that differ by more than a quarter of the range in any channel, over the
+/// rows from `rows[0]` to `rows[1]` (fractions of the height from the top).
+async function compareWithDesktop(game, shot, reference, rows = [0, 1]) {
   return game.page.evaluate(
-    async (shotBase64, referenceUrl) => {
+    async (shotBase64, referenceUrl, rowsFrom, rowsTo) => {
       const load = (source) =>
         new Promise((resolve, reject) => {
           const image = new Image();
@@ -295,7 +299,9 @@ async function compareWithDesktop(game, shot, reference) {
       const b = pixels(await load(referenceUrl));
       let sum = 0;
       let far = 0;
-      for (let i = 0; i < a.length; i += 4) {
+      const from = Math.round(rowsFrom * 960) * 540 * 4;
+      const to = Math.round(rowsTo * 960) * 540 * 4;
+      for (let i = from; i < to; i += 4) {
         let worst = 0;
         for (let c = 0; c < 3; ++c) {
           const d = Math.abs(a[i + c] - b[i + c]);
@@ -304,10 +310,12 @@ async function compareWithDesktop(game, shot, reference) {
         }
         if (worst > 64) ++far;
       }
-      return { mean: sum / ((a.length / 4) * 3), far: far / (a.length / 4) };
+      return { mean: sum / (((to - from) / 4) * 3), far: far / ((to - from) / 4) };
     },
     Buffer.from(shot).toString("base64"),
-    reference
+    reference,
+    rows[0],
+    rows[1]
   );
 }
 
@@ -421,7 +429,7 @@ function gzipSize(file) {
 async function main() {
   const options = parseArguments(process.argv.slice(2));
   const site = path.resolve(options.site);
-  for (const file of ["index.html", "page.js", "index.js", "index.wasm", "index.data", "sw.js", "manifest.webmanifest"])
+  for (const file of ["index.html", "sw.js", "manifest.webmanifest"])
     if (!fs.existsSync(path.join(site, file))) throw new Error(`${site} has no ${file}: build it first (scripts/web build)`);
 
   // With the native build, a score server of its own on loopback that allows the page's
@@ -449,8 +457,12 @@ async function main() {
       "--disable-renderer-backgrounding",
     ],
   });
+  // A phone grants a visible page its screen wake lock; headless Chromium asks for leave.
+  const root = await browser.target().createCDPSession();
+  await root.send("Browser.grantPermissions", { origin, permissions: ["wakeLockScreen"] });
   const pages = [];
   try {
+    await checkServers(site, origin);
     await play(browser, origin, options, pages);
   } catch (error) {
     check("the run went through", false, error.message);
@@ -489,11 +501,30 @@ async function play(browser, origin, options, pages) {
       return {};
     };
   };
-  const first = await GamePage.open(browser, `${origin}/?trace`, "first visit", kPhone, holdStorage);
+  // A phone's autoplay policy: sound starts suspended and may only be resumed once the player
+  // has touched the page. Headless Chromium lets every AudioContext run whatever
+  // --autoplay-policy says, so the page's AudioContext is made to keep that rule itself.
+  const phoneAutoplay = () => {
+    const Native = window.AudioContext;
+    const resume = Native.prototype.resume;
+    window.AudioContext = class extends Native {
+      constructor(...args) {
+        super(...args);
+        if (!navigator.userActivation.hasBeenActive) super.suspend();
+      }
+      resume() {
+        // As a phone's browser: the promise waits (here for ever) until a gesture allows it.
+        if (!navigator.userActivation.hasBeenActive) return new Promise(() => {});
+        return resume.call(this);
+      }
+    };
+  };
+  const first = await GamePage.open(browser, `${origin}/?trace`, "first visit", kPhone, `(${holdStorage})(); (${phoneAutoplay})();`);
   pages.push(first);
   const firstFrameMs = await first.waitForState("firstFrameMs", 30000);
   check("the page loads and the main menu's first frame appears", firstFrameMs > 0);
   figure("start to first frame", "web", firstFrameMs, " ms");
+  checkLoadingCard("a first visit", await first.page.evaluate(() => window.volandraPage.loading), firstFrameMs);
   await first.waitForScene("GDPR", 10000);
   let trace = await first.trace();
   check("the first scene is the main menu, then the consent screen", scenes(trace).join(",") === "Inicio,GDPR", scenes(trace).join(","));
@@ -505,7 +536,8 @@ async function play(browser, origin, options, pages) {
     `${locale}: ${region && region.text}`
   );
 
-  await sleep(800);
+  // A few of the page's frames (however slowly they come), so that the consent screen is drawn.
+  await first.framesPass(4, 10000);
   const consent = await compareWithDesktop(first, await first.screenshot(), "/reference/gdpr.png");
   check(
     "the consent screen at a device pixel ratio of 3 looks like the desktop's",
@@ -519,23 +551,31 @@ async function play(browser, origin, options, pages) {
   const soundBefore = await first.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
   await first.tap("BotonNoPersonalizados");
   const soundAfter = await first.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
-  console.log(`# the page's sound: ${soundBefore} before the first tap, ${soundAfter} after it`);
-  check("the sound runs from the first touch on", soundAfter === "running", `${soundBefore} before the tap, ${soundAfter} after it`);
+  const soundPath = await first.page.evaluate(() => window.volandraPage.sound.path);
+  console.log(`# the page's sound: ${soundBefore} before the first tap, ${soundAfter} after it, through ${soundPath}`);
+  check("the sound is suspended before the first touch and runs from it on, through an AudioWorklet", soundBefore === "suspended" && soundAfter === "running" && soundPath === "worklet", `${soundBefore} before the tap, ${soundAfter} after it, through ${soundPath}`);
   await first.waitForScene("Inicio", 5000, 2);
   await first.page.close();
 
   const second = await GamePage.open(browser, `${origin}/?trace`, "second visit");
   pages.push(second);
-  await second.waitForState("firstFrameMs", 30000);
+  figure("start to first frame, a return visit (the service worker's cache)", "web", await second.waitForState("firstFrameMs", 30000), " ms");
   await sleep(1000);
   trace = await second.trace();
   check("the consent answer written just before the tab closed, IndexedDB not done, is read after it (no consent screen)", scenes(trace).join(",") === "Inicio", scenes(trace).join(","));
+  // A normal visit up to the main menu: nothing for the console to complain of, no request
+  // that fails (the optional settings.conf is not asked for: the site names none).
+  check("a visit to the main menu leaves the console clean (no warning, no error, no failed request)", second.complaints.length === 0, second.complaints.slice(0, 5).join(" | "));
+  const quitShown = await second.controlAt("BotonSalir", 300).then(() => true, () => false);
+  check("the main menu offers no quit button in a browser's tab", !quitShown);
 
   if (options.screenshots) fs.mkdirSync(options.screenshots, { recursive: true });
+  await second.framesPass(4, 10000);
   const menuShot = await second.screenshot();
-  const menu = await compareWithDesktop(second, menuShot, "/reference/inicio.png");
+  // Down to the settings button: the desktop's quit button below it has no place in a tab.
+  const menu = await compareWithDesktop(second, menuShot, "/reference/inicio.png", [0, 0.66]);
   check(
-    "the main menu at a device pixel ratio of 3 looks like the desktop's (text the same size on screen)",
+    "the main menu at a device pixel ratio of 3 looks like the desktop's down to its settings button (text the same size on screen)",
     menu.mean < 12 && menu.far < 0.05,
     `mean difference ${round(menu.mean)}, ${round(menu.far * 100)} % of pixels far off`
   );
@@ -579,6 +619,49 @@ async function play(browser, origin, options, pages) {
   }
   check(`a tap, a slide and a release shoot (the shot ball's knocks in the trace; press ${tries})`, shot !== null, JSON.stringify(heard));
 
+  // The match keeps the screen awake (the page's wake lock), and the first touch asked for
+  // full screen and the portrait lock (a headless browser has no orientation to lock).
+  const screenAsked = await second.page.evaluate(() => window.volandraPage.screenRequest);
+  check("the first touch in a tab asks for full screen (and the portrait lock)", screenAsked !== null, String(screenAsked));
+  const awake = await second.page.evaluate(async () => {
+    for (let i = 0; i < 100 && !window.volandraPage.wakeLock; ++i) await new Promise((r) => setTimeout(r, 50));
+    return window.volandraPage.wakeLock;
+  });
+  check("the screen is kept awake during the match (a wake lock)", awake === true);
+
+  // The safe area: insets as a phone with a camera's cut-out gives them move the clock inside.
+  const clockBefore = await second.widgetRect("TextoCuentaAtras");
+  await second.page.evaluate(() => {
+    document.documentElement.style.setProperty("--safe-top", "48px");
+    document.documentElement.style.setProperty("--safe-right", "24px");
+    window.volandraPage.readSafeArea();
+  });
+  await second.framesPass(3, 10000);
+  const clockInside = await second.widgetRect("TextoCuentaAtras");
+  await second.page.evaluate(() => {
+    document.documentElement.style.removeProperty("--safe-top");
+    document.documentElement.style.removeProperty("--safe-right");
+    window.volandraPage.readSafeArea();
+  });
+  check(
+    "the match's clock moves inside the safe area (env(safe-area-inset-*) handed to the game's layout)",
+    clockBefore && clockInside && Math.abs(clockInside.top - clockBefore.top - 48) < 2 &&
+      Math.abs(clockBefore.left - clockInside.left - 24) < 2,
+    `${JSON.stringify(clockBefore)} then ${JSON.stringify(clockInside)}`
+  );
+
+  // Turned on its side in a tab: a card asks to turn the phone, and the game pauses under it.
+  const turnedAt = (await second.trace()).length;
+  await second.page.setViewport({ ...kPhone, width: kPhone.height, height: kPhone.width });
+  const card = await second.page.waitForFunction(() => !document.getElementById("turn-phone").hidden, { timeout: 10000 }).then(() => true, () => false);
+  const paused = await second.waitForTrace("the pause", (t) => logLines(t.slice(turnedAt), "volandra: in the background, paused").length > 0, 10000).catch(() => false);
+  const lockWhilePaused = await second.page.evaluate(() => window.volandraPage.wakeLock);
+  await second.page.setViewport(kPhone);
+  const resumed = await second.waitForTrace("the resume", (t) => logLines(t.slice(turnedAt), "volandra: back, resumed").length > 0, 10000).catch(() => false);
+  const cardGone = await second.page.evaluate(() => document.getElementById("turn-phone").hidden);
+  check("held sideways in a tab the page shows the turn-your-phone card and the game pauses (the screen may dim)", card && paused && lockWhilePaused === false, `card ${card}, paused ${paused}, wake lock ${lockWhilePaused}`);
+  check("held upright again the card goes and the game resumes", resumed && cardGone, `resumed ${resumed}, card gone ${cardGone}`);
+
   // Frames and CPU over a few seconds of the match.
   const measured = await measureFrames(browser, second, 4000);
   figure("frames a second in the match, 1620×2880 device pixels (ratio 3)", "web", measured.fps);
@@ -588,11 +671,12 @@ async function play(browser, origin, options, pages) {
   if (options.screenshots) fs.writeFileSync(path.join(options.screenshots, "web.png"), await second.smallScreenshot());
 
   // The end of the match (its clock runs out) and the game-over screen.
-  const end = await second.waitForTrace("the end of the match", (t) => t.find((e) => e.kind === "analytics" && e.name === "fin_partida"), 120000);
+  const end = await second.waitForTrace("the end of the match", (t) => t.find((e) => e.kind === "analytics" && e.name === "fin_partida"), 300000);
   check("the match ends (the end-of-match event)", end !== undefined);
   await second.waitForScene("GameOver", 10000);
   trace = await second.trace();
   check("the game-over screen follows the end", scenes(trace).at(-1) === "GameOver", scenes(trace).join(","));
+  check("the screen may dim again once the match is over", (await second.page.evaluate(() => window.volandraPage.wakeLock)) === false);
 
   if (options.native) {
     const table = await second
@@ -675,6 +759,10 @@ async function play(browser, origin, options, pages) {
   check("a preference in the page's address is not written (no consent screen)", scenes(trace).join(",") === "Inicio", scenes(trace).join(","));
   await offline.page.close();
 
+  await checkQuit(browser, origin, pages);
+  await checkFailures(browser, origin, pages);
+  await measureThrottledLoad(browser, origin, pages);
+
   // A seeded headless match at a fixed frame time, for the comparison with the native runner.
   const headless = await GamePage.open(browser, `${origin}/?headless&seed=7&dt=0.02&trace`, "headless match");
   pages.push(headless);
@@ -697,6 +785,227 @@ async function play(browser, origin, options, pages) {
   await small.page.close();
 }
 
+/// The loading card from the page's first paint to its first frame: real progress in bytes of
+/// the wasm and data (as built) up to their total, then compiling, then starting, in order.
+function checkLoadingCard(what, steps, firstFrameMs) {
+  const downloads = steps.filter((s) => s.phase === "downloading");
+  const total = downloads.length ? downloads[0].total : 0;
+  let ordered = steps.length > 0 && steps[0].phase === "downloading";
+  for (let i = 1; i < steps.length; ++i) {
+    const order = ["downloading", "compiling", "starting"];
+    if (order.indexOf(steps[i].phase) < order.indexOf(steps[i - 1].phase)) ordered = false;
+    if (steps[i].phase === "downloading" && steps[i].loaded < steps[i - 1].loaded) ordered = false;
+  }
+  const lastDownload = downloads.at(-1);
+  check(
+    `${what}: the loading card shows the bytes loaded of the total, then starting, before the first frame`,
+    ordered && total > 0 && lastDownload.loaded === total && downloads.length >= 2 &&
+      steps.at(-1).phase === "starting" && steps.at(-1).ms <= firstFrameMs,
+    JSON.stringify(steps.length > 6 ? [...steps.slice(0, 3), "…", ...steps.slice(-3)] : steps)
+  );
+}
+
+/// The back key on the main menu ends the game: the page leaves for the one before it (here
+/// about:blank), never a still picture of the menu.
+async function checkQuit(browser, origin, pages) {
+  const game = await GamePage.open(browser, `${origin}/?trace`, "quit");
+  pages.push(game);
+  await game.waitForState("firstFrameMs", 60000);
+  await game.waitForScene("Inicio", 10000);
+  await game.framesPass(3, 10000);
+  await game.page.evaluate(() => history.back());
+  const until = Date.now() + 15000;
+  let where = "";
+  while (Date.now() < until) {
+    where = await game.page.evaluate(() => location.href).catch(() => "");
+    if (where === "about:blank") break;
+    await sleep(100);
+  }
+  check("the back key on the main menu leaves the page for the one before it", where === "about:blank", where);
+  await game.page.close();
+}
+
+/// Failures said in words on the page with a button that tries again: a browser without
+/// WebGL 2, and a download that fails (the retry then starts the game).
+async function checkFailures(browser, origin, pages) {
+  const problem = (game) => game.page.evaluate(() => {
+    const card = document.getElementById("problem");
+    const button = document.getElementById("retry");
+    return card.hidden ? null : { text: document.getElementById("problem-text").textContent, button: !button.hidden && button.offsetHeight > 0 };
+  });
+  const waitForProblem = async (game) => {
+    for (let i = 0; i < 300; ++i) {
+      const shown = await problem(game);
+      if (shown) return shown;
+      await sleep(50);
+    }
+    return null;
+  };
+  const fresh = await browser.createBrowserContext();
+  try {
+    const noWebGl = () => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === "webgl2" ? null : getContext.call(this, kind, ...rest);
+      };
+    };
+    const blind = await GamePage.open(fresh, `${origin}/`, "no WebGL 2", kPhone, noWebGl);
+    pages.push(blind);
+    const said = await waitForProblem(blind);
+    check("without WebGL 2 the page says so in words, with a button to try again", said && /WebGL 2/.test(said.text) && said.button, JSON.stringify(said));
+    await blind.page.close();
+
+    let failData = true;
+    const cut = await GamePage.open(fresh, `${origin}/`, "failed download", kPhone, null, async (game) => {
+      await game.page.setRequestInterception(true);
+      game.page.on("request", (request) => {
+        if (failData && /\.data$/.test(new URL(request.url()).pathname)) request.respond({ status: 503, contentType: "text/plain", body: "busy" });
+        else request.continue();
+      });
+    });
+    pages.push(cut);
+    const cutSaid = await waitForProblem(cut);
+    check("a download that fails is said in words on the page, with a button to try again", cutSaid && /could not be downloaded/.test(cutSaid.text) && /503/.test(cutSaid.text) && cutSaid.button, JSON.stringify(cutSaid));
+    failData = false;
+    const box = await cut.page.evaluate(() => {
+      const r = document.getElementById("retry").getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    });
+    await cut.page.touchscreen.tap(box.x, box.y);
+    const again = await cut.waitForState("firstFrameMs", 60000).then(() => true, (e) => e.message);
+    check("and its button starts the game once the network answers again", again === true, String(again));
+    await cut.page.close();
+  } finally {
+    await fresh.close();
+  }
+}
+
+/// The first visit on a phone's link (1.6 Mbit/s down, 150 ms round trip) with the CPU slowed
+/// four times, from a fresh profile (nothing cached, no service worker): when the page first
+/// paints, when its progress first shows, and when the game's first frame comes.
+async function measureThrottledLoad(browser, origin, pages) {
+  const fresh = await browser.createBrowserContext();
+  try {
+    const game = await GamePage.open(fresh, `${origin}/`, "throttled first visit", kPhone, null, async (g) => {
+      await g.cdp.send("Network.enable");
+      await g.cdp.send("Network.emulateNetworkConditions", {
+        offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8,
+      });
+      await g.cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+    });
+    pages.push(game);
+    const firstFrame = await game.waitForState("firstFrameMs", 120000).catch(() => null);
+    const timing = await game.page.evaluate(() => ({
+      paint: (performance.getEntriesByName("first-contentful-paint")[0] || {}).startTime ?? null,
+      progress: (window.volandraPage.loading.find((s) => s.phase === "downloading" && s.loaded > 0) || {}).ms ?? null,
+      steps: window.volandraPage.loading,
+    }));
+    figure("first visit on a 1.6 Mbit/s, 150 ms link, CPU slowed 4×: first paint (the loading card)", "web", timing.paint, " ms");
+    figure("the same: first bytes counted on the card", "web", timing.progress, " ms");
+    figure("the same: first frame", "web", firstFrame, " ms");
+    check("on a phone's link the loading card is painted within 0.5 s", timing.paint !== null && timing.paint <= 500, `${timing.paint} ms`);
+    if (firstFrame !== null) checkLoadingCard("on a phone's link", timing.steps, firstFrame);
+    else check("on a phone's link the game starts", false, "no first frame within 120 s");
+    await game.page.close();
+  } finally {
+    await fresh.close();
+  }
+}
+
+/// One GET (or a conditional one) on loopback: the status and the headers that matter here.
+function get(url, headers = {}) {
+  return new Promise((resolve, reject) => {
+    const request = http.get(url, { headers }, (answer) => {
+      let bytes = 0;
+      answer.on("data", (d) => (bytes += d.length));
+      answer.on("end", () => {
+        const h = answer.headers;
+        resolve({ status: answer.statusCode, type: h["content-type"] || "", encoding: h["content-encoding"] || "",
+                  cache: h["cache-control"] || "", vary: h["vary"] || "", etag: h["etag"] || "", bytes });
+      });
+    });
+    request.on("error", reject);
+  });
+}
+
+/// nginx on loopback with the repository's configuration (app/web/nginx/volandra-site.conf)
+/// over `site`, or null when it is not installed.
+async function startNginx(site) {
+  const nginx = ["/usr/sbin/nginx", "/usr/bin/nginx"].find((f) => fs.existsSync(f));
+  const brotli = "/usr/lib/nginx/modules/ngx_http_brotli_static_module.so";
+  if (!nginx || !fs.existsSync(brotli)) return null;
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "volandra-web-nginx-"));
+  const port = await new Promise((resolve) => {
+    const probe = http.createServer().listen(0, "127.0.0.1", () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+  const temp = ["client_body", "proxy", "fastcgi", "uwsgi", "scgi"].map((t) => `${t}_temp_path ${folder};`).join(" ");
+  fs.writeFileSync(path.join(folder, "nginx.conf"), `load_module ${brotli};
+daemon off; pid ${folder}/nginx.pid; error_log stderr error;
+events {}
+http { access_log off; ${temp}
+  server { listen 127.0.0.1:${port}; root ${site}; include ${path.join(repo, "app/web/nginx/volandra-site.conf")}; } }
+`);
+  const child = spawn(nginx, ["-p", folder, "-c", path.join(folder, "nginx.conf")], { stdio: ["ignore", "ignore", "pipe"] });
+  let err = "";
+  child.stderr.on("data", (d) => (err += d));
+  const origin = `http://127.0.0.1:${port}`;
+  for (let i = 0; i < 100; ++i) {
+    if (await get(origin + "/").then(() => true, () => false)) break;
+    if (child.exitCode !== null) throw new Error(`nginx did not start: ${err}`);
+    await sleep(50);
+  }
+  return { origin, stop: () => { child.kill(); fs.rmSync(folder, { recursive: true, force: true }); } };
+}
+
+/// The site's server and nginx with the repository's configuration answer alike, and as a phone
+/// should be answered: packed copies by the accepted encoding, application/wasm, a year for the
+/// digest-named files, revalidation (a 304 on a matching ETag) for the rest.
+async function checkServers(site, origin) {
+  const names = fs.readdirSync(site);
+  const named = (pattern) => "/" + names.find((n) => pattern.test(n));
+  const cases = [
+    { path: "/", accept: "gzip, deflate, br", type: /^text\/html/, encoding: "br", cache: "no-cache" },
+    { path: named(/^index\.[0-9a-f]{12}\.wasm$/), accept: "gzip, deflate, br", type: /^application\/wasm$/, encoding: "br", cache: "immutable" },
+    { path: named(/^index\.[0-9a-f]{12}\.wasm$/), accept: "gzip", type: /^application\/wasm$/, encoding: "gzip", cache: "immutable" },
+    { path: named(/^index\.[0-9a-f]{12}\.wasm$/), accept: "", type: /^application\/wasm$/, encoding: "", cache: "immutable" },
+    { path: named(/^index\.[0-9a-f]{12}\.data$/), accept: "br;q=0, gzip", type: /^application\/octet-stream$/, encoding: "gzip", cache: "immutable" },
+    { path: named(/^index\.[0-9a-f]{12}\.js$/), accept: "br", type: /^text\/javascript/, encoding: "br", cache: "immutable" },
+    { path: "/sw.js", accept: "br", type: /^text\/javascript/, encoding: "br", cache: "no-cache" },
+    { path: "/manifest.webmanifest", accept: "br", type: /^application\/manifest\+json/, encoding: "br", cache: "no-cache" },
+    { path: "/icon-192.png", accept: "br", type: /^image\/png$/, encoding: "", cache: "no-cache" },
+    { path: "/index.html.br", accept: "br", status: 404 },
+    { path: "/missing.js", accept: "br", status: 404 },
+  ];
+  const nginx = await startNginx(site).catch((error) => {
+    check("nginx starts with the repository's configuration", false, error.message);
+    return null;
+  });
+  if (!nginx) check("nginx with its brotli module is installed for the server check (scripts/web installs it)", false);
+  try {
+    for (const [server, base] of [["the site's server", origin], ["nginx", nginx && nginx.origin]]) {
+      if (!base) continue;
+      const wrong = [];
+      for (const c of cases) {
+        const a = await get(base + c.path, { "Accept-Encoding": c.accept });
+        const ok = c.status ? a.status === c.status
+          : a.status === 200 && c.type.test(a.type) && a.encoding === c.encoding && a.cache.includes(c.cache) &&
+            (c.path.endsWith(".png") || /Accept-Encoding/i.test(a.vary)) &&
+            (c.cache !== "immutable" || /max-age=31536000/.test(a.cache));
+        if (!ok) wrong.push(`${c.path} (${c.accept || "no encoding"}): ${JSON.stringify(a)}`);
+      }
+      const page = await get(base + "/", { "Accept-Encoding": "br" });
+      const again = await get(base + "/", { "Accept-Encoding": "br", "If-None-Match": page.etag });
+      if (again.status !== 304) wrong.push(`the page revalidated with its ETag: ${again.status}`);
+      check(`${server} sends packed copies by encoding, application/wasm, a year for digest names, revalidation for the rest`, wrong.length === 0, wrong.slice(0, 3).join(" | "));
+    }
+  } finally {
+    if (nginx) nginx.stop();
+  }
+}
+
 /// Frames a second and CPU per frame (the page's main thread, the whole browser) over `ms`.
 async function measureFrames(browser, game, ms) {
   const frames0 = await game.frames();
@@ -712,13 +1021,25 @@ async function measureFrames(browser, game, ms) {
 }
 
 async function compareWithNative(site, options) {
-  const webFiles = ["index.html", "page.js", "index.js", "index.wasm", "index.data", "sw.js", "manifest.webmanifest", "icon-192.png", "icon-512.png"];
-  const raw = webFiles.reduce((sum, f) => sum + fs.statSync(path.join(site, f)).size, 0);
-  const packed = webFiles.reduce((sum, f) => sum + gzipSize(path.join(site, f)), 0);
-  figure("download as built", "web", raw / 1e6, " MB");
-  figure("download, gzip -9", "web", packed / 1e6, " MB");
-  figure("of it, the wasm, gzip -9", "web", gzipSize(path.join(site, "index.wasm")) / 1e6, " MB");
-  figure("of it, the data (fonts, settings), gzip -9", "web", gzipSize(path.join(site, "index.data")) / 1e6, " MB");
+  // What a first visit downloads, file by file: as built, and as the site's server sends it
+  // to a browser that takes gzip or brotli (the build's packed copies).
+  const downloaded = fs.readdirSync(site).filter((f) => !/\.(br|gz)$/.test(f)).sort();
+  const sizeOf = (file) => (fs.existsSync(file) ? fs.statSync(file).size : null);
+  const totals = { raw: 0, gzip: 0, brotli: 0 };
+  for (const name of downloaded) {
+    const raw = fs.statSync(path.join(site, name)).size;
+    const gzip = sizeOf(path.join(site, name + ".gz")) ?? raw;
+    const brotli = sizeOf(path.join(site, name + ".br")) ?? raw;
+    totals.raw += raw;
+    totals.gzip += gzip;
+    totals.brotli += brotli;
+    const kind = name.replace(/\.[0-9a-f]{12}\./, ".");
+    console.log(`# size of ${kind}: ${raw} raw, ${gzip} gzip, ${brotli} brotli (bytes)`);
+  }
+  figure("download as built", "web", totals.raw / 1e6, " MB");
+  figure("download, gzip", "web", totals.gzip / 1e6, " MB");
+  figure("download, brotli", "web", totals.brotli / 1e6, " MB");
+  check("the whole download is at most 1.1 MB with brotli", totals.brotli <= 1.1e6, `${round(totals.brotli / 1e6)} MB`);
   if (!options.native) return;
 
   const bin = path.resolve(options.native);
@@ -752,7 +1073,7 @@ async function compareWithNative(site, options) {
     figure("frames a second in the match, 540×960 device pixels", "native", frames / (match.wallMs / 1000));
     figure("CPU per frame, 540×960: the whole program (the browser, GPU process included)", "native", (match.cpuSeconds * 1000) / frames, " ms");
     figure("download as built", "native", fs.statSync(game).size / 1e6, " MB");
-    figure("download, gzip -9", "native", gzipSize(game) / 1e6, " MB");
+    figure("download, gzip", "native", gzipSize(game) / 1e6, " MB");
   } finally {
     fs.rmSync(scratch, { recursive: true, force: true });
   }

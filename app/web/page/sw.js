@@ -4,8 +4,8 @@
 // to the network as usual.
 "use strict";
 const CACHE = "volandra-@BUILD@";
-const FILES = ["./", "index.html", "page.js", "index.js", "index.wasm", "index.data",
-               "manifest.webmanifest", "icon-192.png", "icon-512.png"];
+// The page and the game's files under their digest names (stamp-site.mjs fills the list in).
+const FILES = ["@FILES@"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

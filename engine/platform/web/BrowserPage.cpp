@@ -50,9 +50,19 @@ EM_JS(void, volandra_keyboard_wanted, (int wanted), {
         Module.volandraKeyboard(wanted !== 0);
 });
 
-EM_JS(void, volandra_page_event, (const char* name), {
+EM_JS(void, volandra_page_event, (const char* name, const char* detail), {
     if (Module.volandraEvent)
-        Module.volandraEvent(UTF8ToString(name));
+        Module.volandraEvent(UTF8ToString(name), detail ? UTF8ToString(detail) : "");
+});
+
+// Whether the page covers the game (its "turn your phone" card): the game then holds still.
+EM_JS(int, volandra_page_paused, (), { return Module.volandraPaused ? 1 : 0; });
+
+// The safe area's insets in device pixels, as page.js last read them: top, right, bottom, left.
+EM_JS(void, volandra_safe_area, (int* insets), {
+    const area = Module.volandraSafeArea || [ 0, 0, 0, 0 ];
+    for (let i = 0; i < 4; ++i)
+        HEAP32[(insets >> 2) + i] = area[i] | 0;
 });
 // clang-format on
 
@@ -65,6 +75,9 @@ struct Running {
     SdlPlatform* platform;
     Scene* scene;
     bool keyboardShown = false;
+    bool hidden = false;     ///< the tab is in the background
+    bool covered = false;    ///< the page's card covers the game
+    bool keptAwake = false;  ///< what the page was last told of Screen::keepAwake
 };
 
 Running* running = nullptr;
@@ -91,20 +104,44 @@ void storageStep(void* argument) {
     storage->ready();
 }
 
+/// The game has the focus while the tab is shown and no card of the page covers it.
+void updateFocus(bool hidden, bool covered) {
+    const bool hadFocus = !running->hidden && !running->covered;
+    running->hidden = hidden;
+    running->covered = covered;
+    if (hadFocus != (!hidden && !covered))
+        running->scene->setApplicationFocus(!hidden && !covered);
+}
+
 EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (running)
-        running->scene->setApplicationFocus(!event->hidden);
+        updateFocus(event->hidden != 0, running->covered);
     return EM_FALSE;
 }
 
 void frameStep(void*) {
     for (int presses = volandra_take_back_presses(); presses > 0; --presses)
         pushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    // A covered game pauses as one in the background (WindowFrame: no game time, no sound).
+    const bool covered = volandra_page_paused() != 0;
+    running->platform->setCovered(covered);
+    if (covered != running->covered)
+        updateFocus(running->hidden, covered);
+    int insets[4] = {0, 0, 0, 0};
+    volandra_safe_area(insets);
+    running->scene->screen().safeArea = {
+        static_cast<float>(insets[0]), static_cast<float>(insets[1]), static_cast<float>(insets[2]),
+        static_cast<float>(insets[3])};
     ++framesRun;
     if (!running->frame->frame()) {
         emscripten_cancel_main_loop();
-        volandra_page_event("quit");
+        volandra_page_event("quit", nullptr);
         return;
+    }
+    const bool keepAwake = running->scene->screen().keepAwake;
+    if (keepAwake != running->keptAwake) {
+        running->keptAwake = keepAwake;
+        volandra_page_event("keep-awake", keepAwake ? "1" : "0");
     }
     const bool wanted = SDL_IsTextInputActive() == SDL_TRUE;
     if (wanted != running->keyboardShown) {
@@ -127,7 +164,7 @@ void BrowserPage::run(WindowFrame& frame, SdlPlatform& platform, Scene& scene) {
 }
 
 void BrowserPage::firstFrameShown() {
-    volandra_page_event("first-frame");
+    volandra_page_event("first-frame", nullptr);
 }
 
 }  // namespace engine

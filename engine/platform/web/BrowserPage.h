@@ -9,7 +9,12 @@
 //   - the name field's keyboard is a hidden HTML input focused while the game asks for text,
 //     its typing handed to SDL as text and key events (SDL's browser driver opens no phone
 //     keyboard of its own);
-//   - sound is resumed on the first touch (browsers start it suspended).
+//   - sound is resumed on the first touch (browsers start it suspended);
+//   - a card of the page over the game ("turn your phone") pauses it as the background does,
+//     and takes the focus from it;
+//   - the page's safe area (env(safe-area-inset-*)) is the screen's (Screen::safeArea), so that
+//     anchored controls keep clear of a camera's cut-out;
+//   - the game's Screen::keepAwake is the page's screen wake lock.
 // The canvas fills the page; SDL sizes its drawable to the CSS size times the device pixel
 // ratio, and the game's screen is that drawable, so the UI scales by the ratio.
 
