@@ -247,9 +247,9 @@ class GamePage {
   }
 
   /// The same at 540×960 (each CSS pixel one pixel), scaled by the browser.
-  async smallScreenshot() {
+  async smallScreenshot(width = 540, height = 960) {
     const shot = Buffer.from(await this.screenshot()).toString("base64");
-    const url = await this.page.evaluate(async (base64) => {
+    const url = await this.page.evaluate(async (base64, width, height) => {
       const image = new Image();
       await new Promise((resolve, reject) => {
         image.onload = resolve;
@@ -257,13 +257,13 @@ class GamePage {
         image.src = "data:image/png;base64," + base64;
       });
       const canvas = document.createElement("canvas");
-      canvas.width = 540;
-      canvas.height = 960;
+      canvas.width = width;
+      canvas.height = height;
       const context = canvas.getContext("2d");
       context.imageSmoothingQuality = "high";
-      context.drawImage(image, 0, 0, 540, 960);
+      context.drawImage(image, 0, 0, width, height);
       return canvas.toDataURL("image/png");
-    }, shot);
+    }, shot, width, height);
     return Buffer.from(url.slice(url.indexOf(",") + 1), "base64");
   }
 }
@@ -505,16 +505,20 @@ async function play(browser, origin, options, pages) {
   // has touched the page. Headless Chromium lets every AudioContext run whatever
   // --autoplay-policy says, so the page's AudioContext is made to keep that rule itself.
   const phoneAutoplay = () => {
+    // A gesture is a trusted touch, click or key of the player's (the test's taps are trusted).
+    let gestured = false;
+    for (const type of ["touchstart", "touchend", "pointerdown", "pointerup", "mousedown", "keydown"])
+      window.addEventListener(type, (event) => { if (event.isTrusted) gestured = true; }, { capture: true });
     const Native = window.AudioContext;
     const resume = Native.prototype.resume;
     window.AudioContext = class extends Native {
       constructor(...args) {
         super(...args);
-        if (!navigator.userActivation.hasBeenActive) super.suspend();
+        if (!gestured) super.suspend();
       }
       resume() {
         // As a phone's browser: the promise waits (here for ever) until a gesture allows it.
-        if (!navigator.userActivation.hasBeenActive) return new Promise(() => {});
+        if (!gestured) return new Promise(() => {});
         return resume.call(this);
       }
     };
@@ -667,8 +671,6 @@ async function play(browser, origin, options, pages) {
   figure("frames a second in the match, 1620×2880 device pixels (ratio 3)", "web", measured.fps);
   figure("CPU per frame, ratio 3: the page's main thread", "web", measured.mainMs, " ms");
   figure("CPU per frame, ratio 3: the whole browser (GPU process included)", "web", measured.browserMs, " ms");
-  // The README's picture: the phone's 1620×2880 pixels at a third of their size.
-  if (options.screenshots) fs.writeFileSync(path.join(options.screenshots, "web.png"), await second.smallScreenshot());
 
   // The end of the match (its clock runs out) and the game-over screen.
   const end = await second.waitForTrace("the end of the match", (t) => t.find((e) => e.kind === "analytics" && e.name === "fin_partida"), 300000);
@@ -759,6 +761,7 @@ async function play(browser, origin, options, pages) {
   check("a preference in the page's address is not written (no consent screen)", scenes(trace).join(",") === "Inicio", scenes(trace).join(","));
   await offline.page.close();
 
+  if (options.screenshots) await takeScreenshots(browser, origin, options.screenshots);
   await checkQuit(browser, origin, pages);
   await checkFailures(browser, origin, pages);
   await measureThrottledLoad(browser, origin, pages);
@@ -783,6 +786,38 @@ async function play(browser, origin, options, pages) {
   figure("CPU per frame, 540×960: the page's main thread", "web", atOne.mainMs, " ms");
   figure("CPU per frame, 540×960: the whole program (the browser, GPU process included)", "web", atOne.browserMs, " ms");
   await small.page.close();
+}
+
+/// The README's pictures at a phone's viewport (412×915 CSS pixels at 2.625), upright and on
+/// its side: the loading card (on a phone's link, so that it stays a while), the main menu, the
+/// match and the game-over screen, each saved at its CSS size.
+async function takeScreenshots(browser, origin, folder) {
+  const upright = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
+  const sideways = { ...upright, width: 915, height: 412 };
+  const save = async (game, name, viewport) =>
+    fs.writeFileSync(path.join(folder, `${name}.png`), await game.smallScreenshot(viewport.width, viewport.height));
+  for (const [suffix, viewport] of [["", upright], ["-landscape", sideways]]) {
+    const fresh = await browser.createBrowserContext();
+    try {
+      const loading = await GamePage.open(fresh, `${origin}/`, "loading picture", viewport, null, async (g) => {
+        await g.cdp.send("Network.enable");
+        await g.cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+      });
+      await loading.page.waitForFunction(() => (window.volandraPage.loading.at(-1) || {}).loaded > 250000, { timeout: 60000 });
+      await save(loading, `web-loading${suffix}`, viewport);
+      await loading.page.close();
+    } finally {
+      await fresh.close();
+    }
+    // The profile of the visits before: the consent is given, the menu comes first.
+    for (const [name, address, settle] of [["menu", "/", 4], ["match", "/?scene=Juego&bot&seed=7", 40], ["gameover", "/?scene=GameOver", 4]]) {
+      const game = await GamePage.open(browser, origin + address, `${name} picture`, viewport);
+      await game.waitForState("firstFrameMs", 60000);
+      await game.framesPass(settle, 60000);
+      await save(game, `web-${name}${suffix}`, viewport);
+      await game.page.close();
+    }
+  }
 }
 
 /// The loading card from the page's first paint to its first frame: real progress in bytes of
@@ -854,9 +889,15 @@ async function checkFailures(browser, origin, pages) {
     const said = await waitForProblem(blind);
     check("without WebGL 2 the page says so in words, with a button to try again", said && /WebGL 2/.test(said.text) && said.button, JSON.stringify(said));
     await blind.page.close();
-
+  } finally {
+    await fresh.close();
+  }
+  // A profile of its own: the one above has a service worker by now, which would answer the
+  // data from its cache.
+  const another = await browser.createBrowserContext();
+  try {
     let failData = true;
-    const cut = await GamePage.open(fresh, `${origin}/`, "failed download", kPhone, null, async (game) => {
+    const cut = await GamePage.open(another, `${origin}/`, "failed download", kPhone, null, async (game) => {
       await game.page.setRequestInterception(true);
       game.page.on("request", (request) => {
         if (failData && /\.data$/.test(new URL(request.url()).pathname)) request.respond({ status: 503, contentType: "text/plain", body: "busy" });
@@ -876,7 +917,7 @@ async function checkFailures(browser, origin, pages) {
     check("and its button starts the game once the network answers again", again === true, String(again));
     await cut.page.close();
   } finally {
-    await fresh.close();
+    await another.close();
   }
 }
 

@@ -106,27 +106,24 @@
   const downloadProgress = () => showPhase("downloading", received.wasm + received.data, totalBytes);
 
   const downloads = new AbortController();
+  /// The answer for the game's file `name`, its bytes counted as they come (from a copy of its
+  /// body, so that the answer itself keeps its address: the browser keeps the wasm's compiled
+  /// code by it, and a return visit skips the compiling).
   function download(name, which) {
     return fetch(build.files[name], { signal: downloads.signal }).then((answer) => {
       if (!answer.ok) throw new Error(`${name}: ${answer.status} ${answer.statusText}`.trim());
-      const reader = answer.body.getReader();
-      const stream = new ReadableStream({
-        async pull(controller) {
-          const { done, value } = await reader.read();
-          if (done) {
-            controller.close();
-            streamDone();
-            return;
-          }
-          received[which] += value.byteLength;
-          downloadProgress();
-          controller.enqueue(value);
-        },
-        cancel(reason) {
-          return reader.cancel(reason);
-        },
+      const reader = answer.clone().body.getReader();
+      const count = () => reader.read().then(({ done, value }) => {
+        if (done) {
+          streamDone();
+          return;
+        }
+        received[which] += value.byteLength;
+        downloadProgress();
+        return count();
       });
-      return new Response(stream, { headers: { "Content-Type": answer.headers.get("Content-Type") || "" } });
+      count().catch(() => {});
+      return answer;
     });
   }
   const downloadFailed = (error) => {
