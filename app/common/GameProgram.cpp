@@ -229,6 +229,7 @@ void GameProgram::loadScene(const std::string& name) {
 
 void GameProgram::runFrame(double seconds) {
     scene_->runFrame(seconds);
+    prefs_->poll();
     if (recordingAudio_)
         recordingAudio_->advance(seconds);
     const std::string& active = scene_->sceneManager().activeSceneName();

@@ -1,6 +1,7 @@
 #pragma once
 // Stored preferences: typed integers, floats and texts under text keys, kept across runs.
-// A key that was never written reads as 0, 0.0 or "". Every write is committed at once.
+// A key that was never written reads as 0, 0.0 or "". A value written is read back at once;
+// when it reaches storage is the backend's business.
 
 #include <cstdint>
 #include <map>
@@ -20,6 +21,9 @@ class PrefsStore {
     virtual float getFloat(const std::string& key) const = 0;
     virtual std::string getString(const std::string& key) const = 0;
     virtual bool hasKey(const std::string& key) const = 0;
+    /// Gives a store that works in the background the chance to report on the caller's thread;
+    /// the program calls it once a frame.
+    virtual void poll() {}
 };
 
 /// Preferences held in memory only (tests, runs that must not touch the disk).

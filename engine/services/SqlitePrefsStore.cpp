@@ -36,14 +36,14 @@ constexpr const char* kCreateSchema =
 static_assert(SqlitePrefsStore::kApplicationId == 1450142800);
 static_assert(SqlitePrefsStore::kSchemaVersion == 1);
 
-constexpr const char* kUpsert =
-    "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1";
 
 // Side files that belong to a database file and must travel with it: a write-ahead log left
 // behind would otherwise be replayed into the fresh store made at the same path.
 constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+/// How long a read (and the opening) waits for another program's lock on the file.
+constexpr int kBusyWaitMilliseconds = 2000;
 
 bool isCorruption(int code) {
     const int primary = code & 0xff;
@@ -175,8 +175,8 @@ std::string immutableUri(const std::string& path) {
 
 }  // namespace
 
-SqlitePrefsStore::SqlitePrefsStore(std::string path, Log& log)
-    : path_(std::move(path)), log_(&log) {
+SqlitePrefsStore::SqlitePrefsStore(std::string path, Log& log, SqlitePrefsWriterOptions writer)
+    : path_(std::move(path)), log_(&log), writerOptions_(writer) {
     std::string reason;
     int code = SQLITE_OK;
     Opened opened = openAndCheck(Access::ReadWrite, reason, code);
@@ -219,7 +219,54 @@ SqlitePrefsStore::SqlitePrefsStore(std::string path, Log& log)
         readOnly_ = true;
         log_->warning("prefs: " + path_ +
                       " is read-only; its values are read, and changes are kept for this run only");
+        return;
     }
+#ifndef __EMSCRIPTEN__
+    startWriter();
+#endif
+}
+
+void SqlitePrefsStore::startWriter() {
+    int code = SQLITE_OK;
+    sqlite3_stmt* mode = nullptr;
+    std::string journal;
+    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
+        sqlite3_step(mode) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(mode, 0);
+        journal = text ? reinterpret_cast<const char*>(text) : "";
+    }
+    sqlite3_finalize(mode);
+    const bool wal = journal == "wal";
+    if (wal) {
+        // A commit to the log without a sync is already safe from a killed process; the writer
+        // makes it safe from a power cut. The writer also checkpoints, so the main thread never
+        // does (the hook takes the place of SQLite's automatic checkpoints).
+        code = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK)
+            return;
+        sqlite3_wal_hook(db_, &SqlitePrefsStore::committedToLog, this);
+    }
+    writer_ = std::make_unique<SqlitePrefsWriter>(path_, wal ? path_ + "-wal" : std::string(),
+                                                  writerOptions_);
+}
+
+int SqlitePrefsStore::committedToLog(void* store, sqlite3*, const char*, int frames) {
+    static_cast<SqlitePrefsStore*>(store)->walFrames_ = frames;
+    return SQLITE_OK;
+}
+
+void SqlitePrefsStore::poll() {
+    if (!writer_)
+        return;
+    for (const LogLine& line : writer_->takeMessages())
+        log_->write(line.level, line.text);
+}
+
+void SqlitePrefsStore::flush() {
+    if (!writer_)
+        return;
+    writer_->drain(writerOptions_.drainLimit);
+    poll();
 }
 
 bool SqlitePrefsStore::openForReading(std::string& reason) {
@@ -236,6 +283,8 @@ bool SqlitePrefsStore::openForReading(std::string& reason) {
 }
 
 SqlitePrefsStore::~SqlitePrefsStore() {
+    flush();
+    writer_.reset();
     closeDatabase();
 }
 
@@ -264,7 +313,7 @@ SqlitePrefsStore::Opened SqlitePrefsStore::openAndCheck(Access access, std::stri
     // delete the log): an unusable file is moved aside exactly as it was found.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Another process (a second copy of the game, a test reading the file) may hold the lock.
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, kBusyWaitMilliseconds);
 
     auto failure = [&](int failedCode) {
         reason = sqlite3_errmsg(db_);
@@ -356,17 +405,39 @@ SqlitePrefsStore::Opened SqlitePrefsStore::openAndCheck(Access access, std::stri
     return prepareStatements(reason) ? Opened::Ready : Opened::CannotOpen;
 }
 
-template <typename Bind>
-bool SqlitePrefsStore::save(const std::string& key, Bind bind) {
+bool SqlitePrefsStore::save(const std::string& key, const Value& value) {
     if (!db_)
         return false;
+    poll();
     if (readOnly_) {
         // Refused without a try: the log said so once, when the file was opened.
         unsaved_.insert(key);
         return false;
     }
-    if (upsert(key, bind))
+    if (writer_ && !writer_->idle()) {
+        // Writes wait behind the one the file's lock holds up, in the order they were made.
+        writer_->enqueue(key, value);
+        unsaved_.insert(key);
+        return false;
+    }
+    const int code = upsert(key, value);
+    const int primary = code & 0xff;
+    if (code == SQLITE_DONE) {
+        unsaved_.erase(key);
+        if (failing_) {
+            failing_ = false;
+            log_->info("prefs: saving to " + path_ + " works again");
+        }
+        if (writer_ && walFrames_ > 0)
+            writer_->syncSoon(walFrames_);
         return true;
+    }
+    if (writer_ && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)) {
+        // Another program holds the lock: the writer waits for it, the frame does not.
+        writer_->enqueue(key, value);
+        unsaved_.insert(key);
+        return false;
+    }
     writeFailed(key);
     return false;
 }
@@ -383,8 +454,8 @@ bool SqlitePrefsStore::createSchema(std::string& reason) {
 }
 
 bool SqlitePrefsStore::prepareStatements(std::string& reason) {
-    if (sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) !=
-            SQLITE_OK ||
+    if (sqlite3_prepare_v3(db_, SqlitePrefsWriter::kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_,
+                           nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(db_, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select_, nullptr) !=
             SQLITE_OK) {
         reason = sqlite3_errmsg(db_);
@@ -403,21 +474,18 @@ void SqlitePrefsStore::closeDatabase() {
     db_ = nullptr;
 }
 
-template <typename Bind>
-bool SqlitePrefsStore::upsert(const std::string& key, Bind bind) {
+int SqlitePrefsStore::upsert(const std::string& key, const Value& value) {
+    // With a writer to hand it to, a locked file answers at once instead of after the wait.
+    if (writer_)
+        sqlite3_busy_timeout(db_, 0);
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    bind(upsert_);
+    SqlitePrefsWriter::bind(upsert_, 2, value);
     const int code = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    if (code != SQLITE_DONE)
-        return false;
-    unsaved_.erase(key);
-    if (failing_) {
-        failing_ = false;
-        log_->info("prefs: saving to " + path_ + " works again");
-    }
-    return true;
+    if (writer_)
+        sqlite3_busy_timeout(db_, kBusyWaitMilliseconds);
+    return code;
 }
 
 void SqlitePrefsStore::writeFailed(const std::string& key) {
@@ -443,7 +511,7 @@ void SqlitePrefsStore::select(const std::string& key, Read read) const {
 }
 
 void SqlitePrefsStore::setInt(const std::string& key, std::int32_t value) {
-    if (!save(key, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 2, value); }))
+    if (!save(key, Value(value)))
         memory_.setInt(key, value);
 }
 
@@ -453,14 +521,12 @@ void SqlitePrefsStore::setFloat(const std::string& key, float value) {
         log_->error("prefs: not storing NaN under " + key);
         return;
     }
-    if (!save(key, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, value); }))
+    if (!save(key, Value(value)))
         memory_.setFloat(key, value);
 }
 
 void SqlitePrefsStore::setString(const std::string& key, const std::string& value) {
-    if (!save(key, [&value](sqlite3_stmt* s) {
-            sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-        }))
+    if (!save(key, Value(value)))
         memory_.setString(key, value);
 }
 

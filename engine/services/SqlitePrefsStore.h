@@ -1,7 +1,15 @@
 #pragma once
 // Stored preferences in an SQLite file: one row per key, the value kept with the type it was
-// written with. Every write is its own transaction, committed before the setter returns, so a
-// crash of the process (or of the machine) loses nothing that a setter had finished writing.
+// written with. Every write is its own transaction. No setter waits for the disk or for another
+// program: on a write-ahead-log file the main thread commits to the log without a sync, which
+// the killed process survives, and the background writer (SqlitePrefsWriter) syncs the log just
+// after, which a power cut survives; a write that finds the file locked by another program is
+// handed to the writer, which retries it in the background, and every write after it follows it
+// there, so the file receives the writes in the order they were made. Reads answer at once with
+// the latest value written in this run. The store drains the writer before it closes.
+// (A file that keeps a rollback journal, on a file system without shared memory, is committed
+// and synced by the setter, as the writer cannot sync it afterwards; so is every write in the
+// browser, which has no threads and no disk.)
 // A file that is not a usable preferences file is moved aside (never overwritten or deleted),
 // reported once in the log, and replaced by a fresh store; when no file can be used at all the
 // values live in memory for this run. A file that can be read but not written (a read-only file
@@ -10,10 +18,12 @@
 // its main thread.
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "engine/services/PrefsStore.h"
+#include "engine/services/SqlitePrefsWriter.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,7 +41,7 @@ class SqlitePrefsStore : public PrefsStore {
 
     /// Opens the store at `path`, creating it when missing. Never throws: problems are logged
     /// to `log` (which must outlive the store) and the store falls back as described above.
-    SqlitePrefsStore(std::string path, Log& log);
+    SqlitePrefsStore(std::string path, Log& log, SqlitePrefsWriterOptions writer = {});
     ~SqlitePrefsStore() override;
     SqlitePrefsStore(const SqlitePrefsStore&) = delete;
     SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;
@@ -47,6 +57,11 @@ class SqlitePrefsStore : public PrefsStore {
     float getFloat(const std::string& key) const override;
     std::string getString(const std::string& key) const override;
     bool hasKey(const std::string& key) const override;
+    /// Writes to the log what the background writer has said (a locked file, a failed write).
+    void poll() override;
+    /// Waits until every write made so far is in the file and synced, or was given up after the
+    /// writer's drain limit (the end of the program does the same; benchmarks and tests call it).
+    void flush();
 
     /// Whether values go to the file; false once the store fell back to memory for this run,
     /// and for a file opened read-only.
@@ -72,13 +87,17 @@ class SqlitePrefsStore : public PrefsStore {
     bool createSchema(std::string& reason);
     bool prepareStatements(std::string& reason);
     void closeDatabase();
-    /// Runs the prepared upsert with `bind` filling parameter 2; false when it failed.
-    template <typename Bind>
-    bool upsert(const std::string& key, Bind bind);
-    /// Writes `key` to the file through `bind`; false when the value must be kept in memory
-    /// instead (no file, a read-only one, or a failed write, which is logged).
-    template <typename Bind>
-    bool save(const std::string& key, Bind bind);
+    /// Puts the background writer beside a file opened for writing (see the top of the file).
+    void startWriter();
+    using Value = SqlitePrefsWriter::Value;
+    /// Runs the prepared upsert of `value` without waiting for a lock; SQLite's result code.
+    int upsert(const std::string& key, const Value& value);
+    /// Writes `key` to the file, or hands it to the writer; false when the value must be kept in
+    /// memory (no file, a read-only one, a failed write, which is logged, or a write that waits in
+    /// the writer's queue).
+    bool save(const std::string& key, const Value& value);
+    /// Tells the writer of a commit to the write-ahead log (SQLite's hook after each commit).
+    static int committedToLog(void* store, sqlite3* db, const char* name, int frames);
     /// Steps the prepared select for `key`; calls `read(statement)` on the row if there is one.
     template <typename Read>
     void select(const std::string& key, Read read) const;
@@ -100,6 +119,12 @@ class SqlitePrefsStore : public PrefsStore {
     std::set<std::string> unsaved_;
     /// True while writes keep failing, so that a failing streak is logged once, not per write.
     bool failing_ = false;
+    SqlitePrefsWriterOptions writerOptions_;
+    /// Frames in the write-ahead log after the main thread's last commit; 0 in a rollback journal.
+    int walFrames_ = 0;
+    /// The background writer of a file that is written; none in memory, read-only or in the
+    /// browser. Declared last: it goes first, drained, while the connection is still open.
+    std::unique_ptr<SqlitePrefsWriter> writer_;
 };
 
 }  // namespace engine
