@@ -1,13 +1,15 @@
 // What the online table costs the game, measured against volandra-scores on loopback:
 //  1. frame times: a bot match's frames (the reference: their p99), then the game-over screen's
 //     frames while its requests are in flight to a server that accepts and never answers, and
-//     while it sends to the real server over and over;
+//     while it sends to the real server over and over, and while another program holds the
+//     preferences file's write lock (every visit stores a new best);
 //  2. memory: the resident size after 1, 10, 100 and 1,000 sends in one run (each a fresh
 //     game-over screen: open, send, wait for the own position).
 // Run: build/release/bench/scores/bench_scores   (pin it: taskset -c 6 …)
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -211,6 +213,34 @@ int main() {
         report("game over, sending to volandra-scores", frames);
         report("  its load frames (a new best stored)", loads);
         report("  its first frames (components start)", starts);
+    }
+
+    {
+        // Another program holds the preferences file's write lock for the whole run.
+        volandra::app::GameProgram program(game, optionsFor(folder, server.base, "locked"));
+        sqlite3* other = nullptr;
+        sqlite3_open((folder / "locked.sqlite").c_str(), &other);
+        const bool locked =
+            sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        std::vector<double> frames, loads;
+        const auto start = Clock::now();
+        for (int visit = 0; visit < 10; ++visit) {
+            volandra::ClaseEstatica::Puntuacion(1000 + visit);
+            program.loadScene("GameOver");
+            for (int i = 0; i < 30; ++i) {
+                if (i == 2)
+                    click(program.scene(), "BotonEnviar");
+                (i == 0 ? loads : frames).push_back(timedFrame(program));
+            }
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        report(locked ? "game over, prefs file locked by another" : "game over, (lock not taken)",
+               frames);
+        report("  its load frames (a new best stored)", loads);
+        std::printf("%-44s %.3f s for %zu frames\n", "  wall time", seconds,
+                    frames.size() + loads.size());
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
     }
 
     // 3. Memory of 1,000 sends in one run.

@@ -151,7 +151,6 @@ bool SqlitePrefsWriter::openConnection() {
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, static_cast<int>(options_.busyWait.count()));
     // Its commits are the ones the main thread handed over unsynced: they are synced here.
     sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     if (sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) !=
@@ -164,6 +163,7 @@ bool SqlitePrefsWriter::openConnection() {
 }
 
 SqlitePrefsWriter::Outcome SqlitePrefsWriter::commit(const Write& write) {
+    bool firstTry = !lockedStreak_;
     for (;;) {
         if (!openConnection() || !upsert_) {
             // Without a connection there is nothing to retry with until the shutdown gives up.
@@ -173,6 +173,9 @@ SqlitePrefsWriter::Outcome SqlitePrefsWriter::commit(const Write& write) {
             wake_.wait_for(lock, options_.retryPause);
             continue;
         }
+        // The first try does not wait, so that a lock is reported as soon as it is met; the
+        // tries after it wait for the lock up to the bounded busy wait.
+        sqlite3_busy_timeout(db_, lockedStreak_ ? static_cast<int>(options_.busyWait.count()) : 0);
         sqlite3_bind_text(upsert_, 1, write.key.data(), static_cast<int>(write.key.size()),
                           SQLITE_STATIC);
         bind(upsert_, 2, write.value);
@@ -201,7 +204,9 @@ SqlitePrefsWriter::Outcome SqlitePrefsWriter::commit(const Write& write) {
         std::unique_lock lock(mutex_);
         if (drainExpired())
             return Outcome::GivenUp;
-        wake_.wait_for(lock, options_.retryPause, [this] { return drainExpired(); });
+        if (!firstTry)
+            wake_.wait_for(lock, options_.retryPause, [this] { return drainExpired(); });
+        firstTry = false;
     }
 }
 
