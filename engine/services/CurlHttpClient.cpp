@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -26,20 +30,80 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
            });
 }
 
+using Clock = std::chrono::steady_clock;
+
+/// Why the worker ended a transfer itself, when it did.
+enum class Ended { No, Deadline, Stall, ForeignRedirect };
+
+/// The scheme, host and port of an address, lower case, the port filled in from the scheme.
+struct Origin {
+    std::string scheme, host, port;
+    bool operator==(const Origin&) const = default;
+    std::string text() const { return scheme + "://" + host + ":" + port; }
+};
+
+/// The origin of `address`, resolved against `base` when it is relative (a redirect's
+/// Location); nothing when it cannot be read.
+std::optional<Origin> originOf(const std::string& address, const std::string& base = {}) {
+    CURLU* url = curl_url();
+    if (!url)
+        return std::nullopt;
+    std::optional<Origin> origin;
+    const bool parsed =
+        (base.empty() || curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK) &&
+        curl_url_set(url, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    if (parsed && curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+        const auto lower = [](std::string text) {
+            for (char& c : text)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return text;
+        };
+        origin = Origin{lower(scheme), lower(host), port};
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(url);
+    return origin;
+}
+
+/// Seconds as the error texts say them: "15 s", "0.3 s".
+std::string secondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", seconds);
+    return text;
+}
+
 /// One transfer on the worker's side: the easy handle and what its callbacks gather.
 struct Active {
     std::shared_ptr<HttpTransfer> transfer;
     CURL* easy = nullptr;
     std::string body;
     std::string reason;  ///< reason phrase of the last status line
+    int status = 0;      ///< status of the last status line
     bool tooLarge = false;
     std::size_t maxBody = 0;
     char errorText[CURL_ERROR_SIZE] = {};
+    /// Where the request went first; a redirect must stay there.
+    std::optional<Origin> origin;
+    std::string refusedOrigin;  ///< the origin a refused redirect pointed at
+    Clock::time_point started;
+    /// The last sign of life: the request's sending, then each byte of the answer.
+    Clock::time_point lastByte;
+    bool sent = false;
+    Clock::duration deadline{}, stallLimit{};
+    Ended ended = Ended::No;
 };
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* active = static_cast<Active*>(user);
     const std::size_t bytes = size * count;
+    active->lastByte = Clock::now();
     if (active->body.size() + bytes > active->maxBody) {
         active->tooLarge = true;
         return 0;  // ends the transfer with CURLE_WRITE_ERROR
@@ -51,17 +115,42 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* active = static_cast<Active*>(user);
     const std::string_view line(data, size * count);
+    active->lastByte = Clock::now();
     // "HTTP/1.1 404 Not Found\r\n": each answer of a redirect chain starts with one; the last
     // one wins. HTTP/2 has no reason phrase, and the standard one stands in.
     if (startsWithNoCase(line, "http/")) {
         active->reason.clear();
+        active->status = 0;
         const std::size_t code = line.find(' ');
         const std::size_t text = code == std::string_view::npos ? code : line.find(' ', code + 1);
+        if (code != std::string_view::npos) {
+            const std::string_view digits = line.substr(code + 1, 3);
+            if (digits.size() == 3 && std::all_of(digits.begin(), digits.end(), [](char c) {
+                    return std::isdigit(static_cast<unsigned char>(c));
+                }))
+                active->status = std::stoi(std::string(digits));
+        }
         if (text != std::string_view::npos) {
             std::string_view reason = line.substr(text + 1);
             while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n'))
                 reason.remove_suffix(1);
             active->reason = std::string(reason);
+        }
+    } else if (active->status >= 300 && active->status < 400 &&
+               startsWithNoCase(line, "location:")) {
+        // A redirect is followed only where the request went: another scheme, host or port
+        // (an address that cannot be read included) ends the transfer here.
+        std::string_view target = line.substr(9);
+        while (!target.empty() && (target.front() == ' ' || target.front() == '\t'))
+            target.remove_prefix(1);
+        while (!target.empty() && (target.back() == '\r' || target.back() == '\n' ||
+                                   target.back() == ' ' || target.back() == '\t'))
+            target.remove_suffix(1);
+        const auto to = originOf(std::string(target), active->transfer->address);
+        if (!to || !active->origin || !(*to == *active->origin)) {
+            active->ended = Ended::ForeignRedirect;
+            active->refusedOrigin = to ? to->text() : "an address that cannot be read";
+            return 0;  // ends the transfer with CURLE_WRITE_ERROR
         }
     }
     return size * count;
@@ -69,19 +158,52 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* active = static_cast<Active*>(user);
-    return active->transfer->cancelled.load(std::memory_order_acquire) ? 1 : 0;
+    if (active->transfer->cancelled.load(std::memory_order_acquire))
+        return 1;
+    const Clock::time_point now = Clock::now();
+    if (now - active->started >= active->deadline) {
+        active->ended = Ended::Deadline;
+        return 1;
+    }
+    if (!active->sent) {
+        // The silence is counted from the moment the request has gone out: a slow connection
+        // has the connect timeout of its own.
+        curl_off_t untilSent = 0;
+        curl_easy_getinfo(active->easy, CURLINFO_PRETRANSFER_TIME_T, &untilSent);
+        if (untilSent > 0) {
+            active->sent = true;
+            active->lastByte = now;
+        }
+    } else if (now - active->lastByte >= active->stallLimit) {
+        active->ended = Ended::Stall;
+        return 1;
+    }
+    return 0;
+}
+
+/// `value` (seconds) from `settings`, when it is set, a number, and in (0, 600].
+void readSeconds(const Settings& settings, const char* key, double& value) {
+    auto text = settings.find(key);
+    if (!text || text->empty())
+        return;
+    try {
+        std::size_t used = 0;
+        const double seconds = std::stod(*text, &used);
+        if (used == text->size() && std::isfinite(seconds) && seconds > 0.0 && seconds <= 600.0)
+            value = seconds;
+    } catch (const std::exception&) {
+        // A value that is not a number keeps the default.
+    }
 }
 
 }  // namespace
 
 CurlHttpOptions CurlHttpOptions::fromSettings(const Settings& settings) {
     CurlHttpOptions options;
+    readSeconds(settings, "http.connect_timeout", options.connectTimeoutSeconds);
+    readSeconds(settings, "http.request_timeout", options.requestTimeoutSeconds);
+    readSeconds(settings, "http.stall_timeout", options.stallTimeoutSeconds);
     try {
-        if (auto value = settings.find("http.connect_timeout"); value && !value->empty()) {
-            const double seconds = std::stod(*value);
-            if (seconds > 0.0 && seconds <= 600.0)
-                options.connectTimeoutSeconds = seconds;
-        }
         if (auto value = settings.find("http.max_body_bytes"); value && !value->empty()) {
             const long long bytes = std::stoll(*value);
             if (bytes > 0 && bytes <= (1LL << 30))
@@ -141,6 +263,14 @@ struct CurlHttpClient::Worker {
         }
         CURL* easy = active.easy;
         active.maxBody = options.maxBodyBytes;
+        active.origin = originOf(address);
+        active.started = active.lastByte = Clock::now();
+        const auto seconds = [](double value) {
+            return std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(value));
+        };
+        active.deadline = seconds(options.requestTimeoutSeconds);
+        active.stallLimit = seconds(options.stallTimeoutSeconds);
         curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -154,6 +284,9 @@ struct CurlHttpClient::Worker {
             curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(options.connectTimeoutSeconds * 1000.0));
+        // curl's own deadline stands behind the progress check's, which gives the reason.
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(options.requestTimeoutSeconds * 1000.0) + 1000L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active.errorText);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
@@ -173,7 +306,18 @@ struct CurlHttpClient::Worker {
         HttpResponse response;
         response.status = static_cast<int>(status);
         if (code != CURLE_OK) {
-            if (active.tooLarge) {
+            if (active.ended == Ended::Deadline ||
+                (code == CURLE_OPERATION_TIMEDOUT &&
+                 Clock::now() - active.started >= active.deadline)) {
+                response.error =
+                    "no complete answer within " + secondsText(options.requestTimeoutSeconds);
+            } else if (active.ended == Ended::Stall) {
+                response.error =
+                    "the server sent nothing for " + secondsText(options.stallTimeoutSeconds);
+            } else if (active.ended == Ended::ForeignRedirect) {
+                response.error =
+                    "redirected to another server (" + active.refusedOrigin + "), not followed";
+            } else if (active.tooLarge) {
                 response.error =
                     "the answer is larger than " + std::to_string(options.maxBodyBytes) + " bytes";
             } else {
@@ -185,6 +329,8 @@ struct CurlHttpClient::Worker {
             const std::string reason =
                 active.reason.empty() ? httpReasonPhrase(response.status) : active.reason;
             response.error = std::to_string(status) + (reason.empty() ? "" : " " + reason);
+            // An error answer's own text may say why (a refused name, say).
+            response.body = std::move(active.body);
             return response;
         }
         response.ok = true;

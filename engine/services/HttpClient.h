@@ -26,7 +26,8 @@ struct HttpResponse {
     bool ok = false;
     /// The HTTP status of the last answer; 0 when none came.
     int status = 0;
-    /// The body, when ok.
+    /// The body, when ok; for an error answer (a status of 400 or above), that answer's body,
+    /// which may say why.
     std::string body;
     /// Why the request failed; empty when ok.
     std::string error;

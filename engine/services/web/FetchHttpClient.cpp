@@ -64,6 +64,16 @@ void finished(emscripten_fetch_t* fetch) {
 
 FetchHttpOptions FetchHttpOptions::fromSettings(const Settings& settings) {
     FetchHttpOptions options;
+    const std::string deadline = settings.get("http.request_timeout");
+    if (!deadline.empty()) {
+        try {
+            std::size_t used = 0;
+            const double seconds = std::stod(deadline, &used);
+            if (used == deadline.size() && seconds > 0.0 && seconds <= 600.0)
+                options.timeoutSeconds = seconds;
+        } catch (const std::exception&) {
+        }
+    }
     const std::string limit = settings.get("http.max_body_bytes");
     if (!limit.empty()) {
         try {

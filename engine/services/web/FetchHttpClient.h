@@ -14,12 +14,14 @@ namespace engine {
 class Settings;
 
 struct FetchHttpOptions {
-    /// Longest wait for the whole answer, seconds (fetch has no separate connect phase).
-    double timeoutSeconds = 30.0;
+    /// Longest wait for the whole answer, seconds (fetch has no separate connect phase and no
+    /// stall limit; the browser applies the page's origin rules to redirects).
+    double timeoutSeconds = 15.0;
     /// Largest body accepted, bytes; a longer answer fails ("the answer is larger than …").
     std::size_t maxBodyBytes = 1 << 20;
 
-    /// The defaults, with "http.max_body_bytes" read from `settings` where it is set and valid.
+    /// The defaults, with "http.request_timeout" (seconds) and "http.max_body_bytes" read from
+    /// `settings` where they are set and valid.
     static FetchHttpOptions fromSettings(const Settings& settings);
 };
 

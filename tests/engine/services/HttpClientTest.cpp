@@ -82,6 +82,80 @@ TEST(CurlHttpClient, AnswersStatusesAndFailuresOverLoopback) {
     EXPECT_EQ(client.transfersInFlight(), 0u);
 }
 
+TEST(CurlHttpClient, AnErrorAnswerKeepsItsBody) {
+    LoopbackHttpServer server({{"/refused", {"400 Bad Request", "name refused", "", false}}});
+    engine::CurlHttpClient client;
+    engine::HttpRequest request = client.get(server.base() + "/refused");
+    const engine::HttpResponse& answer = waitFor(request);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.error, "400 Bad Request");
+    EXPECT_EQ(answer.body, "name refused");
+}
+
+TEST(CurlHttpClient, EveryRequestEndsAndSaysWhy) {
+    // An answer that trickles in (a byte every 50 ms) never stalls for long but never finishes
+    // either: the deadline ends it. One that never starts stalls: the stall limit ends it.
+    LoopbackHttpServer server({
+        {"/trickle", {"200 OK", std::string(400, 'x'), "", false, 50}},
+        {"/silent", {"200 OK", "", "", true}},
+    });
+    const struct {
+        const char* path;
+        double deadline, stall;
+        const char* error;
+    } cases[] = {
+        {"/trickle", 0.6, 30.0, "no complete answer within 0.6 s"},
+        {"/silent", 30.0, 0.3, "the server sent nothing for 0.3 s"},
+    };
+    for (const auto& c : cases) {
+        engine::CurlHttpOptions options;
+        options.requestTimeoutSeconds = c.deadline;
+        options.stallTimeoutSeconds = c.stall;
+        engine::CurlHttpClient client(options);
+        engine::HttpRequest request = client.get(server.base() + c.path);
+        const engine::HttpResponse& answer = waitFor(request);
+        EXPECT_FALSE(answer.ok) << c.path;
+        EXPECT_EQ(answer.error, c.error) << c.path;
+        EXPECT_TRUE(answer.body.empty()) << c.path;
+        EXPECT_EQ(client.transfersInFlight(), 0u);
+    }
+}
+
+TEST(CurlHttpClient, RedirectsAreFollowedOnlyToTheSameSchemeHostAndPort) {
+    LoopbackHttpServer elsewhere({{"/table", {"200 OK", "mallory\t999999\n", "", false}}});
+    const std::string port = elsewhere.base().substr(elsewhere.base().rfind(':') + 1);
+    LoopbackHttpServer server({
+        {"/port", {"302 Found", "", "Location: " + elsewhere.base() + "/table\r\n", false}},
+        {"/host", {"301 Moved", "", "Location: http://127.0.0.2:" + port + "/table\r\n", false}},
+        {"/scheme",
+         {"307 Temporary Redirect", "", "Location: https://127.0.0.1:" + port + "/t\r\n", false}},
+        {"/relative", {"302 Found", "", "Location: /table\r\n", false}},
+        {"/table", {"200 OK", "ana\t120\n", "", false}},
+    });
+    engine::CurlHttpClient client;
+    const struct {
+        const char* path;
+        std::string error;
+    } refused[] = {
+        {"/port", "redirected to another server (http://127.0.0.1:" + port + "), not followed"},
+        {"/host", "redirected to another server (http://127.0.0.2:" + port + "), not followed"},
+        {"/scheme", "redirected to another server (https://127.0.0.1:" + port + "), not followed"},
+    };
+    for (const auto& c : refused) {
+        engine::HttpRequest request = client.get(server.base() + c.path);
+        const engine::HttpResponse& answer = waitFor(request);
+        EXPECT_FALSE(answer.ok) << c.path;
+        EXPECT_EQ(answer.error, c.error) << c.path;
+        EXPECT_TRUE(answer.body.empty()) << c.path;
+    }
+    EXPECT_EQ(elsewhere.requestsSeen(), 0);
+
+    engine::HttpRequest followed = client.get(server.base() + "/relative");
+    const engine::HttpResponse& answer = waitFor(followed);
+    EXPECT_TRUE(answer.ok) << answer.error;
+    EXPECT_EQ(answer.body, "ana\t120\n");
+}
+
 TEST(CurlHttpClient, FollowsRedirectsOnlyToHttpAddresses) {
     // A redirect may only lead to http or https (and from https, to https only).
     LoopbackHttpServer server(

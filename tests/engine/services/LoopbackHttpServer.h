@@ -1,7 +1,8 @@
 #pragma once
 // A tiny HTTP/1.1 server on 127.0.0.1 for the client's tests: one thread, one connection at a
 // time, an answer per path from a table given up front ("Connection: close" after each). A path
-// answered with `stall` holds its connection open without answering until the client goes.
+// answered with `stall` holds its connection open without answering until the client goes; one
+// answered with `trickleMs` sends its answer a byte at a time, that many milliseconds apart.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <string>
 #include <thread>
@@ -21,6 +23,7 @@ struct CannedAnswer {
     std::string body;
     std::string extraHeaders;  ///< each ending "\r\n"
     bool stall = false;
+    int trickleMs = 0;
 };
 
 class LoopbackHttpServer {
@@ -76,7 +79,7 @@ class LoopbackHttpServer {
             const std::string path = request.substr(start, request.find(' ', start) - start);
             auto it = answers_.find(path);
             const CannedAnswer answer =
-                it != answers_.end() ? it->second : CannedAnswer{"404 Not Found", "", "", false};
+                it != answers_.end() ? it->second : CannedAnswer{"404 Not Found", "", "", false, 0};
             if (answer.stall) {
                 // Held until the client hangs up (or the test ends).
                 while (!stop_) {
@@ -91,9 +94,11 @@ class LoopbackHttpServer {
                     "\r\nContent-Length: " + std::to_string(answer.body.size()) +
                     "\r\nConnection: close\r\n" + answer.extraHeaders + "\r\n" + answer.body;
                 std::size_t sent = 0;
-                while (sent < reply.size()) {
-                    const ssize_t put =
-                        ::send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+                while (sent < reply.size() && !stop_) {
+                    if (answer.trickleMs > 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(answer.trickleMs));
+                    const std::size_t piece = answer.trickleMs > 0 ? 1 : reply.size() - sent;
+                    const ssize_t put = ::send(client, reply.data() + sent, piece, MSG_NOSIGNAL);
                     if (put <= 0)
                         break;
                     sent += static_cast<std::size_t>(put);
