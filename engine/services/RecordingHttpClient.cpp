@@ -26,7 +26,6 @@ void RecordingHttpClient::answer(const std::string& address, std::string body) {
 void RecordingHttpClient::answerStatus(const std::string& address, int status, std::string body) {
     HttpResponse response{status < 400, status, std::move(body), {}};
     if (!response.ok) {
-        response.body.clear();
         const std::string reason = httpReasonPhrase(status);
         response.error = std::to_string(status) + (reason.empty() ? "" : " " + reason);
     }

@@ -21,7 +21,8 @@ class RecordingHttpClient : public HttpClient {
 
     /// Answers `address` with status 200 and `body`.
     void answer(const std::string& address, std::string body);
-    /// Answers `address` with `status`; a status of 400 or above fails the request.
+    /// Answers `address` with `status` and `body`; a status of 400 or above fails the request
+    /// (and keeps `body`, as an error answer's own text).
     void answerStatus(const std::string& address, int status, std::string body = "");
     /// Fails `address` as a transfer that could not complete, with `error` as its text.
     void fail(const std::string& address, std::string error);

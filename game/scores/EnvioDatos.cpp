@@ -5,6 +5,7 @@
 #include "engine/core/CopyMap.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/OutsideText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/services/HttpClient.h"
@@ -28,42 +29,13 @@ engine::HttpRequest Pide(engine::HttpClient* http, const std::string& direccion)
     return engine::HttpRequest(std::move(transfer), nullptr);
 }
 
-/// Length of the UTF-8 sequence starting at `texto[i]`, or 0 when it is not a valid one
-/// (a stray continuation byte, an overlong form, a surrogate, past U+10FFFF, cut short).
-std::size_t LargoUtf8(const std::string& texto, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(texto[k]); };
-    const unsigned char b0 = byte(i);
-    std::size_t largo = 0;
-    unsigned char minimo = 0x80, maximo = 0xBF;  // allowed range of the second byte
-    if (b0 < 0x80)
-        return 1;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        largo = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        largo = 3;
-        if (b0 == 0xE0)
-            minimo = 0xA0;
-        if (b0 == 0xED)
-            maximo = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        largo = 4;
-        if (b0 == 0xF0)
-            minimo = 0x90;
-        if (b0 == 0xF4)
-            maximo = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + largo > texto.size())
-        return 0;
-    if (byte(i + 1) < minimo || byte(i + 1) > maximo)
-        return 0;
-    for (std::size_t k = 2; k < largo; ++k) {
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
-            return 0;
-    }
-    return largo;
+/// Whether the server refused the add itself (a 4xx answer): the score is then not stored.
+bool AltaRechazada(const engine::HttpResponse& respuesta) {
+    return respuesta.status >= 400 && respuesta.status < 500;
 }
+
+/// How much of a refusal's own text the failure line carries, in bytes before escaping.
+constexpr std::size_t kMotivoMaximo = 200;
 
 }  // namespace
 
@@ -114,7 +86,8 @@ engine::Routine EnvioDatos::GetScores() {
         Pide(services().http, DireccionTabla(PlayerPrefsController::GetDificultad()));
     const engine::HttpResponse respuesta = co_await peticion;
     if (!respuesta.ok) {
-        log().info("There was an error getting the high score: " + respuesta.error);
+        log().info("There was an error getting the high score: " +
+                   engine::escapedForLog(respuesta.error));
         co_return;
     }
     const Columnas columnas = LeeTabla(respuesta.body);
@@ -133,8 +106,19 @@ engine::Routine EnvioDatos::PostScores(std::string name, std::int32_t score) {
         ScoreProtocol::addRequest(addScoreURL, name, score, dificultad, secretKey);
     engine::HttpRequest peticion = Pide(services().http, direccion);
     const engine::HttpResponse respuesta = co_await peticion;
+    if (AltaRechazada(respuesta)) {
+        // Refused: nothing was stored, so there is no own position to show as if it had been.
+        const std::string motivo = respuesta.body.substr(0, kMotivoMaximo);
+        log().info(
+            "There was an error posting the high score: " + engine::escapedForLog(respuesta.error) +
+            (motivo.empty() ? "" : ": " + engine::escapedForLog(motivo)) +
+            "; the score was not stored");
+        startRoutine(GetScores());
+        co_return;
+    }
     if (!respuesta.ok)
-        log().info("There was an error posting the high score: " + respuesta.error);
+        log().info("There was an error posting the high score: " +
+                   engine::escapedForLog(respuesta.error));
     else
         log().info(std::string("en teoria deberia haber mandado ") +
                    engine::HttpRequest::kTextForm);
@@ -150,11 +134,14 @@ engine::Routine EnvioDatos::MyPosition(std::int32_t score) {
     engine::HttpRequest peticion = Pide(services().http, direccion);
     const engine::HttpResponse respuesta = co_await peticion;
     if (!respuesta.ok) {
-        log().info("There was an error posting the high score: " + respuesta.error);
+        log().info("There was an error posting the high score: " +
+                   engine::escapedForLog(respuesta.error));
         co_return;
     }
-    const std::string posicion = TextoMostrable(respuesta.body, kPuntuacionMaxima);
-    log().info("en teoria deberia haber mandado y respuesta " + posicion);
+    // Shown and logged whole, as it came, with only what a reader cannot see made visible.
+    log().info("en teoria deberia haber mandado y respuesta " +
+               engine::escapedForLog(respuesta.body));
+    const std::string posicion = engine::shownInLabel(respuesta.body);
     if (posicionObject)
         posicionObject->setActive(true);
     if (indicesTextoPosicion)
@@ -191,20 +178,7 @@ EnvioDatos::Columnas EnvioDatos::LeeTabla(const std::string& cuerpo) {
 }
 
 std::string EnvioDatos::TextoMostrable(const std::string& texto, std::size_t maximo) {
-    static const std::string kSustituto = "\xEF\xBF\xBD";  // U+FFFD
-    std::string limpio;
-    std::size_t puntos = 0;
-    for (std::size_t i = 0; i < texto.size() && puntos < maximo; ++puntos) {
-        const std::size_t largo = LargoUtf8(texto, i);
-        if (largo == 0 || texto[i] == '\0') {
-            limpio += kSustituto;
-            ++i;
-        } else {
-            limpio.append(texto, i, largo);
-            i += largo;
-        }
-    }
-    return limpio;
+    return engine::shownInLabel(texto, maximo);
 }
 
 }  // namespace volandra

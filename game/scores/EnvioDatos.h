@@ -73,13 +73,15 @@ class EnvioDatos : public engine::Component {
     /// score. Rows past kFilasMostradas are left out, and each cell is cut to what its column
     /// holds, so that no answer can push the screen's layout apart.
     static Columnas LeeTabla(const std::string& cuerpo);
-    /// `texto` made safe to draw: bytes that are not UTF-8 and NUL become U+FFFD, and at most
-    /// `maximo` code points are kept.
+    /// `texto` made safe to draw (engine::shownInLabel): bytes that are not UTF-8, control,
+    /// bidirectional and zero-width characters become U+FFFD, and at most `maximo` code points
+    /// are kept.
     static std::string TextoMostrable(const std::string& texto, std::size_t maximo);
 
     static constexpr std::size_t kFilasMostradas = 10;
     /// The server's longest name, in code points.
     static constexpr std::size_t kNombreMaximo = 32;
+    /// The longest score cell of the table, in code points (the own position is shown whole).
     static constexpr std::size_t kPuntuacionMaxima = 16;
 
     /// The object holding the own row; found by tag in start().

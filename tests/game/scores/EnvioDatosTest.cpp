@@ -104,12 +104,20 @@ TEST(EnvioDatos, SendsTheNameEscapedAndHashesItAsTyped) {
     }
 }
 
+/// The add request of `nombre` with `puntos` on difficulty `dificultad`.
+std::string Alta(const std::string& nombre, std::int32_t puntos, std::int32_t dificultad) {
+    const std::string texto = std::to_string(puntos);
+    return std::string(kBase) + "/scores/addscore.php?name=" + nombre + "&score=" + texto +
+           "&diff=" + std::to_string(dificultad) + "&hash=" + md5Hex(nombre + texto + kClave);
+}
+
 TEST(EnvioDatos, AfterAnAddTheTableAndTheOwnPositionAreFetched) {
     Marcadores m(0, -5);
     const std::string posicion =
         std::string(kBase) +
         "/scores/myposition.php?&score=-5&diff=0&hash=" + md5Hex(std::string("-5") + kClave);
     m.escena.http.answer(posicion, "3\n");
+    m.escena.http.answerStatus(Alta("Ana", -5, 0), 503);
     m.escena.prefs.setString("user_name", "Ana");
     m.escena.frames(1);
     m.envio->startRoutine(m.envio->PostScores("Ana", -5));
@@ -117,11 +125,13 @@ TEST(EnvioDatos, AfterAnAddTheTableAndTheOwnPositionAreFetched) {
     ASSERT_EQ(m.peticiones().size(), 4u);
     EXPECT_EQ(m.peticiones()[2], std::string(kBase) + "/scores/display_easy.php");
     EXPECT_EQ(m.peticiones()[3], posicion);
-    // The add failed (nothing answers it here), and the table and position still came.
+    // The add failed on the server's side, and the table and position still came.
     EXPECT_TRUE(m.escena.log.saw("Se inciia envio datos con dificultar 0"));
-    EXPECT_TRUE(m.escena.log.saw("There was an error posting the high score: 404 Not Found"));
+    EXPECT_TRUE(
+        m.escena.log.saw("There was an error posting the high score: 503 Service Unavailable"));
     EXPECT_TRUE(m.escena.log.saw("Se inciia envio datos"));
-    EXPECT_TRUE(m.escena.log.saw("en teoria deberia haber mandado y respuesta 3\n"));
+    // Logged escaped, one line; shown as it came.
+    EXPECT_TRUE(m.escena.log.saw("en teoria deberia haber mandado y respuesta 3\\n"));
     EXPECT_TRUE(m.filaPropia->activeSelf());
     EXPECT_EQ(m.indicePropio->text, "3\n");
     EXPECT_EQ(m.nombrePropio->text, "Ana");
@@ -155,6 +165,56 @@ TEST(EnvioDatos, FailuresLogTheirTextAndKeepTheLabels) {
     m.escena.frames(2);
     EXPECT_EQ(m.escena.log.count("There was an error posting the high score: 404 Not Found"), 1);
     EXPECT_FALSE(m.filaPropia->activeSelf());
+}
+
+TEST(EnvioDatos, ARefusedAddShowsNoOwnRowAndSaysTheScoreWasNotStored) {
+    Marcadores m(1, 40);
+    m.escena.http.answerStatus(Alta("Eve", 40, 1), 400, "bad name\x1b[2J");
+    m.escena.frames(1);
+    m.envio->startRoutine(m.envio->PostScores("Eve", 40));
+    m.escena.frames(3);
+    EXPECT_TRUE(
+        m.escena.log.saw("There was an error posting the high score: 400 Bad Request: "
+                         "bad name\\x1b[2J; the score was not stored"));
+    // The table again, and no position for a score the server did not keep.
+    ASSERT_EQ(m.peticiones().size(), 3u);
+    EXPECT_EQ(m.peticiones()[2], std::string(kBase) + "/scores/display_medium.php");
+    EXPECT_FALSE(m.filaPropia->activeSelf());
+    EXPECT_FALSE(m.escena.log.saw("Se inciia envio datos"));
+}
+
+TEST(EnvioDatos, WhatAReaderCannotSeeNeverReachesALabelOrTheLogRaw) {
+    // ESC, BEL, a right-to-left override, a zero-width space, a C1 control and DEL.
+    const std::string raro = "1\x1b[2J\x07\xe2\x80\xae\xe2\x80\x8b\xc2\x9b\x7f";
+    const std::string fffd = "\xef\xbf\xbd";
+    Marcadores m(0, 8);
+    const std::string posicion =
+        std::string(kBase) +
+        "/scores/myposition.php?&score=8&diff=0&hash=" + md5Hex(std::string("8") + kClave);
+    m.escena.http.answer(std::string(kBase) + "/scores/display_easy.php",
+                         "ana" + raro + "\t9" + raro + "\n");
+    m.escena.http.answer(Alta("Ana", 8, 0), "");
+    m.escena.http.answer(posicion, "12 of 3000, the whole answer as it came " + raro + "\n");
+    m.escena.frames(2);
+    const std::string limpio = "1" + fffd + "[2J" + fffd + fffd + fffd + fffd + fffd;
+    EXPECT_EQ(m.nombres->text, "ana" + limpio + "\n");
+    EXPECT_EQ(m.puntuaciones->text, "9" + limpio + "\n");
+
+    m.envio->startRoutine(m.envio->PostScores("Ana", 8));
+    m.escena.frames(3);
+    EXPECT_EQ(m.indicePropio->text, "12 of 3000, the whole answer as it came " + limpio + "\n");
+    EXPECT_TRUE(
+        m.escena.log.saw("en teoria deberia haber mandado y respuesta 12 of 3000, the "
+                         "whole answer as it came 1\\x1b[2J\\x07\\u202e\\u200b"
+                         "\\x9b\\x7f\\n"));
+    for (const engine::LogLine& line : m.escena.log.captured())
+        EXPECT_EQ(line.text.find('\x1b'), std::string::npos) << line.text;
+
+    // A failure's text is the server's too (its reason phrase).
+    m.escena.http.fail(std::string(kBase) + "/scores/display_easy.php", "bad\x1b[2Jreason");
+    m.envio->startRoutine(m.envio->GetScores());
+    m.escena.frames(2);
+    EXPECT_TRUE(m.escena.log.saw("There was an error getting the high score: bad\\x1b[2Jreason"));
 }
 
 TEST(EnvioDatos, TableAnswersFillTheThreeColumns) {
