@@ -20,9 +20,11 @@ struct AttackResult {
 /// The attacks runAttack knows, by name: "line" (4 endless request lines), "header" (4 endless
 /// header lines), "headers" (4 endless runs of small headers), "slow" (1,100 connections each
 /// sending a valid request in pieces every 9 s), "idle" (2,000 kept-alive connections that
-/// asked once), "none" (the normal client alone). Attackers come from 127.0.0.10 and up,
-/// at most 200 connections an address; the normal client from 127.0.0.2.
-const char* const kAttacks[] = {"none", "line", "header", "headers", "slow", "idle"};
+/// asked once), "crowd" (12,000 kept-alive connections from 60 addresses that asked once, each
+/// opened again whenever the server closes it: more than the server's table holds), "none"
+/// (the normal client alone). Attackers come from 127.0.0.10 and up, at most 200 connections an
+/// address; the normal client from 127.0.0.2.
+const char* const kAttacks[] = {"none", "line", "header", "headers", "slow", "idle", "crowd"};
 
 /// Runs `attack` against the server on loopback `port` (process `serverPid`) for `duration`,
 /// while a normal client reads a table on a fresh connection every 10 ms. Bounded: the

@@ -17,8 +17,8 @@ using boost::system::error_code;
 
 namespace {
 
-/// How often the memory of closed connections may be handed back, and after how many connections
-/// held at once it is worth doing.
+/// How often the memory of closed connections may be handed back (and the idle connections
+/// closed for room are logged), and after how many connections held at once it is worth doing.
 constexpr std::chrono::seconds kTrimInterval{2};
 constexpr std::size_t kTrimAfterConnections = 256;
 
@@ -253,6 +253,15 @@ void HttpFront::refused(HttpSession& session, const std::string& address, const 
 /// Every few seconds, when most of the connections held since the last look have closed,
 /// the memory they used is handed back to the system: the allocator would keep it for
 /// connections that may never come again.
+void HttpFront::logClosedForRoom() {
+    const std::size_t closed = table_.closedForRoom();
+    if (context_.log && closed > closedForRoomLogged_) {
+        context_.log("closed " + std::to_string(closed - closedForRoomLogged_) +
+                     " idle connection(s) to make room for new ones");
+    }
+    closedForRoomLogged_ = closed;
+}
+
 void HttpFront::scheduleTrim() {
     trimTimer_.expires_after(kTrimInterval);
     trimTimer_.async_wait([this](error_code error) {
@@ -261,6 +270,9 @@ void HttpFront::scheduleTrim() {
         const std::size_t peak = table_.takePeak();
         if (peak >= kTrimAfterConnections && table_.size() < peak / 2)
             malloc_trim(0);
+        // One line per look at most: a crowd of idle connections must not become a flood of
+        // lines.
+        logClosedForRoom();
         scheduleTrim();
     });
 }

@@ -70,6 +70,7 @@ class HttpFront {
     void accept();
     void admit(boost::asio::io_context& io, boost::asio::ip::tcp::socket socket);
     void refused(HttpSession& session, const std::string& address, const char* reason);
+    void logClosedForRoom();
     void scheduleTrim();
     void joinThreads();
 
@@ -95,6 +96,7 @@ class HttpFront {
     std::atomic<bool> stopRequested_{false};
     std::size_t refusedSinceLog_ = 0;  ///< used on acceptStrand_ only
     std::chrono::steady_clock::time_point lastRefusalLog_;
+    std::size_t closedForRoomLogged_ = 0;  ///< used on acceptStrand_ only
     std::mutex threadsMutex_;
     std::vector<std::thread> threads_;
 };

@@ -155,6 +155,10 @@ void HttpSession::readRequest() {
     if (!requestBegun_) {
         waiting_ = Wait::Idle;
         until = idleSince_ + std::chrono::seconds(settings.keepAliveSeconds);
+        if (!idleInTable_ && !addressKey_.empty()) {
+            context_.table.idle(this);
+            idleInTable_ = true;
+        }
     } else {
         waiting_ = Wait::NextBytes;
         until = now + std::chrono::seconds(settings.readTimeoutSeconds);
@@ -195,6 +199,7 @@ void HttpSession::onRead(error_code error, std::size_t bytes) {
     }
     buffer_.commit(bytes);
     if (!requestBegun_ && bytes > 0) {
+        leaveIdle();
         requestBegun_ = true;
         requestStarted_ = Clock::now();
     }
@@ -367,10 +372,18 @@ void HttpSession::drain() {
                              });
 }
 
+void HttpSession::leaveIdle() {
+    if (!idleInTable_)
+        return;
+    context_.table.busy(this);
+    idleInTable_ = false;
+}
+
 void HttpSession::closeNow() {
     if (closed_)
         return;
     closed_ = true;
+    leaveIdle();
     error_code ignored;
     lowest().socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     lowest().close();

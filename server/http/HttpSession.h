@@ -88,6 +88,8 @@ class HttpSession final : public Closable, public std::enable_shared_from_this<H
     void closeGracefully();
     void drain();
     void closeNow();
+    /// Tells the table this connection is no longer idle, if it had said it was.
+    void leaveIdle();
     std::string peer() const;
 
     SessionContext& context_;
@@ -107,6 +109,7 @@ class HttpSession final : public Closable, public std::enable_shared_from_this<H
     Clock::time_point idleSince_;       ///< end of the last answer, or the accept
     Clock::time_point requestStarted_;  ///< first byte of the request being received
     bool requestBegun_ = false;
+    bool idleInTable_ = false;  ///< the table holds it as idle (closable to make room)
     Wait waiting_ = Wait::Idle;
     std::size_t served_ = 0;
     bool answering_ = false;  ///< a request is being answered or its answer written

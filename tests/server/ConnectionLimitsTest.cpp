@@ -104,6 +104,21 @@ TEST(ConnectionLimits, TheRequestIsTimedFromItsFirstByteAndANewConnectionOnAReus
     EXPECT_EQ(second.readAnswer(), 200);
 }
 
+/// A table request with the first line of the next one after it: once the answer is read, the
+/// connection is part-way through a request, so it is never closed to make room.
+const std::string kRequestThenHalfAnother =
+    std::string(kTableRequest) + "GET /scores/display.php HTTP/1.1\r\n";
+
+/// Connects from `source` and reads what the server says unasked: a refusal, or nothing.
+std::string refusedWith(int port, const char* source) {
+    RawConnection over(port, source);
+    char buffer[1024];
+    const ssize_t n = ::recv(over.descriptor(), buffer, sizeof buffer, 0);
+    const std::string answer(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_TRUE(over.closedWithin(3s)) << source;
+    return answer;
+}
+
 TEST(ConnectionLimits, ConnectionsOverTheCapsAreAnswered503AndClosed) {
     testing::TempFolder folder;
     const auto store = openScoreStore((folder.path() / "s.db").string(), 1);
@@ -111,30 +126,26 @@ TEST(ConnectionLimits, ConnectionsOverTheCapsAreAnswered503AndClosed) {
     settings.connectionsPerAddress = 2;
     settings.maxConnections = 3;
     RunningServer server(settings, *store);
+    // Every connection held here is receiving a request, so none can be closed for room.
     auto held = std::make_unique<RawConnection>(server.port());
     RawConnection alsoHeld(server.port());
-    ASSERT_TRUE(held->send(kTableRequest));
-    ASSERT_EQ(held->readAnswer(), 200);  // both are counted in by now
+    ASSERT_TRUE(held->send(kRequestThenHalfAnother));
+    ASSERT_EQ(held->readAnswer(), 200);
+    ASSERT_TRUE(alsoHeld.send(kRequestThenHalfAnother));
+    ASSERT_EQ(alsoHeld.readAnswer(), 200);
 
-    const auto refusedWith = [&](const char* source) {
-        RawConnection over(server.port(), source);
-        char buffer[1024];
-        const ssize_t n = ::recv(over.descriptor(), buffer, sizeof buffer, 0);
-        const std::string answer(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-        EXPECT_TRUE(over.closedWithin(3s)) << source;
-        return answer;
-    };
-    std::string answer = refusedWith("127.0.0.1");
+    std::string answer = refusedWith(server.port(), "127.0.0.1");
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 503 ")) << answer;
     EXPECT_NE(answer.find("\r\nRetry-After: "), std::string::npos) << answer;
     EXPECT_NE(answer.find("too many connections from this address"), std::string::npos) << answer;
 
     // Another address has room until the table is full.
     RawConnection other(server.port(), "127.0.0.2");
-    ASSERT_TRUE(other.send(kTableRequest));
+    ASSERT_TRUE(other.send(kRequestThenHalfAnother));
     EXPECT_EQ(other.readAnswer(), 200);
-    answer = refusedWith("127.0.0.3");
+    answer = refusedWith(server.port(), "127.0.0.3");
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 503 ")) << answer;
+    EXPECT_NE(answer.find("too many connections\n"), std::string::npos) << answer;
 
     // A closed connection gives its place back.
     held.reset();
@@ -142,11 +153,75 @@ TEST(ConnectionLimits, ConnectionsOverTheCapsAreAnswered503AndClosed) {
     for (int attempt = 0; attempt < 50 && !served; ++attempt) {
         RawConnection again(server.port());
         served = again.send(kTableRequest) && again.readAnswer() == 200;
-        if (!served) {
+        if (!served)
             std::this_thread::sleep_for(50ms);
-        }
     }
     EXPECT_TRUE(served);
+}
+
+TEST(ConnectionLimits, IdleConnectionsMakeRoomForNewClientsLongestIdleFirst) {
+    testing::TempFolder folder;
+    const auto store = openScoreStore((folder.path() / "s.db").string(), 1);
+    ServerSettings settings = RunningServer::testSettings("key");
+    settings.maxConnections = 16;  // room is made from 15 on
+    settings.keepAliveSeconds = 60;
+    RunningServer server(settings, *store);
+    // 14 kept-alive connections from seven addresses, idle in the order they asked, and one
+    // part-way through a request.
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 14; ++i) {
+        const std::string source = "127.0.0." + std::to_string(10 + i / 2);
+        idle.push_back(std::make_unique<RawConnection>(server.port(), source.c_str()));
+        ASSERT_TRUE(idle.back()->send(kTableRequest));
+        ASSERT_EQ(idle.back()->readAnswer(), 200) << i;
+        // The server counts a connection idle just after its answer is written, on its own
+        // thread: a moment apart keeps the order in which they went idle the order made here.
+        std::this_thread::sleep_for(20ms);
+    }
+    RawConnection receiving(server.port(), "127.0.0.30");
+    ASSERT_TRUE(receiving.send(kRequestThenHalfAnother));
+    ASSERT_EQ(receiving.readAnswer(), 200);
+
+    // Each new client is served, and stays kept alive; the longest idle connections are the
+    // ones closed. (A client may find the table full for the moment a closed one takes to
+    // leave it, and try again, as a browser would after a 503.)
+    std::vector<std::unique_ptr<RawConnection>> fresh;
+    for (int client = 0; client < 3; ++client) {
+        bool served = false;
+        for (int attempt = 0; attempt < 20 && !served; ++attempt) {
+            auto connection = std::make_unique<RawConnection>(server.port(), "127.0.0.2");
+            served = connection->send(kTableRequest) && connection->readAnswer() == 200;
+            if (served)
+                fresh.push_back(std::move(connection));
+            else
+                std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_TRUE(served) << client;
+    }
+    // One closed for each client (more when a client had to try again), from the longest idle.
+    std::this_thread::sleep_for(300ms);
+    std::vector<int> closed;
+    for (int i = 0; i < 14; ++i)
+        if (idle[i]->closedWithin(10ms))
+            closed.push_back(i);
+    ASSERT_GE(closed.size(), 3u);
+    for (std::size_t k = 0; k < closed.size(); ++k)
+        EXPECT_EQ(closed[k], static_cast<int>(k)) << "not the longest idle first";
+    // The most recently idle are still kept alive, and the request under way is answered.
+    EXPECT_TRUE(idle[13]->send(kTableRequest));
+    EXPECT_EQ(idle[13]->readAnswer(), 200);
+    EXPECT_TRUE(receiving.send("Host: x\r\n\r\n"));
+    EXPECT_EQ(receiving.readAnswer(), 200);
+    // Said in the log within one look of the front's timer (2 s), counted, not line by line.
+    bool logged = false;
+    for (int i = 0; i < 50 && !logged; ++i) {
+        for (const std::string& line : server.log())
+            logged |= line.starts_with("closed ") &&
+                      line.ends_with(" idle connection(s) to make room for new ones");
+        if (!logged)
+            std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(logged);
 }
 
 /// TCP_NODELAY on the server's side of the connection from local `clientPort`; -1 if not found.
