@@ -130,6 +130,14 @@ cli::FlagTable serverFlags(Command& command, bool& databaseGiven) {
         [&s](const std::string& flag, const std::string& value) {
             s.addBurst = parseNumber<double>(flag, value, 1);
         });
+    add("--network-adds-per-minute", "N",
+        "good adds per IPv4 /24 or IPv6 /48, all its addresses together,\n0 for no such limit "
+        "(default " +
+            shortNumber(d.networkAddsPerMinute) + ")",
+        rate(s.networkAddsPerMinute, 0));
+    add("--network-add-burst", "N",
+        "adds a quiet network may send at once (default " + shortNumber(d.networkAddBurst) + ")",
+        rate(s.networkAddBurst, 1));
     add("--name-adds-per-minute", "N",
         "good adds per address and name, 0 for no such limit (default " +
             shortNumber(d.nameAddsPerMinute) + ")",

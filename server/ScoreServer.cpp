@@ -9,11 +9,14 @@ AddLimits addLimitsOf(const ServerSettings& settings) {
     AddLimits limits;
     limits.perAddressPerMinute = settings.addsPerMinute;
     limits.addressBurst = settings.addBurst;
+    limits.perNetworkPerMinute = settings.networkAddsPerMinute;
+    limits.networkBurst = settings.networkAddBurst;
     limits.perNamePerMinute = settings.nameAddsPerMinute;
     limits.nameBurst = settings.nameAddBurst;
     limits.failuresPerMinute = settings.failedAddsPerMinute;
     limits.failureBurst = settings.failedAddBurst;
     if (settings.addsPerMinute <= 0) {
+        limits.perNetworkPerMinute = 0;
         limits.perNamePerMinute = 0;
         limits.failuresPerMinute = 0;
     }

@@ -24,7 +24,10 @@ struct ServerSettings {
     /// Good adds per client address (an IPv6 one by its /64): many players may share one
     /// address behind a carrier's NAT. 0 turns off every add limit.
     double addsPerMinute = 600;
-    double addBurst = 120;            ///< adds a quiet address may send at once
+    double addBurst = 120;  ///< adds a quiet address may send at once
+    /// Good adds per IPv4 /24 or IPv6 /48, all its addresses together; 0 for no such limit.
+    double networkAddsPerMinute = 600;
+    double networkAddBurst = 120;     ///< adds a quiet network may send at once
     double nameAddsPerMinute = 6;     ///< good adds per address and name; 0 for no such limit
     double nameAddBurst = 3;          ///< adds of one name a quiet address may send at once
     double failedAddsPerMinute = 60;  ///< adds failing their check, per address; 0 for no limit

@@ -10,6 +10,7 @@ AddLimits addressOnly(double perMinute, double burst) {
     AddLimits limits;
     limits.perAddressPerMinute = perMinute;
     limits.addressBurst = burst;
+    limits.perNetworkPerMinute = 0;
     limits.perNamePerMinute = 0;
     limits.failuresPerMinute = 0;
     return limits;
@@ -19,29 +20,34 @@ AddLimits addressOnly(double perMinute, double burst) {
 
 AddRateLimiter::AddRateLimiter(const AddLimits& limits)
     : addresses_(limits.perAddressPerMinute, limits.addressBurst),
+      networks_(limits.perNetworkPerMinute, limits.networkBurst),
       names_(limits.perNamePerMinute, limits.nameBurst),
       failures_(limits.failuresPerMinute, limits.failureBurst) {}
 
 AddRateLimiter::AddRateLimiter(double perMinute, double burst)
     : AddRateLimiter(addressOnly(perMinute, burst)) {}
 
-std::optional<int> AddRateLimiter::admit(const std::string& address, const std::string_view* name,
-                                         Clock::time_point now) {
+std::optional<AddRefusal> AddRateLimiter::admit(const std::string& address,
+                                                const std::string_view* name,
+                                                Clock::time_point now) {
     const std::string key = clientAddressKey(address);
+    const std::string networkKey = clientNetworkKey(address);
     std::lock_guard lock(mutex_);
-    const auto addressWait = addresses_.wait(key, now);
-    if (addressWait)
-        return addressWait;
+    if (const auto wait = addresses_.wait(key, now))
+        return AddRefusal{*wait, "too many adds from this address"};
+    if (const auto wait = networks_.wait(networkKey, now))
+        return AddRefusal{*wait, "too many adds from this network"};
     if (name && !names_.unlimited()) {
         // The name's length is bounded by the name limit before an add gets here.
         std::string nameKey = key;
         nameKey.push_back('\n');  // never in an address nor in a stored name
         nameKey.append(*name);
-        if (const auto nameWait = names_.wait(nameKey, now))
-            return nameWait;
+        if (const auto wait = names_.wait(nameKey, now))
+            return AddRefusal{*wait, "too many adds from this address"};
         names_.take(nameKey, now);
     }
     addresses_.take(key, now);
+    networks_.take(networkKey, now);
     return std::nullopt;
 }
 
@@ -56,7 +62,7 @@ std::optional<int> AddRateLimiter::failed(const std::string& address, Clock::tim
 
 std::size_t AddRateLimiter::trackedAddresses() const {
     std::lock_guard lock(mutex_);
-    return addresses_.size() + names_.size() + failures_.size();
+    return addresses_.size() + networks_.size() + names_.size() + failures_.size();
 }
 
 }  // namespace volandra::server

@@ -21,4 +21,22 @@ std::string clientAddressKey(const std::string& address) {
     return std::string(network) + "/64";
 }
 
+std::string clientNetworkKey(const std::string& address) {
+    unsigned char v4[4];
+    if (inet_pton(AF_INET, address.c_str(), v4) != 1) {
+        in6_addr v6{};
+        if (inet_pton(AF_INET6, address.c_str(), &v6) != 1)
+            return address;
+        if (!IN6_IS_ADDR_V4MAPPED(&v6)) {
+            std::memset(v6.s6_addr + 6, 0, 10);
+            char network[INET6_ADDRSTRLEN];
+            inet_ntop(AF_INET6, &v6, network, sizeof network);
+            return std::string(network) + "/48";
+        }
+        std::memcpy(v4, v6.s6_addr + 12, 4);
+    }
+    return std::to_string(v4[0]) + "." + std::to_string(v4[1]) + "." + std::to_string(v4[2]) +
+           ".0/24";
+}
+
 }  // namespace volandra::server

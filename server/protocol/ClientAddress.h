@@ -12,4 +12,9 @@ namespace volandra::server {
 /// address is its own key.
 std::string clientAddressKey(const std::string& address);
 
+/// The key of the network around a client's address, under which its adds are counted together:
+/// an IPv4 address (or IPv4-mapped IPv6 one) by its /24, an IPv6 address by its /48, the least
+/// that one site is given. Text that is not an address is its own key.
+std::string clientNetworkKey(const std::string& address);
+
 }  // namespace volandra::server

@@ -136,9 +136,9 @@ ScoreService::CheckedAdd ScoreService::checkAdd(std::string_view queryText,
         }
         return {reject(403, "wrong check value"), {}};
     }
-    if (const auto retryAfter = limiter_.admit(clientAddress, *name, now)) {
-        ProtocolAnswer answer = reject(429, "too many adds from this address");
-        answer.retryAfterSeconds = *retryAfter;
+    if (const auto refusal = limiter_.admit(clientAddress, *name, now)) {
+        ProtocolAnswer answer = reject(429, refusal->reason);
+        answer.retryAfterSeconds = refusal->retryAfterSeconds;
         return {std::move(answer), {}};
     }
     return {std::nullopt, ScoreEntry{0, fields.difficulty, std::string(*name), fields.score}};

@@ -22,6 +22,56 @@ TEST(ClientAddress, IPv6IsCountedByItsSlash64AndMappedIPv4AsIPv4) {
     EXPECT_NE(clientAddressKey("2001:db8:1:2::1"), clientAddressKey("2001:db8:1:3::1"));
 }
 
+TEST(ClientAddress, NetworksAreIPv4Slash24AndIPv6Slash48) {
+    struct Case {
+        const char* address;
+        const char* network;
+    } cases[] = {
+        {"203.0.113.7", "203.0.113.0/24"},
+        {"203.0.113.255", "203.0.113.0/24"},
+        {"0.0.0.0", "0.0.0.0/24"},
+        {"::ffff:203.0.113.7", "203.0.113.0/24"},
+        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1::/48"},
+        {"2001:db8:1:ffff::1", "2001:db8:1::/48"},
+        {"2001:db8:2::1", "2001:db8:2::/48"},
+        {"::1", "::/48"},
+        {"not an address", "not an address"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(clientNetworkKey(c.address), c.network) << c.address;
+}
+
+// 100 adds from 100 addresses of one /24 at once: the network's burst is all they get together,
+// while another network and the addresses' own limits are untouched.
+TEST(AddRateLimiter, TheAddressesOfOneNetworkShareItsLimit) {
+    AddLimits limits;
+    limits.perNetworkPerMinute = 60;
+    limits.networkBurst = 40;
+    limits.perNamePerMinute = 0;
+    AddRateLimiter limiter(limits);
+    const auto now = Clock::now();
+    int taken = 0;
+    std::optional<AddRefusal> lastRefusal;
+    for (int i = 0; i < 100; ++i) {
+        const auto refusal = limiter.admit("198.51.100." + std::to_string(i), "p", now);
+        taken += !refusal;
+        if (refusal)
+            lastRefusal = refusal;
+    }
+    EXPECT_EQ(taken, 40);
+    ASSERT_TRUE(lastRefusal);
+    EXPECT_STREQ(lastRefusal->reason, "too many adds from this network");
+    EXPECT_GE(lastRefusal->retryAfterSeconds, 1);
+    EXPECT_FALSE(limiter.admit("198.51.101.1", "p", now));  // the next /24
+    // The same for the /64s of one IPv6 /48.
+    for (int i = 0; i < 40; ++i)
+        EXPECT_FALSE(limiter.admit("2001:db8:7:" + std::to_string(i) + "::1", "p", now)) << i;
+    EXPECT_TRUE(limiter.admit("2001:db8:7:ff::1", "p", now));
+    EXPECT_FALSE(limiter.admit("2001:db8:8::1", "p", now));
+    // A refused add took nothing: a second later the network has one add again.
+    EXPECT_FALSE(limiter.admit("198.51.100.200", "p", now + std::chrono::seconds(1)));
+}
+
 AddLimits strictLimits() {
     AddLimits limits;
     limits.perAddressPerMinute = 60;
@@ -41,8 +91,8 @@ TEST(AddRateLimiter, NamesAndFailuresHaveLimitsOfTheirOwnUnderTheAddresssOne) {
     EXPECT_FALSE(limiter.admit("198.51.100.1", "ana", now));
     const auto nameWait = limiter.admit("198.51.100.1", "ana", now);
     ASSERT_TRUE(nameWait);
-    EXPECT_GE(*nameWait, 1);
-    EXPECT_LE(*nameWait, 60);
+    EXPECT_GE(nameWait->retryAfterSeconds, 1);
+    EXPECT_LE(nameWait->retryAfterSeconds, 60);
     EXPECT_FALSE(limiter.admit("198.51.100.2", "ana", now));  // another address
     // Failures run out without touching the good adds.
     for (int i = 0; i < 3; ++i) {

@@ -53,6 +53,7 @@ TEST(ScoreProgram, BadCommandLinesFailWithOneLineAndStatusTwo) {
         {{"--listen", "127.0.0.1:70000"}, {envKey()}, "bad value for --listen"},
         {{"--table-length", "0"}, {envKey()}, "bad value for --table-length"},
         {{"--adds-per-minute", "nan"}, {envKey()}, "bad value for --adds-per-minute"},
+        {{"--network-add-burst", "0"}, {envKey()}, "bad value for --network-add-burst"},
         {{"--request-deadline", "inf"}, {envKey()}, "bad value for --request-deadline"},
         {{"--db"}, {envKey()}, "--db needs a value"},
         {{"--allow-origin", "https://a.org\r\nSet-Cookie: x"},
