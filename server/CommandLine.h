@@ -30,8 +30,9 @@ struct Command {
 /// here (see readSharedKey).
 Command parseCommandLine(const std::vector<std::string>& arguments);
 
-/// The key from `keyFile` (one trailing line break dropped) or else from the environment
-/// variable VOLANDRA_SCORE_KEY; throws UsageError when neither gives a non-empty key.
+/// The key from `keyFile` (a regular file of at most 4096 bytes, one trailing line break
+/// dropped) or else from the environment variable VOLANDRA_SCORE_KEY; throws UsageError, naming
+/// the file and what is wrong with it, when neither gives a non-empty key.
 std::string readSharedKey(const std::string& keyFile);
 
 /// The text printed by --help.

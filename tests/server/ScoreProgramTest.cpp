@@ -13,6 +13,7 @@
 #include <httplib.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,10 +44,18 @@ TEST(ScoreProgram, BadCommandLinesFailWithOneLineAndStatusTwo) {
     TempFolder folder;
     const std::string db = (folder.path() / "scores.db").string();
     const std::string missing = (folder.path() / "missing.pem").string();
+    // Key files that are not one: a FIFO (read, it would wait for a writer for ever), one
+    // longer than a key may be, an empty one.
+    const std::string fifo = (folder.path() / "key.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string longKey = (folder.path() / "long.key").string();
+    std::ofstream(longKey) << std::string(4097, 'k');
+    const std::string emptyKey = (folder.path() / "empty.key").string();
+    std::ofstream{emptyKey};
     struct Case {
         std::vector<std::string> arguments;
         std::vector<std::string> environment;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"--bogus"}, {envKey()}, "unknown option --bogus"},
         {{"--listen", "nowhere"}, {envKey()}, "bad value for --listen"},
@@ -70,7 +79,11 @@ TEST(ScoreProgram, BadCommandLinesFailWithOneLineAndStatusTwo) {
         {{"--db", db, "admin", "rename", "1", "two\nlines"}, {}, "line break"},
         {{"serve"}, {envKey()}, "unexpected argument 'serve'"},
         {{"--db", db, "admin", "list"}, {}, "no score database at"},
-        {{"--db", db, "--key-file", "/dev/zero"}, {}, "is longer than 4096 bytes"},
+        {{"--db", db, "--key-file", "/dev/zero"}, {}, "/dev/zero: it is not a regular file"},
+        {{"--db", db, "--key-file", folder.path().string()}, {}, "it is a folder"},
+        {{"--db", db, "--key-file", fifo}, {}, fifo + ": it is not a regular file"},
+        {{"--db", db, "--key-file", longKey}, {}, longKey + " is longer than 4096 bytes"},
+        {{"--db", db, "--key-file", emptyKey}, {}, emptyKey + " holds no key"},
         {{"--threads", "5000"}, {envKey()}, "bad value for --threads"},
     };
     for (const auto& c : cases) {
