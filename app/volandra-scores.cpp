@@ -1,8 +1,8 @@
 // volandra-scores: the game's online high-score server, and its moderation commands.
 
+#include "common/PlayerName.h"
 #include "server/CommandLine.h"
 #include "server/ScoreServer.h"
-#include "server/protocol/ScoreRules.h"
 #include "server/store/ScoreStore.h"
 
 #include <libpq-fe.h>
@@ -39,7 +39,8 @@ void warnAboutVisiblePassword(const std::string& database) {
 int runAdmin(const Command& command) {
     // Checked before the database is opened, so that a refused command creates nothing.
     if (command.kind == Command::Kind::AdminRename) {
-        if (auto problem = ScoreRules::nameProblem(command.newName, command.settings.nameLimit)) {
+        if (auto problem =
+                volandra::PlayerName::problem(command.newName, command.settings.nameLimit)) {
             throw UsageError(*problem);
         }
     }

@@ -25,11 +25,16 @@ class InputField : public Widget {
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     /// The label that shows the value, or none (the field draws its value itself).
     Text* textComponent = nullptr;
+    /// Which characters (code points) the field takes, when set: text typed or set loses the
+    /// others, and bytes that are not UTF-8. Unset, it takes everything as it comes. The game
+    /// passes its own rule in, so that the engine knows nothing of what a name may hold.
+    std::function<bool(char32_t)> accepts;
 
     const std::string& text() const { return text_; }
-    /// Sets the text (cut to the limit) and tells the change listeners.
+    /// Sets the text (without the characters it does not accept, cut to the limit) and tells
+    /// the change listeners when that changed it.
     void setText(const std::string& text);
-    /// Appends typed UTF-8 text, respecting the limit.
+    /// Appends typed UTF-8 text, as setText() would take it.
     void type(const std::string& utf8);
     /// Removes the last code point.
     void backspace();

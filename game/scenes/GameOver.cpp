@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/PlayerName.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
@@ -171,6 +172,9 @@ void construyeGameOver(engine::Scene& scene) {
     auto& campo = c.control<engine::InputField>("CampoNombre", nullptr, {{-110, 460}, {660, 110}},
                                                 {{-590, 95}, {600, 100}});
     campo.characterLimit = static_cast<int>(EnvioDatos::kNombreMaximo);
+    // It never takes what the score server refuses in a name (controls, bidi and zero-width
+    // characters, a byte order mark): the one rule both keep.
+    campo.accepts = [](char32_t c) { return PlayerName::refusal(c) == nullptr; };
     campo.color = {0.96f, 0.97f, 1.0f, 1.0f};
     // The field's face: a plain label, so that sending blanks it as it blanks the table.
     engine::Text& caraCampo =

@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "common/Md5.h"
+#include "common/PlayerName.h"
 #include "common/ScoreProtocol.h"
 #include "server/protocol/FormQuery.h"
-#include "server/protocol/ScoreRules.h"
 
 namespace volandra::server {
 
@@ -122,7 +122,7 @@ ScoreService::CheckedAdd ScoreService::checkAdd(std::string_view queryText,
     CheckedFields fields;
     if (auto refused = checkFields(*query, fields))
         return {std::move(refused), {}};
-    if (auto problem = ScoreRules::nameProblem(*name, nameLimit_))
+    if (auto problem = PlayerName::problem(*name, nameLimit_))
         return {reject(400, *problem), {}};
     const auto now = AddRateLimiter::Clock::now();
     if (!constantTimeEquals(protocol::addCheckValue(*name, fields.scoreText, sharedKey_),

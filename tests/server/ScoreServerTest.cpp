@@ -102,14 +102,14 @@ TEST_P(ScoreServerTest, TheThreeTablesAreKeptApartAndCutAtTheTableLength) {
 TEST_P(ScoreServerTest, NamesAreStoredAndShownExactlyAsTyped) {
     // Quotes, backslashes, commas, braces and NULL also travel through database array literals.
     const std::string names[] = {
-        "a b&\xc3\xb1",  "", "tab\tinside", "100%+?=/#;", "\xe2\x82\xac\xf0\x9f\x98\x80",
+        "a b&\xc3\xb1",  "", "sp ace", "100%+?=/#;", "\xe2\x82\xac\xf0\x9f\x98\x80",
         "q\"u\\o,{NULL}"};
     int score = 10;
     for (const auto& name : names) {
         ASSERT_EQ(get(addTarget(name, score--, 2)), "200 ") << name;
     }
     EXPECT_EQ(get(tablePath(2)),
-              "200 a b&\xc3\xb1\t10\n\t9\ntab\tinside\t8\n100%+?=/#;\t7\n"
+              "200 a b&\xc3\xb1\t10\n\t9\nsp ace\t8\n100%+?=/#;\t7\n"
               "\xe2\x82\xac\xf0\x9f\x98\x80\t6\nq\"u\\o,{NULL}\t5\n");
 }
 
@@ -136,7 +136,12 @@ TEST_P(ScoreServerTest, BadRequestsAreRefusedWithAReasonAndStoreNothing) {
         {addTarget("bad\xff", 5, 0), 400, "not valid UTF-8"},
         {addTarget("two\nlines", 5, 0), 400, "line break"},
         {addTarget("cr\r", 5, 0), 400, "line break"},
-        {addTarget(std::string("nul\0", 4), 5, 0), 400, "line break"},
+        {addTarget(std::string("nul\0", 4), 5, 0), 400, "control character (U+0000)"},
+        {addTarget("esc\x1b[2J", 5, 0), 400, "control character (U+001B)"},
+        {addTarget("tab\there", 5, 0), 400, "control character (U+0009)"},
+        {addTarget("evil\xe2\x80\xaegnp", 5, 0), 400, "bidi control (U+202E)"},
+        {addTarget("a\xe2\x80\x8bz", 5, 0), 400, "zero-width character (U+200B)"},
+        {addTarget("\xef\xbb\xbfname", 5, 0), 400, "byte order mark (U+FEFF)"},
         {addTarget(std::string(33, 'n'), 5, 0), 400, "longer than 32"},
         {addTarget("x", 5, 0) + "&name=x", 400, "repeated field"},
         {base + "name=%zz&score=5&diff=0&hash=" + goodHash, 400, "bad %-escape"},

@@ -133,15 +133,18 @@ void mutate(std::string& target, std::mt19937& random) {
     }
 }
 
+/// Refused in names: controls (tab among them), a bidi override, a zero-width space, a BOM.
+const char* const kRefusedInNames[] = {"\n", "\x7f",         "\r",           "\x01",
+                                       "\t", "\xe2\x80\xae", "\xe2\x80\x8b", "\xef\xbb\xbf"};
+
 /// A name of up to 35 characters, mostly ones that need escaping, now and then a control.
 std::string randomName(std::mt19937& random) {
     static const char* kPool[] = {"a", "Z", "0", " ",  "&",        "+",
-                                  "%", "=", "?", "\t", "\xc3\xb1", "\xe2\x82\xac",
+                                  "%", "=", "?", "-",  "\xc3\xb1", "\xe2\x82\xac",
                                   "#", ";", "/", "\"", "'",        "\xf0\x9f\x98\x80"};
-    static const char* kControls[] = {"\n", "\x7f", "\r", "\x01"};
     std::string name;
     for (std::size_t i = random() % 36; i > 0; --i) {
-        name += random() % 60 == 0 ? kControls[random() % std::size(kControls)]
+        name += random() % 60 == 0 ? kRefusedInNames[random() % std::size(kRefusedInNames)]
                                    : kPool[random() % std::size(kPool)];
     }
     return name;
@@ -209,13 +212,14 @@ TEST(ScoreServiceProperty, OnlyExactSignedAddsAreStoredAndExactlyAsTyped) {
             EXPECT_EQ(answer.rejection.find(kKey), std::string::npos);
         }
         if (damages == 0) {
-            // An undamaged request is refused only for what the name itself holds: a line
-            // break, a control character or more than 32 characters.
+            // An undamaged request is refused only for what the name itself holds: a refused
+            // character or more than 32 characters.
             const auto characters = std::count_if(name.begin(), name.end(), [](char c) {
                 return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
             });
-            const bool nameFine =
-                name.find_first_of("\n\r\x01\x7f") == std::string::npos && characters <= 32;
+            bool nameFine = characters <= 32;
+            for (const char* refused : kRefusedInNames)
+                nameFine = nameFine && name.find(refused) == std::string::npos;
             if (nameFine) {
                 ASSERT_EQ(answer.status, 200) << shown << " " << answer.rejection;
                 EXPECT_EQ(store.entries.back().name, name);

@@ -272,6 +272,38 @@ TEST(UiSystemInputField, TypedTextReachesTheFocusedFieldOnly) {
     EXPECT_EQ(ended.size(), 2u);
 }
 
+TEST(UiSystemInputField, AFieldWithARuleNeverTakesTheCharactersItRefuses) {
+    UiTestContext ui;
+    InputField& name = ui.add<InputField>("Name", {540, 800}, {600, 100});
+    name.characterLimit = 4;
+    name.accepts = [](char32_t c) { return c != U'#' && c != 0x202E; };
+    std::vector<std::string> changes;
+    name.onValueChanged([&](const std::string& t) { changes.push_back(t); });
+    ui.tap({540, 800});
+    // Typed, refused characters and bytes that are not UTF-8 are dropped before the limit.
+    const std::string typed =
+        "a#\xe2\x80\xae"
+        "b\xff\xc3";  // a # U+202E b, then two bad bytes
+    ui.frame([&](Input& in) { in.typeText(typed); });
+    EXPECT_EQ(name.text(), "ab");
+    ui.frame([](Input& in) { in.typeText("###"); });
+    EXPECT_EQ(name.text(), "ab");
+    EXPECT_EQ(changes, (std::vector<std::string>{"ab"})) << "a refused tap changes nothing";
+    // Set from outside (a stored name), the same.
+    const std::string stored =
+        "#\xc3\xb1"
+        "cdef";  // # ñ c d e f
+    name.setText(stored);
+    EXPECT_EQ(name.text(),
+              "\xc3\xb1"
+              "cde");
+    // With no rule, the field takes what comes.
+    name.accepts = nullptr;
+    const std::string anything = "#\xe2\x80\xae";
+    name.setText(anything);
+    EXPECT_EQ(name.text(), anything);
+}
+
 TEST(UiSystemInputField, TheInputIsToldWhatTextInputTheFocusWants) {
     UiTestContext ui;
     InputField& name = ui.add<InputField>("Name", {540, 800}, {600, 100});

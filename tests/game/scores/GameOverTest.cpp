@@ -113,6 +113,18 @@ TEST(GameOver, OpensWithTheStoredNameAndTheOwnRowHidden) {
               std::vector<std::string>{std::string(prueba::kBase) + "/scores/display_easy.php"});
 }
 
+// The field keeps the score server's rule for names: typed or stored, a control, bidi or
+// zero-width character or a byte order mark never gets in, so it is never sent.
+TEST(GameOver, TheNameFieldNeverTakesWhatTheServerRefusesInANames) {
+    PantallaFin p(50, {}, "Ev\xe2\x80\xaeil\xef\xbb\xbf");  // a stored name from before the rule
+    EXPECT_EQ(p.campo().text(), "Evil");
+    p.campo().setText("");
+    p.campo().type("A\x1b[2J\x07");
+    p.campo().type(std::string("\0n", 2));
+    p.campo().type("a\xe2\x80\x8b\xe2\x81\xa6\xd8\x9c\xc2\x85\t\xc3\xb1");
+    EXPECT_EQ(p.campo().text(), "A[2Jna\xc3\xb1");
+}
+
 TEST(GameOver, SendingStoresAChangedNameBlanksThePlainLabelsAndHidesTheButtons) {
     PantallaFin p(50, {}, "Ana");
     p.e.http.answer(std::string(prueba::kBase) + "/scores/display_easy.php", "ana\t90\n");

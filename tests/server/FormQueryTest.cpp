@@ -1,6 +1,6 @@
+#include "common/PlayerName.h"
 #include "common/ScoreProtocol.h"
 #include "server/protocol/FormQuery.h"
-#include "server/protocol/ScoreRules.h"
 
 #include <gtest/gtest.h>
 
@@ -48,43 +48,6 @@ TEST(FormQuery, SkipsEmptySegmentsAndRefusesRepeatsAndBadEscapes) {
     EXPECT_FALSE(FormQuery::parse("name=%G1", error));
 }
 
-TEST(ScoreRules, NamesMustBeShortPrintableUtf8) {
-    struct Case {
-        std::string name;
-        bool accepted;
-    } cases[] = {
-        {"", true},
-        {"Noname", true},
-        {"a b&\xc3\xb1", true},
-        {"tab\there", true},
-        {"\xe2\x82\xac\xf0\x9f\x98\x80", true},  // euro sign, emoji
-        {std::string(32, 'x'), true},
-        {std::string(33, 'x'), false},
-        {[] {
-             std::string s;
-             for (int i = 0; i < 32; ++i)
-                 s += "\xc3\xb1";
-             return s;
-         }(),
-         true},
-        {"line\nbreak", false},
-        {"carriage\rreturn", false},
-        {std::string("nul\0byte", 8), false},
-        {"del\x7f", false},
-        {"c1\xc2\x85", false},        // NEL
-        {"sep\xe2\x80\xa8", false},   // line separator
-        {"\xc3", false},              // cut short
-        {"\xc0\xaf", false},          // overlong "/"
-        {"\xed\xa0\x80", false},      // surrogate
-        {"\xf4\x90\x80\x80", false},  // beyond U+10FFFF
-        {"\xff", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(!ScoreRules::nameProblem(c.name, 32), c.accepted)
-            << ::testing::PrintToString(c.name);
-    }
-}
-
 /// Encodes one code point as UTF-8.
 std::string utf8(char32_t c) {
     std::string out;
@@ -106,20 +69,25 @@ std::string utf8(char32_t c) {
     return out;
 }
 
-// Seeded random names from a mix of ASCII, reserved characters, controls and wider code points:
-// the client's escaping always unescapes back to the exact bytes, and a name is accepted exactly
-// when it has no line-breaking character and at most the limit of code points.
-TEST(ScoreRulesProperty, EscapedNamesRoundTripAndVerdictsMatchTheirCodePoints) {
+// Seeded random names from a mix of ASCII, reserved characters, controls, bidi and zero-width
+// characters and wider code points: the client's escaping always unescapes back to the exact
+// bytes, and a name is accepted exactly when it holds none of the refused characters and at most
+// the limit of code points.
+TEST(FormQueryProperty, EscapedNamesRoundTripAndVerdictsMatchTheirCodePoints) {
     std::mt19937 random(20261223);
-    const char32_t pool[] = {U'a',  U'Z',  U'0', U' ', U'&', U'+', U'%',   U'=',   U'?',   U'\t',
-                             U'\n', U'\r', 0x01, 0x7F, 0x85, 0xF1, 0x20AC, 0x2028, 0x1F600};
+    const char32_t pool[] = {U'a',   U'Z',   U'0',   U' ',   U'&',    U'+',   U'%',
+                             U'=',   U'?',   U'\t',  U'\n',  U'\r',   0x01,   0x7F,
+                             0x85,   0xF1,   0x20AC, 0x2028, 0x1F600, 0x202E, 0x200B,
+                             0xFEFF, 0x061C, 0x2066, 0x2060, 0x200C,  0x05D0};
     for (int round = 0; round < 20000; ++round) {
         const std::size_t length = random() % 40;
         std::string name;
         bool breaks = false;
         for (std::size_t i = 0; i < length; ++i) {
             const char32_t c = pool[random() % std::size(pool)];
-            breaks |= (c < 0x20 && c != U'\t') || (c >= 0x7F && c <= 0x9F) || c == 0x2028;
+            breaks |= c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x202E ||
+                      c == 0x200B || c == 0xFEFF || c == 0x061C || c == 0x2066 || c == 0x2060 ||
+                      c == 0x200C;
             name += utf8(c);
         }
         const std::string escaped = ScoreProtocol::escapeName(name);
@@ -128,14 +96,14 @@ TEST(ScoreRulesProperty, EscapedNamesRoundTripAndVerdictsMatchTheirCodePoints) {
         const auto query = FormQuery::parse("name=" + escaped + "&score=1", error);
         ASSERT_TRUE(query) << escaped << ": " << error;
         ASSERT_EQ(query->find("name"), name);
-        ASSERT_EQ(!ScoreRules::nameProblem(name, 32), !breaks && length <= 32)
+        ASSERT_EQ(!PlayerName::problem(name, 32), !breaks && length <= 32)
             << ::testing::PrintToString(name);
     }
 }
 
 // Seeded random bytes as a query: parsing never fails in an unsafe way, and every accepted name
 // is valid UTF-8 that re-encodes to itself through an independent decoder.
-TEST(ScoreRulesProperty, ArbitraryQueriesNeverBreakTheChecks) {
+TEST(FormQueryProperty, ArbitraryQueriesNeverBreakTheChecks) {
     ASSERT_TRUE(std::setlocale(LC_ALL, "C.UTF-8"));
     std::mt19937 random(7);
     using namespace std::string_literals;
@@ -153,7 +121,7 @@ TEST(ScoreRulesProperty, ArbitraryQueriesNeverBreakTheChecks) {
             EXPECT_FALSE(error.empty());
             continue;
         }
-        if (const auto name = parsed->find("name"); name && !ScoreRules::nameProblem(*name, 32)) {
+        if (const auto name = parsed->find("name"); name && !PlayerName::problem(*name, 32)) {
             std::mbstate_t state{};
             std::size_t consumed = 0;
             std::string reencoded;

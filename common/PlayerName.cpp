@@ -1,11 +1,24 @@
-#include "server/protocol/ScoreRules.h"
+#include "common/PlayerName.h"
 
-namespace volandra::server::ScoreRules {
+#include <cstdio>
 
-namespace {
+namespace volandra::PlayerName {
 
-/// Decodes one UTF-8 sequence at `text[i]`, advancing `i`; nothing for a malformed, overlong or
-/// surrogate sequence or one beyond U+10FFFF.
+const char* refusal(char32_t c) {
+    if (c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029)
+        return "a line break";
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+        return "a control character";
+    if (c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+        (c >= 0x2066 && c <= 0x2069))
+        return "a bidi control";
+    if ((c >= 0x200B && c <= 0x200D) || c == 0x2060)
+        return "a zero-width character";
+    if (c == 0xFEFF)
+        return "a byte order mark";
+    return nullptr;
+}
+
 std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
@@ -43,22 +56,17 @@ std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& i) {
     return value;
 }
 
-bool breaksLines(char32_t c) {
-    // C0 and C1 controls (tab excepted: the client splits a line at its last tab), DEL, and the
-    // Unicode line and paragraph separators, any of which would break a table line for a reader.
-    return (c < 0x20 && c != U'\t') || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-}
-
-}  // namespace
-
-std::optional<std::string> nameProblem(std::string_view name, std::size_t limit) {
+std::optional<std::string> problem(std::string_view name, std::size_t limit) {
     std::size_t codePoints = 0;
     for (std::size_t i = 0; i < name.size();) {
         const auto c = decodeUtf8(name, i);
         if (!c)
             return "name is not valid UTF-8";
-        if (breaksLines(*c))
-            return "name holds a line break or control character";
+        if (const char* kind = refusal(*c)) {
+            char codePoint[16];
+            std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(*c));
+            return std::string("name holds ") + kind + " (" + codePoint + ")";
+        }
         ++codePoints;
     }
     if (codePoints > limit)
@@ -66,4 +74,4 @@ std::optional<std::string> nameProblem(std::string_view name, std::size_t limit)
     return std::nullopt;
 }
 
-}  // namespace volandra::server::ScoreRules
+}  // namespace volandra::PlayerName
