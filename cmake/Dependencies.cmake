@@ -1,4 +1,5 @@
-# Every third-party library comes from a Debian package that scripts/setup installs.
+# Every third-party library comes from a Debian package that scripts/setup installs (Bullet from
+# its source package).
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(SQLite3 REQUIRED)
@@ -23,8 +24,11 @@ endif()
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 add_library(epoxy::epoxy ALIAS PkgConfig::EPOXY)
 
-pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
-add_library(Bullet::Bullet ALIAS PkgConfig::BULLET)
+# Bullet is built here (cmake/PortableBullet.cmake); Debian's library is kept for the benchmark
+# that compares the two.
+pkg_check_modules(DEBIAN_BULLET REQUIRED IMPORTED_TARGET bullet)
+add_library(DebianBullet::Bullet ALIAS PkgConfig::DEBIAN_BULLET)
+include(cmake/PortableBullet.cmake)
 
 # The server's tests and benchmarks talk to it through cpp-httplib's client. Debian ships
 # cpp-httplib as a compiled library: its pkg-config file carries the feature

@@ -1,5 +1,6 @@
-# The web build's libraries: SDL2, SDL2_ttf (over FreeType), SDL2_mixer, Bullet and SQLite built
-# for Emscripten by scripts/web-deps into VOLANDRA_WEB_PREFIX; OpenGL ES 3 (WebGL 2) and the
+# The web build's libraries: SDL2, SDL2_ttf (over FreeType), SDL2_mixer and SQLite built for
+# Emscripten by scripts/web-deps into VOLANDRA_WEB_PREFIX, Bullet by scripts/bullet-build as for
+# every build (cmake/PortableBullet.cmake); OpenGL ES 3 (WebGL 2) and the
 # browser's fetch come with Emscripten itself. The header-only libraries (glm, nlohmann_json)
 # are Debian's, seen through a folder of their own so that the rest of /usr/include (the
 # host's C library) stays out of the wasm build.
@@ -51,8 +52,7 @@ volandra_web_library(nlohmann_json::nlohmann_json INCLUDES "${header_only}")
 volandra_web_library(SDL2::SDL2 LIBS SDL2 INCLUDES "${prefix}/include/SDL2")
 volandra_web_library(SDL2_mixer::SDL2_mixer LIBS SDL2_mixer LINK SDL2::SDL2)
 volandra_web_library(SDL2_ttf::SDL2_ttf LIBS SDL2_ttf freetype LINK SDL2::SDL2)
-volandra_web_library(Bullet::Bullet LIBS BulletDynamics BulletCollision LinearMath
-                     INCLUDES "${prefix}/include/bullet")
+include(cmake/PortableBullet.cmake)
 volandra_web_library(SQLite::SQLite3 LIBS sqlite3 INCLUDES "${prefix}/include")
 # The MD5 helper's OpenSSL has no place in the browser: common/ carries its own digest there.
 volandra_web_library(OpenSSL::Crypto)

@@ -5,6 +5,10 @@
 // settles for a few steps and then times kMeasuredSteps steps; the figure is per step.
 //
 // Run pinned to one core, release build: taskset -c 5 build/<dir>/bench/physics/bench_physics
+//
+// bench_physics_debian is this file again with Bullet stepped directly only, linked to Debian's
+// own libbullet instead of the Bullet the game builds (scripts/bullet-build):
+// bench/physics/compare-bullet runs the two in turns and gives the ratio of their costs.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -16,15 +20,17 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#ifndef VOLANDRA_BENCH_DEBIAN_BULLET
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
-#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#endif
 
 namespace {
 
@@ -82,6 +88,9 @@ std::vector<Box> boxesFor(float half) {
 
 // --- Through the engine ---------------------------------------------------------------------
 
+#ifdef VOLANDRA_BENCH_DEBIAN_BULLET
+struct EngineTable;  // not in this build: nothing of the engine is linked
+#else
 struct EngineTable {
     engine::Log log;
     engine::Services services;
@@ -129,6 +138,8 @@ struct EngineTable {
     engine::PhysicsProfile stages;
     int steps = 0;
 };
+
+#endif
 
 // --- Bullet directly ------------------------------------------------------------------------
 
@@ -260,13 +271,16 @@ void measure(benchmark::State& state) {
     }
 }
 
+#ifndef VOLANDRA_BENCH_DEBIAN_BULLET
 void BM_StepThroughEngine(benchmark::State& state) {
     measure<EngineTable>(state);
 }
+#endif
 void BM_StepBulletDirectly(benchmark::State& state) {
     measure<BulletTable>(state);
 }
 
+#ifndef VOLANDRA_BENCH_DEBIAN_BULLET
 BENCHMARK(BM_StepThroughEngine)
     ->Arg(1)
     ->Arg(10)
@@ -274,6 +288,7 @@ BENCHMARK(BM_StepThroughEngine)
     ->Arg(1000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+#endif
 BENCHMARK(BM_StepBulletDirectly)
     ->Arg(1)
     ->Arg(10)

@@ -22,10 +22,12 @@
 // sweeps of arguments. Special values follow C's Annex F (NaN in, NaN out; signed zeros and
 // infinities where it names them).
 //
-// This header is also force-included into every Bullet unit (engine/physics/BulletPortableMath.h),
-// which is compiled as C++11: it keeps to that.
+// This header is also force-included into every Bullet unit
+// (engine/physics/internal/BulletPortableMath.h), which Bullet's build compiles in its compiler's
+// default C++ standard: it keeps to C++11.
 
-namespace engine::portable {
+namespace engine {
+namespace portable {
 
 double sin(double x);
 double cos(double x);
@@ -52,4 +54,5 @@ float exp(float x);
 float log(float x);
 float pow(float x, float y);
 
-}  // namespace engine::portable
+}  // namespace portable
+}  // namespace engine
