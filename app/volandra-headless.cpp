@@ -14,6 +14,7 @@
 
 #include "app/common/GameProgram.h"
 #include "app/common/ProgramFlags.h"
+#include "app/common/ProgramSettings.h"
 #include "app/common/ScriptedPlay.h"
 #include "app/common/StateDump.h"
 #include "cli/FlagTable.h"
@@ -205,9 +206,7 @@ int main(int argc, char** argv) {
                 options.bot && !game.playerScene.empty() ? game.playerScene : game.firstScene;
         if (!options.inputPath.empty())
             script = volandra::app::readInputScript(options.inputPath);
-        if (!options.program.settingsPath.empty() && !std::ifstream(options.program.settingsPath))
-            throw std::runtime_error("cannot read the settings file " +
-                                     options.program.settingsPath);
+        volandra::app::checkProgramSettings(options.program);
         if (!volandra::app::hasScene(game, options.scene))
             throw std::runtime_error("no scene called \"" + options.scene + "\"");
     } catch (const std::exception& e) {

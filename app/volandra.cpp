@@ -13,6 +13,7 @@
 #include <thread>  // std::jthread
 
 #include "app/common/GameProgram.h"
+#include "app/common/ProgramSettings.h"
 #include "app/common/ScriptedPlay.h"
 #include "app/common/WindowOptions.h"
 #include "engine/audio/AudioDevice.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
                 options.bot && !game.playerScene.empty() ? game.playerScene : game.firstScene;
         if (!options.inputPath.empty())
             options.script = volandra::app::readInputScript(options.inputPath);
+        volandra::app::checkProgramSettings(options.program);
         if (!volandra::app::hasScene(game, options.scene))
             throw std::runtime_error("no scene called \"" + options.scene + "\"");
     } catch (const std::exception& e) {

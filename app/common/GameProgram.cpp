@@ -1,10 +1,9 @@
 #include "app/common/GameProgram.h"
 
-#include <filesystem>
 #include <stdexcept>
 
-#include "app/common/DataFolder.h"
 #include "app/common/PlatformServices.h"
+#include "app/common/ProgramSettings.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/services/AdNetwork.h"
@@ -138,17 +137,7 @@ GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramO
     if (options.echoLog)
         log_.attach(engine::Log::consoleSink());
 
-    const std::string settingsPath =
-        options.settingsPath.empty() ? shippedSettingsPath() : options.settingsPath;
-    if (!options.settingsPath.empty() || std::filesystem::exists(settingsPath)) {
-        settings_.loadFile(settingsPath, log_);
-    } else {
-        // An installation without its data, or a VOLANDRA_DATA_DIR that holds none.
-        log_.warning(
-            "no settings file at " +
-            (settingsPath.empty() ? std::string("the program's data folder") : settingsPath) +
-            "; running without settings");
-    }
+    loadProgramSettings(options, settings_, log_);
     services_.settings = &settings_;
     services_.trace = trace;
 

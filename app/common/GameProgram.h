@@ -77,7 +77,8 @@ bool hasScene(const engine::GameDescription& game, const std::string& name);
 class GameProgram : public engine::Program {
   public:
     /// `audio` replaces the recording audio device (the window passes its mixer). Throws
-    /// std::runtime_error when the trace file cannot be written or a --pref is malformed.
+    /// std::runtime_error when the trace file cannot be written, the settings file cannot be used
+    /// (loadProgramSettings) or a --pref is malformed.
     /// `game` is kept for the program's life.
     GameProgram(const engine::GameDescription& game, const GameProgramOptions& options,
                 std::unique_ptr<engine::AudioDevice> audio = nullptr);

@@ -1,10 +1,9 @@
 #include "app/common/ScriptedPlay.h"
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "common/RegularFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -56,12 +55,10 @@ class BotThenScript : public engine::InputSource {
 }  // namespace
 
 std::vector<engine::ScriptEvent> readInputScript(const std::string& path) {
-    std::ifstream in(path);
-    if (!in)
-        throw std::runtime_error("cannot read the input script " + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return engine::ScriptedInputSource::parse(text.str());
+    const FileRead file = readRegularFile(path, {"input script", kMaxInputScriptBytes});
+    if (!file.ok())
+        throw std::runtime_error(file.error);
+    return engine::ScriptedInputSource::parse(file.text);
 }
 
 std::shared_ptr<engine::ScriptedInputSource> scriptedPlay(std::vector<engine::ScriptEvent> script,

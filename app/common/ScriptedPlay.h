@@ -2,6 +2,7 @@
 // An input script played in a game program's scene (--input of both programs): the script read
 // from its file, and a source whose clicks work the scene's buttons.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,8 +16,12 @@ class Scene;
 
 namespace volandra::app {
 
-/// The events of the input script at `path`; throws std::runtime_error when the file cannot be
-/// read or a line is malformed (with its number).
+/// The most an input script may hold: room for hours of a move every frame at 60 a second.
+constexpr std::uint64_t kMaxInputScriptBytes = 16 * 1024 * 1024;
+
+/// The events of the input script at `path`; throws std::runtime_error with one line naming the
+/// file when it cannot be used (missing, not a regular file, larger than kMaxInputScriptBytes,
+/// unreadable) or a line is malformed (with its number).
 std::vector<engine::ScriptEvent> readInputScript(const std::string& path);
 
 /// A source playing `script` in `scene`: a click works the active button of that name (a

@@ -2,19 +2,20 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
+#include "common/RegularFile.h"
 #include "engine/core/Log.h"
 #include "engine/services/ConfigText.h"
 
 namespace engine {
 
-bool Settings::loadFile(const std::string& path, Log& log) {
-    std::ifstream in(path);
-    if (!in) {
-        log.error("cannot read the settings file " + path);
-        return false;
-    }
+std::string Settings::loadFile(const std::string& path, Log& log) {
+    const volandra::FileRead file =
+        volandra::readRegularFile(path, {"settings file", kMaxFileBytes});
+    if (!file.ok())
+        return file.error;
+    std::istringstream in(file.text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -29,7 +30,7 @@ bool Settings::loadFile(const std::string& path, Log& log) {
         }
         values_[trim(content.substr(0, equals))] = trim(content.substr(equals + 1));
     }
-    return true;
+    return "";
 }
 
 std::string Settings::environmentName(const std::string& key) {
