@@ -6,13 +6,30 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/RegularFile.h"
+
 namespace engine {
+
+namespace {
+
+/// DejaVu Sans is 0.7 MiB.
+const volandra::FileKind kFontKind{"font", 32 << 20};
+
+}  // namespace
 
 FontLibrary::FontLibrary(std::string directory) {
     if (const char* env = std::getenv("VOLANDRA_FONT_DIR"); env && *env)
         directory = env;
     regularPath_ = directory + "/DejaVuSans.ttf";
     boldPath_ = directory + "/DejaVuSans-Bold.ttf";
+    // SDL_ttf reads what it is given: a FIFO in a font's place would hold the program forever.
+    if (const volandra::FileRead regular = volandra::checkRegularFile(regularPath_, kFontKind);
+        !regular.ok()) {
+        error_ = regular.error;
+        return;
+    }
+    if (!volandra::checkRegularFile(boldPath_, kFontKind).ok())
+        boldPath_ = regularPath_;  // as when the bold font does not open
     if (TTF_Init() != 0) {
         error_ = std::string("SDL_ttf could not start: ") + TTF_GetError();
         return;

@@ -1,8 +1,8 @@
 #pragma once
 // The fonts text is set in: DejaVu Sans, regular and bold, opened through SDL2_ttf at each pixel
 // size asked for and kept open. Sizes are line heights in pixels. When the font files cannot be
-// opened, available() is false and measurements fall back to an estimate, so layout still works
-// (nothing can be rasterised then).
+// opened (or are not regular files, never handed to SDL_ttf), available() is false and
+// measurements fall back to an estimate, so layout still works (nothing can be rasterised then).
 
 #include <map>
 #include <string>

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/RegularFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -177,6 +178,14 @@ std::string immutableUri(const std::string& path) {
 
 SqlitePrefsStore::SqlitePrefsStore(std::string path, Log& log, SqlitePrefsWriterOptions writer)
     : path_(std::move(path)), log_(&log), writerOptions_(writer) {
+    // Only a regular file, or none yet, is handed to SQLite: it writes a side file beside a
+    // device and its pages into it, and a file moved aside as unusable could be a device node.
+    if (const volandra::FileRead found =
+            volandra::checkRegularFile(path_, {"preferences file", kMaxFileBytes});
+        !found.ok() && !found.missing) {
+        log_->error("prefs: " + found.error + "; keeping preferences in memory for this run");
+        return;
+    }
     std::string reason;
     int code = SQLITE_OK;
     Opened opened = openAndCheck(Access::ReadWrite, reason, code);

@@ -11,11 +11,12 @@
 // and synced by the setter, as the writer cannot sync it afterwards; so is every write in the
 // browser, which has no threads and no disk.)
 // A file that is not a usable preferences file is moved aside (never overwritten or deleted),
-// reported once in the log, and replaced by a fresh store; when no file can be used at all the
-// values live in memory for this run. A file that can be read but not written (a read-only file
-// or folder) is read as it stands: writes are refused without touching it, said once in the log,
-// and the values written are kept in memory for this run. Not thread-safe: the game calls it from
-// its main thread.
+// reported once in the log, and replaced by a fresh store; when no file can be used at all (also
+// when the path names a directory, a FIFO or a device, or a file over kMaxFileBytes, which are
+// never opened or moved) the values live in memory for this run. A file that can be read but not
+// written (a read-only file or folder) is read as it stands: writes are refused without touching
+// it, said once in the log, and the values written are kept in memory for this run. Not
+// thread-safe: the game calls it from its main thread.
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,10 @@ class SqlitePrefsStore : public PrefsStore {
     static constexpr std::int32_t kApplicationId = 0x566F6C50;
     /// Layout of the file (`PRAGMA user_version`); any other value is not our file.
     static constexpr std::int32_t kSchemaVersion = 1;
+    /// The largest file opened (a store of the game's keys holds a few KiB). A larger one, or
+    /// anything at the path but a regular file, is left as it is and the store keeps its values
+    /// in memory for this run.
+    static constexpr std::uint64_t kMaxFileBytes = 64 * 1024 * 1024;
 
     /// Opens the store at `path`, creating it when missing. Never throws: problems are logged
     /// to `log` (which must outlive the store) and the store falls back as described above.

@@ -2,9 +2,10 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
+
+#include "common/RegularFile.h"
 
 namespace engine {
 
@@ -60,12 +61,14 @@ std::string IsoCodes::lookUp(const std::string& file, const std::string& table,
                              const std::string& code, const char* const* fields,
                              std::string& error) const {
     const std::string path = folder_ + "/" + file;
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path + " (is the iso-codes package installed?)";
+    // Debian's tables hold up to 1 MiB (ISO 639-3).
+    const volandra::FileRead read = volandra::readRegularFile(path, {"iso-codes table", 16 << 20});
+    if (!read.ok()) {
+        error = read.error + (read.missing ? " (is the iso-codes package installed?)" : "");
         return "";
     }
-    const nlohmann::json document = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    const nlohmann::json document =
+        nlohmann::json::parse(read.text, nullptr, /*allow_exceptions=*/false);
     if (!document.is_object() || !document.contains(table) || !document[table].is_array()) {
         error = path + " is not an iso-codes table of " + table;
         return "";

@@ -1,6 +1,7 @@
 // Files the game programs read from a path they are given: a settings file or an input script
 // that cannot be used stops either program before it starts, with status 2 and one line that
-// names the file, and never a hang or a silent run.
+// names the file, and never a hang or a silent run; a preferences path that names no regular
+// file leaves the game's values in memory without touching what is there.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -74,6 +75,27 @@ TEST(UnusableFiles, ASettingsFileOrScriptThatCannotBeUsedStopsBothProgramsWithSt
             }
         }
     }
+}
+
+TEST(UnusableFiles, APreferencesPathThatIsNoRegularFileKeepsTheValuesInMemoryAndTouchesNothing) {
+    Folder folder;
+    fs::create_directory(folder.file("folder"));
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+    for (const auto& [path, what] : std::vector<std::pair<std::string, std::string>>{
+             {folder.file("folder"), "a directory"}, {folder.file("fifo"), "a FIFO"}}) {
+        SCOPED_TRACE(what);
+        const auto run =
+            runProgram(runner_test::kRunner, folder,
+                       {"--prefs", path, "--bot", "--scene", "Juego", "--frames", "3"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.errLines().front(), "[error] prefs: cannot read the preferences file " +
+                                              path + ": it is " + what +
+                                              "; keeping preferences in memory for this run");
+        for (const char* side : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(fs::exists(path + side)) << side;
+    }
+    EXPECT_TRUE(fs::is_empty(folder.file("folder")));
+    EXPECT_TRUE(fs::is_fifo(folder.file("fifo")));
 }
 
 }  // namespace
