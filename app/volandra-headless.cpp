@@ -133,15 +133,17 @@ int run(const engine::GameDescription& game, const Options& options,
     scene.system<engine::UiSystem>();
     scene.system<engine::LabelTrace>();  // the screen's labels, as the trace's "label" events
     engine::BuiltInPlayer bot;
-    if (options.bot && !options.inputPath.empty()) {
+    std::shared_ptr<engine::ScriptedInputSource> scripted;
+    if (!options.inputPath.empty())
+        scripted = volandra::app::scriptedPlay(std::move(script), scene);
+    if (options.bot && scripted) {
         bot = game.makePlayer(options.program.seed);
-        input.setSource(volandra::app::botThenScript(
-            bot.input, volandra::app::scriptedPlay(std::move(script), scene), game.matchOver));
+        input.setSource(volandra::app::botThenScript(bot.input, scripted, game.matchOver));
     } else if (options.bot) {
         bot = game.makePlayer(options.program.seed);
         input.setSource(bot.input);
-    } else if (!options.inputPath.empty()) {
-        input.setSource(volandra::app::scriptedPlay(std::move(script), scene));
+    } else if (scripted) {
+        input.setSource(scripted);
     }
 
     const long long frames = framesToRun(options);
@@ -184,6 +186,10 @@ int run(const engine::GameDescription& game, const Options& options,
         if (!dump)
             throw std::runtime_error("cannot write the dump file " + options.dumpPath);
         dump << volandra::app::dumpState(scene, game).dump(2) << '\n';
+    }
+    if (scripted && !scripted->failure().empty()) {
+        std::fprintf(stderr, "volandra-headless: %s\n", scripted->failure().c_str());
+        return 2;
     }
     if (options.bot) {
         std::printf("%s frames %lld game_seconds %.2f\n", bot.result().c_str(), ran,

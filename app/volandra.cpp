@@ -65,16 +65,18 @@ int play(const engine::GameDescription& game, const WindowOptions& options,
     volandra::app::GameProgram program(game, options.program, std::move(audio));
     engine::Scene& scene = program.scene();
     auto& input = scene.system<engine::Input>();
-    if (options.bot && !options.inputPath.empty())
-        input.setSource(volandra::app::botThenScript(
-            game.makePlayer(options.program.seed).input,
-            volandra::app::scriptedPlay(options.script, scene), game.matchOver));
+    std::shared_ptr<engine::ScriptedInputSource> scripted;
+    if (!options.inputPath.empty())
+        scripted = volandra::app::scriptedPlay(options.script, scene);
+    if (options.bot && scripted)
+        input.setSource(volandra::app::botThenScript(game.makePlayer(options.program.seed).input,
+                                                     scripted, game.matchOver));
     else if (options.bot)
         input.setSource(game.makePlayer(options.program.seed).input);
-    else if (options.inputPath.empty())
-        input.setSource(platform.input());
+    else if (scripted)
+        input.setSource(scripted);
     else
-        input.setSource(volandra::app::scriptedPlay(options.script, scene));
+        input.setSource(platform.input());
     // Made right after Input, so it reads the frame's pointer at the input stage.
     scene.system<engine::UiSystem>();
     if (options.freeCamera && game.freeCamera)
@@ -108,6 +110,10 @@ int play(const engine::GameDescription& game, const WindowOptions& options,
     engine::WindowFrame frame(platform, program, capture, std::move(hooks));
     engine::FrameLimiter limiter(platform.window().vsyncActive() ? 0.0 : options.fps);
     engine::runDesktopLoop(frame, platform, limiter);
+    if (scripted && !scripted->failure().empty()) {
+        std::fprintf(stderr, "volandra: %s\n", scripted->failure().c_str());
+        return 2;
+    }
     return status;
 }
 

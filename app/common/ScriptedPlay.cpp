@@ -75,7 +75,15 @@ std::shared_ptr<engine::ScriptedInputSource> scriptedPlay(std::vector<engine::Sc
         }
         return false;
     };
-    source->onSlider = [&scene, waitForStart](const std::string& name, float value) {
+    // The handlers belong to the source, so it outlives every call of theirs.
+    engine::ScriptedInputSource* self = source.get();
+    // A line that meets nothing to act on is a script that does not fit the game (a misspelt
+    // name): the run ends there rather than passing without having done what it says.
+    auto abandon = [&scene, self](const std::string& why) {
+        self->abandon(why);
+        scene.requestQuit();
+    };
+    source->onSlider = [&scene, waitForStart, abandon](const std::string& name, float value) {
         if (waitForStart())
             return false;
         for (engine::Slider* slider : scene.findObjectsOfType<engine::Slider>()) {
@@ -87,10 +95,10 @@ std::shared_ptr<engine::ScriptedInputSource> scriptedPlay(std::vector<engine::Sc
                 return true;
             }
         }
-        scene.log().error("slider: no active slider called \"" + name + "\"");
+        abandon("slider: no active slider called \"" + name + "\"");
         return true;
     };
-    source->onClick = [&scene, waitForStart](const std::string& name) {
+    source->onClick = [&scene, waitForStart, abandon](const std::string& name) {
         if (waitForStart())
             return false;
         for (engine::Button* button : scene.findObjectsOfType<engine::Button>()) {
@@ -100,7 +108,7 @@ std::shared_ptr<engine::ScriptedInputSource> scriptedPlay(std::vector<engine::Sc
                 return true;
             }
         }
-        scene.log().error("click: no active button called \"" + name + "\"");
+        abandon("click: no active button called \"" + name + "\"");
         return true;
     };
     source->onFocus = [&scene](bool hasFocus) { scene.setApplicationFocus(hasFocus); };

@@ -25,8 +25,10 @@ constexpr std::uint64_t kMaxInputScriptBytes = 16 * 1024 * 1024;
 std::vector<engine::ScriptEvent> readInputScript(const std::string& path);
 
 /// A source playing `script` in `scene`: a click works the active button of that name (a
-/// warning when it is not interactable, an error when there is none), a slider line sets the
-/// active slider of that name (clamped, as a drag would; its listeners hear of it); buttons get
+/// warning when it is not interactable), a slider line sets the active slider of that name
+/// (clamped, as a drag would; its listeners hear of it). A click or a slider line that meets no
+/// active button or slider of its name abandons the script there (the source's failure() names
+/// the line) and asks the scene to quit: the programs then exit with status 2. Buttons get
 /// their listeners in start(), which a frame runs after its input, so a click on the frame a scene
 /// or a button appears waits one frame for them. Focus lines set the application's focus.
 std::shared_ptr<engine::ScriptedInputSource> scriptedPlay(std::vector<engine::ScriptEvent> script,

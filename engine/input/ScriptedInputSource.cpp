@@ -166,6 +166,13 @@ std::vector<ScriptEvent> ScriptedInputSource::parse(const std::string& script) {
     return events;
 }
 
+void ScriptedInputSource::abandon(const std::string& why) {
+    // applyDueEvents counts an event as applied before its handler runs.
+    const int line = next_ > 0 && next_ <= events_.size() ? events_[next_ - 1].line : 0;
+    failure_ = "input script line " + std::to_string(line) + ": " + why;
+    next_ = events_.size();
+}
+
 void ScriptedInputSource::poll(Input& input, Scene& scene) {
     elapsed_ += scene.time().unscaledDeltaTime;
     for (Key key : tapped_)

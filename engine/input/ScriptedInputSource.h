@@ -81,6 +81,13 @@ class ScriptedInputSource : public InputSource {
     void poll(Input& input, Scene& scene) override;
     bool finished() const { return next_ >= events_.size(); }
 
+    /// Ends the script at the event being applied, for a handler above that finds it cannot be
+    /// carried out (a click that meets no button): no later event is applied, and failure() is
+    /// "input script line N: " and `why`. Outside a handler it names the last event applied.
+    void abandon(const std::string& why);
+    /// Why the script was abandoned, or "" while it was not.
+    const std::string& failure() const { return failure_; }
+
     /// The key a script calls `name` ("escape", "w", ...), if any.
     static std::optional<Key> keyNamed(const std::string& name);
 
@@ -93,6 +100,7 @@ class ScriptedInputSource : public InputSource {
     std::set<Key> tapped_;
     std::size_t next_ = 0;
     double elapsed_ = 0.0;
+    std::string failure_;
 };
 
 }  // namespace engine

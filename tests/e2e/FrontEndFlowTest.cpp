@@ -117,13 +117,11 @@ TEST(FrontEndFlow, ScriptsSetTheSettingsSlidersAndSaveThem) {
                               "0.6 slider SliderMusica 0.25\n"
                               "0.6 slider SliderEfectos 3\n"
                               "0.6 slider SliderDificultad 1.6\n"
-                              "0.6 slider NoSuchSlider 1\n"
                               "1.0 click BotonGuardar\n",
                               1.5, {"--pref", "gdpr_respuesta=1"});
     ASSERT_EQ(run.run.status, 0) << run.run.err;
     EXPECT_EQ(scenesLoaded(run.trace), (std::vector<std::string>{"Inicio", "Settings", "Inicio"}));
     EXPECT_EQ(logLines(run.trace, "Dificultad actual 2").size(), 1u);
-    EXPECT_EQ(logLines(run.trace, "slider: no active slider called \"NoSuchSlider\"").size(), 1u);
     const nlohmann::json& stored = run.dump["preferencias"];
     EXPECT_FLOAT_EQ(stored["music_volume"].get<float>(), 0.25f);
     EXPECT_FLOAT_EQ(stored["fx_volume"].get<float>(), 1.0f);

@@ -71,18 +71,32 @@ TEST(RunnerScript, ClicksReachTheButton) {
     }
 }
 
-TEST(RunnerScript, ClickOnAMissingButtonIsLoggedAndTheRunGoesOn) {
-    Folder folder;
-    const auto run = runHeadless(
-        folder, {"--quiet", "--scene", "Prueba", "--dt", "0.25", "--seconds", "2", "--input",
-                 folder.write("script.txt", "0.5 click Nadie\n1 click Boton\n"), "--trace",
-                 folder.file("trace.jsonl"), "--prefs", folder.file("prefs.sqlite")});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const auto trace = readTrace(folder.file("trace.jsonl"));
-    const auto missing = logLines(trace, "click: no active button called \"Nadie\"");
-    ASSERT_EQ(missing.size(), 1u);
-    EXPECT_EQ(missing[0]["level"], "error");
-    EXPECT_EQ(logLines(trace, "boton pulsado").size(), 1u);
+TEST(RunnerScript, AClickOrSliderMeetingNothingStopsTheRunAtItsLineWithStatusTwo) {
+    struct Miss {
+        const char* script;
+        const char* says;
+    };
+    // Prueba has the button "Boton" and no slider; the line after the miss is never applied.
+    for (const Miss& c :
+         {Miss{"0.25 click Boton\n\n0.5 click Nadie\n1 click Boton\n",
+               "input script line 3: click: no active button called \"Nadie\""},
+          Miss{"# a slider\n0.5 slider Volumen 0.5\n1 click Boton\n",
+               "input script line 2: slider: no active slider called \"Volumen\""}}) {
+        SCOPED_TRACE(c.script);
+        Folder folder;
+        const auto run = runHeadless(
+            folder, {"--quiet", "--scene", "Prueba", "--dt", "0.25", "--seconds", "2", "--input",
+                     folder.write("script.txt", c.script), "--trace", folder.file("trace.jsonl"),
+                     "--dump", folder.file("dump.json"), "--prefs", folder.file("prefs.sqlite")});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, std::string("volandra-headless: ") + c.says + "\n");
+        const auto trace = readTrace(folder.file("trace.jsonl"));
+        const bool clickedFirst = std::string(c.script).rfind("0.25 click Boton", 0) == 0;
+        EXPECT_EQ(logLines(trace, "boton pulsado").size(), clickedFirst ? 1u : 0u);
+        // It stops on the frame of the miss, not at the end of the run asked for.
+        EXPECT_DOUBLE_EQ(runner_test::readJson(folder.file("dump.json"))["time"].get<double>(),
+                         0.5);
+    }
 }
 
 struct MalformedScript {

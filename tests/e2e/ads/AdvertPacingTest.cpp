@@ -20,28 +20,56 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+constexpr double kFrameSeconds = 0.02;
+constexpr double kRunSeconds = 445.0;
+
+/// Runs the match with `clicks` on the game-over screen's "BotonJugar" (real seconds) and a
+/// fresh preferences file; returns the trace's events.
+std::vector<json> runWithClicks(const fs::path& dir, const std::vector<double>& clicks) {
+    {
+        std::ofstream script(dir / "input.txt");
+        for (const double t : clicks)
+            script << t << " click BotonJugar\n";
+    }
+    for (const char* file : {"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-shm"})
+        fs::remove(dir / file);
+    std::ostringstream command;
+    command << VOLANDRA_BIN_DIR "/volandra-headless --quiet --scene Juego --dt " << kFrameSeconds
+            << " --seconds " << kRunSeconds << " --input " << (dir / "input.txt") << " --prefs "
+            << (dir / "prefs.sqlite") << " --trace " << (dir / "trace.jsonl");
+    EXPECT_EQ(std::system(command.str().c_str()), 0);
+    std::vector<json> events;
+    std::ifstream in(dir / "trace.jsonl");
+    for (std::string line; std::getline(in, line);)
+        events.push_back(json::parse(line));
+    return events;
+}
+
 TEST(AdvertPacing, OneInterstitialInARunOfMatchesOnceTheIntervalHasPassed) {
     const fs::path dir =
         fs::temp_directory_path() / ("volandra_advert_pacing_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    {
-        // Nobody plays; a second after each match's game-over screen appears, another starts.
-        std::ofstream script(dir / "input.txt");
-        for (int t = 34; t < 445; ++t)
-            script << t << " click BotonJugar\n";
+    // Nobody plays; a second after each match's game-over screen appears, its button starts
+    // another. A click must meet its button, so each run adds the click for the game-over screen
+    // the one before reached (the runs are the same up to there), until none is left in time.
+    std::vector<double> clicks;
+    std::vector<json> trace;
+    for (;;) {
+        trace = runWithClicks(dir, clicks);
+        ASSERT_FALSE(HasFailure());
+        std::vector<double> gameOvers;  // real seconds: the frame that loaded it
+        for (const json& event : trace)
+            if (event.value("kind", "") == "scene" && event.value("name", "") == "GameOver")
+                gameOvers.push_back(event["frame"].get<double>() * kFrameSeconds);
+        if (gameOvers.size() <= clicks.size() || gameOvers[clicks.size()] + 1.0 >= kRunSeconds)
+            break;
+        clicks.push_back(gameOvers[clicks.size()] + 1.0);
     }
-    std::ostringstream command;
-    command << VOLANDRA_BIN_DIR "/volandra-headless --quiet --scene Juego --dt 0.02 --seconds 445"
-            << " --input " << (dir / "input.txt") << " --prefs " << (dir / "prefs.sqlite")
-            << " --trace " << (dir / "trace.jsonl");
-    ASSERT_EQ(std::system(command.str().c_str()), 0);
 
     std::vector<double> bannersGone, shown;
     int matches = 0;
-    std::ifstream in(dir / "trace.jsonl");
-    for (std::string line; std::getline(in, line);) {
-        const json event = json::parse(line);
+    for (const json& event : trace) {
         const std::string kind = event.value("kind", "");
         if (kind == "scene" && event.value("name", "") == "Juego")
             ++matches;
@@ -67,6 +95,7 @@ TEST(AdvertPacing, OneInterstitialInARunOfMatchesOnceTheIntervalHasPassed) {
         }
     }
     EXPECT_NEAR(shown[0], endOfThatMatch + 3.0, 0.05);
+    fs::remove_all(dir);
 }
 
 }  // namespace
