@@ -143,6 +143,24 @@ TEST(ScriptParseTiming, HeldBackClickWaitsWithEverythingAfterIt) {
               (std::vector<std::string>{"f3 click Boton", "f3 down held at 5,5", "f4 up at 5,5"}));
 }
 
+TEST(ScriptParseTiming, AClickAbandonedByItsHandlerEndsTheScriptNamingItsLine) {
+    ScriptedScene run(
+        "0.25 click Boton\n# the next is misspelt\n0.5 click Botn\n0.5 press 5 5\n"
+        "1 click Boton\n");
+    run.source->onClick = [&](const std::string& name) {
+        run.seen.push_back("f" + run.frame() + " click " + name);
+        if (name != "Boton")
+            run.source->abandon("click: no active button called \"" + name + "\"");
+        return true;
+    };
+    EXPECT_EQ(run.source->failure(), "");
+    run.frames(6, 0.25);
+    EXPECT_EQ(run.seen, (std::vector<std::string>{"f1 click Boton", "f2 click Botn"}));
+    EXPECT_EQ(run.source->failure(),
+              "input script line 3: click: no active button called \"Botn\"");
+    EXPECT_TRUE(run.source->finished());
+}
+
 }  // namespace
 
 /// The keys and axes of each frame, one line a frame.
