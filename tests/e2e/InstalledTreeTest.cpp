@@ -3,9 +3,9 @@
 // installed runner plays a seeded bot match with the settings installed beside it (a value
 // changed in the installed copy, and only there, reaches the match's trace, so neither the
 // source tree's settings nor the build tree's staged copy were read); and no installed program
-// holds the source or build folder's path as text. What it cannot show: that no such path is
-// built in some other form, or that the run would succeed with the source tree gone — the tree
-// stays on this machine while the test runs.
+// holds the source or build folder's path as text (in the release build). What it cannot show: that
+// no such path is built in some other form, or that the run would succeed with the source tree gone
+// — the tree stays on this machine while the test runs.
 
 #include <gtest/gtest.h>
 
@@ -62,12 +62,16 @@ TEST(InstalledTree, TheInstalledRunnerPlaysABotMatchWithTheSettingsInstalledBesi
     for (const char* file : {"games/volandra", "bin/volandra-headless", "bin/volandra-scores",
                              "share/volandra/settings/default.conf"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+#ifndef __SANITIZE_ADDRESS__
+    // A sanitized build, never the one installed, keeps its sources' paths in the sanitizer's
+    // records of its globals and in its debug information.
     for (const char* program : {"games/volandra", "bin/volandra-headless", "bin/volandra-scores"}) {
         const std::string bytes = readText((prefix / program).string());
         EXPECT_EQ(bytes.find(VOLANDRA_SOURCE_DIR), std::string::npos) << program;
         EXPECT_EQ(bytes.find(fs::path(VOLANDRA_BIN_DIR).parent_path().string()), std::string::npos)
             << program;
     }
+#endif
 
     const std::string installedSettings =
         (prefix / "share/volandra/settings/default.conf").string();
