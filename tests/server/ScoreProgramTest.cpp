@@ -1,11 +1,11 @@
 // The volandra-scores program itself, run as a child process: its command line, its shared key,
 // HTTPS, moderation, and shutdown on a signal.
 
-#include "ProtocolTargets.h"
-#include "RunningServer.h"
-#include "SelfSignedCertificate.h"
-#include "TestDatabases.h"
 #include "support/ServerProcess.h"
+#include "support/server/ProtocolTargets.h"
+#include "support/server/RunningServer.h"
+#include "support/server/SelfSignedCertificate.h"
+#include "support/server/TestDatabases.h"
 
 #include "server/store/ScoreStore.h"
 

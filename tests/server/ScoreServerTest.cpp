@@ -1,7 +1,7 @@
-#include "ProtocolTargets.h"
-#include "RawConnection.h"
-#include "RunningServer.h"
-#include "TestDatabases.h"
+#include "support/server/ProtocolTargets.h"
+#include "support/server/RawConnection.h"
+#include "support/server/RunningServer.h"
+#include "support/server/TestDatabases.h"
 
 #include "common/Md5.h"
 #include "server/store/ScoreStore.h"

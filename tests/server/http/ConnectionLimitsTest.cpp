@@ -2,9 +2,9 @@
 // deadline, steady kept-alive clients are not, connections are counted under their caps, and
 // answers are never held back by Nagle.
 
-#include "RawConnection.h"
-#include "RunningServer.h"
-#include "TestDatabases.h"
+#include "support/server/RawConnection.h"
+#include "support/server/RunningServer.h"
+#include "support/server/TestDatabases.h"
 
 #include "server/store/ScoreStore.h"
 

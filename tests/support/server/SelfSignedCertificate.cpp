@@ -1,4 +1,4 @@
-#include "SelfSignedCertificate.h"
+#include "support/server/SelfSignedCertificate.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>

@@ -1,5 +1,5 @@
-#include "ProtocolTargets.h"
-#include "TestDatabases.h"
+#include "support/server/ProtocolTargets.h"
+#include "support/server/TestDatabases.h"
 
 #include "common/Md5.h"
 #include "server/protocol/AddRateLimiter.h"

@@ -1,10 +1,10 @@
 // How the HTTP front reads requests that a careless or hostile client sends: bodies, pipelines,
 // ranges, methods, and the limits on a request's head.
 
-#include "ProtocolTargets.h"
-#include "RawConnection.h"
-#include "RunningServer.h"
-#include "TestDatabases.h"
+#include "support/server/ProtocolTargets.h"
+#include "support/server/RawConnection.h"
+#include "support/server/RunningServer.h"
+#include "support/server/TestDatabases.h"
 
 #include "server/store/ScoreStore.h"
 

@@ -2,7 +2,7 @@
 // stored unless the request is exactly a well-formed, correctly signed add, and what is stored
 // is exactly what the client typed.
 
-#include "ProtocolTargets.h"
+#include "support/server/ProtocolTargets.h"
 
 #include "common/Md5.h"
 #include "server/protocol/AddRateLimiter.h"

@@ -2,10 +2,10 @@
 // crowds of slow and idle connections. Each attack is bounded in connections, bytes and time;
 // the server's memory is read from /proc, and a normal client's reads must keep being answered.
 
-#include "ProtocolTargets.h"
-#include "RawConnection.h"
-#include "TestDatabases.h"
 #include "support/ServerProcess.h"
+#include "support/server/ProtocolTargets.h"
+#include "support/server/RawConnection.h"
+#include "support/server/TestDatabases.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

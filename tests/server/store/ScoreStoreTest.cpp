@@ -1,4 +1,4 @@
-#include "TestDatabases.h"
+#include "support/server/TestDatabases.h"
 
 #include "server/store/ScoreStore.h"
 
