@@ -200,18 +200,25 @@ int main() {
         // preferences write), which is no network cost; and the first frames, where every
         // component starts (the table request is made there).
         std::vector<double> frames, loads, starts;
-        for (int visit = 0; visit < 20; ++visit) {
-            volandra::ClaseEstatica::Puntuacion(100 + visit);
+        // Every other visit stores a new best; the others show the same screen without one.
+        std::vector<double> plainLoads;
+        for (int visit = 0; visit < 40; ++visit) {
+            const bool newBest = visit % 2 == 0;
+            volandra::ClaseEstatica::Puntuacion(newBest ? 100 + visit : 0);
             program.loadScene("GameOver");
             for (int i = 0; i < 60; ++i) {
                 if (i == 2)
                     click(program.scene(), "BotonEnviar");
-                (i == 0 ? loads : i == 1 ? starts : frames).push_back(timedFrame(program));
+                (i == 0   ? (newBest ? loads : plainLoads)
+                 : i == 1 ? starts
+                          : frames)
+                    .push_back(timedFrame(program));
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             }
         }
         report("game over, sending to volandra-scores", frames);
         report("  its load frames (a new best stored)", loads);
+        report("  its load frames (no new best)", plainLoads);
         report("  its first frames (components start)", starts);
     }
 

@@ -11,9 +11,11 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <type_traits>
 
 #include "common/RegularFile.h"
 #include "engine/core/Log.h"
+#include "engine/services/PrefsPendingWrites.h"
 
 namespace engine {
 
@@ -41,10 +43,12 @@ constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1";
 
 // Side files that belong to a database file and must travel with it: a write-ahead log left
 // behind would otherwise be replayed into the fresh store made at the same path.
-constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal", "-pending"};
 
 /// How long a read (and the opening) waits for another program's lock on the file.
 constexpr int kBusyWaitMilliseconds = 2000;
+/// Size past which the note of pending writes is emptied once all it holds is committed.
+constexpr std::size_t kPendingBytesKept = 64 * 1024;
 
 bool isCorruption(int code) {
     const int primary = code & 0xff;
@@ -236,6 +240,24 @@ SqlitePrefsStore::SqlitePrefsStore(std::string path, Log& log, SqlitePrefsWriter
 }
 
 void SqlitePrefsStore::startWriter() {
+    // The writes a run before this one noted but may not have committed go first, in order, in
+    // one synced transaction; a record cut short is the tail of a write that never returned.
+    auto pending = std::make_unique<PrefsPendingWrites>();
+    std::string reason;
+    std::vector<PrefsPendingWrites::Record> left;
+    if (pending->open(path_, reason)) {
+        std::size_t cutShort = 0;
+        left = pending->read(cutShort);
+        if (!left.empty() && commitAll(left)) {
+            left.clear();
+            pending->clear();
+        }
+    } else {
+        log_->info("prefs: " + PrefsPendingWrites::pathFor(path_) + " cannot be used (" + reason +
+                   "); each write is committed as it is made");
+        pending.reset();
+    }
+
     int code = SQLITE_OK;
     sqlite3_stmt* mode = nullptr;
     std::string journal;
@@ -246,17 +268,57 @@ void SqlitePrefsStore::startWriter() {
     }
     sqlite3_finalize(mode);
     const bool wal = journal == "wal";
-    if (wal) {
+    if (wal && !pending) {
         // A commit to the log without a sync is already safe from a killed process; the writer
         // makes it safe from a power cut. The writer also checkpoints, so the main thread never
         // does (the hook takes the place of SQLite's automatic checkpoints).
         code = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-        if (code != SQLITE_OK)
-            return;
-        sqlite3_wal_hook(db_, &SqlitePrefsStore::committedToLog, this);
+        if (code == SQLITE_OK)
+            sqlite3_wal_hook(db_, &SqlitePrefsStore::committedToLog, this);
     }
-    writer_ = std::make_unique<SqlitePrefsWriter>(path_, wal ? path_ + "-wal" : std::string(),
-                                                  writerOptions_);
+    writer_ = std::make_unique<SqlitePrefsWriter>(
+        path_, wal && !pending ? path_ + "-wal" : std::string(), writerOptions_);
+    // Records the file is locked against: the writer waits for the lock, reads see them now.
+    for (auto& [key, value] : left) {
+        keepInMemory(key, value);
+        writer_->enqueue(key, value);
+    }
+    pending_ = std::move(pending);
+}
+
+bool SqlitePrefsStore::commitAll(const std::vector<std::pair<std::string, Value>>& writes) {
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    for (const auto& [key, value] : writes) {
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        SqlitePrefsWriter::bind(upsert_, 2, value);
+        const int code = sqlite3_step(upsert_);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        if (code != SQLITE_DONE) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+void SqlitePrefsStore::keepInMemory(const std::string& key, const Value& value) {
+    std::visit(
+        [&](const auto& held) {
+            using T = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<T, std::int32_t>)
+                memory_.setInt(key, held);
+            else if constexpr (std::is_same_v<T, float>)
+                memory_.setFloat(key, held);
+            else
+                memory_.setString(key, held);
+        },
+        value);
+    unsaved_.insert(key);
 }
 
 int SqlitePrefsStore::committedToLog(void* store, sqlite3*, const char*, int frames) {
@@ -269,6 +331,9 @@ void SqlitePrefsStore::poll() {
         return;
     for (const LogLine& line : writer_->takeMessages())
         log_->write(line.level, line.text);
+    // Emptied now and then, between two frames' writes, once all it holds is committed.
+    if (pending_ && pending_->size() > kPendingBytesKept && writer_->everythingCommitted())
+        pending_->clear();
 }
 
 void SqlitePrefsStore::flush() {
@@ -276,6 +341,8 @@ void SqlitePrefsStore::flush() {
         return;
     writer_->drain(writerOptions_.drainLimit);
     poll();
+    if (pending_ && writer_->everythingCommitted())
+        pending_->clear();
 }
 
 bool SqlitePrefsStore::openForReading(std::string& reason) {
@@ -293,6 +360,10 @@ bool SqlitePrefsStore::openForReading(std::string& reason) {
 
 SqlitePrefsStore::~SqlitePrefsStore() {
     flush();
+    // Writes that were not committed (a file that stayed locked) stay noted for the next start.
+    if (pending_ && writer_->everythingCommitted())
+        pending_->remove();
+    pending_.reset();
     writer_.reset();
     closeDatabase();
 }
@@ -422,6 +493,23 @@ bool SqlitePrefsStore::save(const std::string& key, const Value& value) {
         // Refused without a try: the log said so once, when the file was opened.
         unsaved_.insert(key);
         return false;
+    }
+    if (pending_) {
+        std::string error;
+        if (pending_->append(key, value, error)) {
+            // Noted where a killed process leaves it for the next start; committed by the writer.
+            writer_->enqueue(key, value);
+            unsaved_.insert(key);
+            return false;
+        }
+        // The note cannot be kept (a full disk, say): once what it holds is committed it goes,
+        // and writes are committed as they are made, as without one.
+        log_->error("prefs: could not note " + key + " in " + PrefsPendingWrites::pathFor(path_) +
+                    " (" + error + "); committing each write as it is made from now on");
+        writer_->drain(writerOptions_.drainLimit);
+        if (writer_->everythingCommitted())
+            pending_->remove();
+        pending_.reset();
     }
     if (writer_ && !writer_->idle()) {
         // Writes wait behind the one the file's lock holds up, in the order they were made.

@@ -1,15 +1,17 @@
 #pragma once
 // Stored preferences in an SQLite file: one row per key, the value kept with the type it was
 // written with. Every write is its own transaction. No setter waits for the disk or for another
-// program: on a write-ahead-log file the main thread commits to the log without a sync, which
-// the killed process survives, and the background writer (SqlitePrefsWriter) syncs the log just
-// after, which a power cut survives; a write that finds the file locked by another program is
-// handed to the writer, which retries it in the background, and every write after it follows it
-// there, so the file receives the writes in the order they were made. Reads answer at once with
-// the latest value written in this run. The store drains the writer before it closes.
-// (A file that keeps a rollback journal, on a file system without shared memory, is committed
-// and synced by the setter, as the writer cannot sync it afterwards; so is every write in the
-// browser, which has no threads and no disk.)
+// program: the setter notes its write in a small file beside the store (PrefsPendingWrites: one
+// append, which a killed process survives) and hands it to the background writer
+// (SqlitePrefsWriter), which commits the writes in the order they were made, each synced, so
+// that a power cut too loses nothing once it is done; a file locked by another program is
+// retried there. Reads answer at once with the latest value written in this run. The next open
+// commits whatever the note still holds, before anything else; closing drains the writer first.
+// Without the note (another copy of the game holds it, or it cannot be written) a setter commits
+// to the write-ahead log itself, without a sync (enough for a killed process), and the writer
+// syncs the log just after; a write that finds the file locked goes to the writer, and the ones
+// after it follow. (A file that keeps a rollback journal is then synced by the setter itself;
+// the browser, with no threads and no disk, writes every value in the setter.)
 // A file that is not a usable preferences file is moved aside (never overwritten or deleted),
 // reported once in the log, and replaced by a fresh store; when no file can be used at all (also
 // when the path names a directory, a FIFO or a device, or a file over kMaxFileBytes, which are
@@ -22,6 +24,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/services/PrefsStore.h"
 #include "engine/services/SqlitePrefsWriter.h"
@@ -32,6 +36,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 class Log;
+class PrefsPendingWrites;
 
 class SqlitePrefsStore : public PrefsStore {
   public:
@@ -92,9 +97,14 @@ class SqlitePrefsStore : public PrefsStore {
     bool createSchema(std::string& reason);
     bool prepareStatements(std::string& reason);
     void closeDatabase();
-    /// Puts the background writer beside a file opened for writing (see the top of the file).
+    /// Puts the background writer beside a file opened for writing (see the top of the file),
+    /// with the note of pending writes, whose records from an earlier run it commits first.
     void startWriter();
+    /// Makes `value` what reads of `key` answer in this run.
     using Value = SqlitePrefsWriter::Value;
+    void keepInMemory(const std::string& key, const Value& value);
+    /// Commits `writes` in order in one transaction; false (nothing changed) when it could not.
+    bool commitAll(const std::vector<std::pair<std::string, Value>>& writes);
     /// Runs the prepared upsert of `value` without waiting for a lock; SQLite's result code.
     int upsert(const std::string& key, const Value& value);
     /// Writes `key` to the file, or hands it to the writer; false when the value must be kept in
@@ -130,6 +140,9 @@ class SqlitePrefsStore : public PrefsStore {
     /// The background writer of a file that is written; none in memory, read-only or in the
     /// browser. Declared last: it goes first, drained, while the connection is still open.
     std::unique_ptr<SqlitePrefsWriter> writer_;
+    /// The note of writes not yet committed, beside the file; none when another process holds
+    /// it, or when it cannot be written (then each write is committed as it is made).
+    std::unique_ptr<PrefsPendingWrites> pending_;
 };
 
 }  // namespace engine

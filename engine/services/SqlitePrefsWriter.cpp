@@ -58,6 +58,11 @@ bool SqlitePrefsWriter::idle() const {
     return queue_.empty() && !writing_;
 }
 
+bool SqlitePrefsWriter::everythingCommitted() const {
+    std::lock_guard lock(mutex_);
+    return queue_.empty() && !writing_ && notCommitted_ == 0;
+}
+
 void SqlitePrefsWriter::enqueue(std::string key, Value value) {
     {
         std::lock_guard lock(mutex_);
@@ -115,14 +120,17 @@ void SqlitePrefsWriter::run() {
             lock.lock();
             queue_.pop_front();
             writing_ = false;
+            if (outcome == Outcome::Failed)
+                ++notCommitted_;
             if (outcome == Outcome::GivenUp) {
                 // The shutdown's time ran out: what waits behind it would wait in vain too.
                 const auto left = queue_.size() + 1;
+                notCommitted_ += left;
                 queue_.clear();
                 messages_.push_back(LogLine{
                     LogLevel::Error, "prefs: " + std::to_string(left) + " writes to " + path_ +
                                          " were given up: the file stayed locked by another "
-                                         "program; they are kept for this run only"});
+                                         "program"});
             }
             // A commit of the writer's own is synced by SQLite (synchronous=FULL).
         } else if (syncDue_ > 0) {

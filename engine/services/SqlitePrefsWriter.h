@@ -65,6 +65,9 @@ class SqlitePrefsWriter {
 
     /// Whether nothing is queued or being written: the main thread may then commit directly.
     bool idle() const;
+    /// Whether the writer is idle and every write handed to it was committed (none failed or
+    /// was given up): the record of pending writes may then be emptied.
+    bool everythingCommitted() const;
     /// Queues a write that the main thread could not commit at once.
     void enqueue(std::string key, Value value);
     /// After a commit of the main thread to the write-ahead log, which now holds `walFrames`
@@ -112,6 +115,8 @@ class SqlitePrefsWriter {
     /// Frames in the log at the latest commit not yet synced; 0 when none is due.
     int syncDue_ = 0;
     bool syncing_ = false;
+    /// Writes handed over that failed or were given up, in this run.
+    std::size_t notCommitted_ = 0;
     bool stopping_ = false;
     std::chrono::steady_clock::time_point drainUntil_{};
     std::vector<LogLine> messages_;

@@ -8,10 +8,12 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "PrefsTestSupport.h"
+#include "engine/services/PrefsPendingWrites.h"
 #include "engine/services/SqlitePrefsStore.h"
 
 namespace {
@@ -90,6 +92,7 @@ TEST(SqlitePrefsWriter, ALockedFileHoldsUpNoWriteAndTheWritesLandInOrderOnceItGo
     SqlitePrefsStore store(fixture.path, fixture.log, kPatientWriter);
     ASSERT_TRUE(store.persistent());
     store.setInt("score_max", 10);
+    store.flush();
     LockHolder other(fixture.path);
     ASSERT_TRUE(other.locked());
 
@@ -118,8 +121,9 @@ TEST(SqlitePrefsWriter, ALockedFileHoldsUpNoWriteAndTheWritesLandInOrderOnceItGo
     EXPECT_TRUE(sawLineContaining(fixture.log, engine::LogLevel::Info, "is free again"));
     EXPECT_EQ(prefs_test::errorCount(fixture.log), 0);
 
-    // Once drained the store writes straight to the file again, and reads come from it.
+    // Once the lock is gone the writes go on as before.
     store.setInt("numero_ejecuciones", 31);
+    store.flush();
     EXPECT_EQ(storedInt(fixture.path, "numero_ejecuciones"), 31);
     EXPECT_EQ(store.getInt("numero_ejecuciones"), 31);
 }
@@ -163,6 +167,37 @@ TEST(SqlitePrefsWriter, AFileThatStaysLockedIsGivenUpAtTheLimitAndSaidSo) {
     other.release();
     EXPECT_EQ(storedInt(fixture.path, "skip_help"), 0);
     EXPECT_EQ(prefs_test::integrityCheck(fixture.path), "ok");
+
+    // Still noted beside the file: the next start saves them.
+    engine::Log log;
+    { SqlitePrefsStore next(fixture.path, log); }
+    EXPECT_EQ(storedInt(fixture.path, "skip_help"), 1);
+    EXPECT_EQ(storedInt(fixture.path, "dado_play"), 1);
+}
+
+TEST(SqlitePrefsWriter, AnEndedRunsNotedWritesAreSavedAtTheNextStartAndACutRecordIsLeftOut) {
+    LockedFileFixture fixture;
+    // A run that ends without closing its store (as a killed one does).
+    ASSERT_TRUE(prefs_test::runInChild([&] {
+        engine::Log log;
+        auto* store = new SqlitePrefsStore(fixture.path, log);
+        store->setInt("score_max", 77);
+        store->setString("user_name", "Ana");
+        return true;
+    }));
+    const std::string pending = engine::PrefsPendingWrites::pathFor(fixture.path);
+    // The tail of an append that never finished.
+    prefs_test::writeFile(pending,
+                          prefs_test::readFile(pending) + std::string("\xA5\x02\x05\0", 4));
+    {
+        SqlitePrefsStore store(fixture.path, fixture.log);
+        EXPECT_EQ(store.getInt("score_max"), 77);
+        EXPECT_EQ(store.getString("user_name"), "Ana");
+        EXPECT_TRUE(fixture.log.captured().empty());
+        store.setInt("score_max", 78);
+    }
+    EXPECT_EQ(storedInt(fixture.path, "score_max"), 78);
+    EXPECT_FALSE(std::filesystem::exists(pending)) << "a closed store leaves no note behind";
 }
 
 TEST(SqlitePrefsWriter, EveryWriteOfANormalRunIsInTheFileWhenTheStoreCloses) {
