@@ -32,6 +32,16 @@ printf '#include "engine/render/Batch.h"\n#include "engine/core/Math.h"\n// #inc
 printf '#include "engine/ui/Button.h"\n#include "engine/physics/World.h"\n#include <string>\n' \
   >"$tree/game/Juego.cpp"
 
+# The server: the program over http over protocol over store; the settings are everyone's.
+mkdir -p "$tree"/server/{http,protocol,store}
+printf '#pragma once\n#include <string>\n' >"$tree/server/store/Store.h"
+printf '#include "server/store/Store.h"\n#include "server/ServerSettings.h"\n#include "common/P.h"\n' \
+  >"$tree/server/protocol/Service.cpp"
+printf '#include "server/protocol/Service.h"\n#include "server/store/Store.h"\n#include "server/ServerSettings.h"\n' \
+  >"$tree/server/http/Front.cpp"
+printf '#include "server/http/Front.h"\n#include "server/ServerSettings.h"\n#include "cli/F.h"\n' \
+  >"$tree/server/Server.cpp"
+
 out="$("$check" "$tree" 2>&1)"
 status=$?
 [[ $status -eq 0 ]] && report "a clean tree passes" ok || report "a clean tree passes ($out)" no
@@ -52,6 +62,10 @@ cases=(
   "the game includes SQLite|game/Datos.cpp|#include <sqlite3.h>|game/Datos.cpp:1: game/ includes sqlite3.h directly"
   "the game includes curl|game/Red.cpp|#include <curl/curl.h>|game/Red.cpp:1: game/ includes curl/curl.h directly"
   "the game includes physics internals|game/Truco.cpp|#include \"engine/physics/internal/Impl.h\"|game/Truco.cpp:1: game/ includes engine/physics/internal/Impl.h"
+  "a server room includes one above it|server/store/Up.cpp|#include \"server/protocol/Service.h\"|server/store/Up.cpp:1: server/store includes server/protocol/Service.h"
+  "a server room includes the program|server/http/Top.cpp|#include \"server/Server.h\"|server/http/Top.cpp:1: server/http includes server/Server.h"
+  "a folder of server/ that is no room|server/net/Socket.cpp|#include \"server/store/Store.h\"|server/net/: not a room of the server"
+  "the server includes the engine|server/protocol/Log.cpp|#include \"engine/core/Log.h\"|server/protocol/Log.cpp:1: server/ includes engine/core/Log.h"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r name file content expected <<<"$entry"
@@ -65,7 +79,7 @@ for entry in "${cases[@]}"; do
     report "$name (status $status, output: $out)" no
   fi
   rm -f "$tree/$file"
-  rmdir "$tree/engine/net" 2>/dev/null || true
+  rmdir "$tree/engine/net" "$tree/server/net" 2>/dev/null || true
 done
 
 # The layer line itself: an area on one named after it, and no line at all.
