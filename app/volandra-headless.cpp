@@ -85,6 +85,10 @@ cli::FlagTable runnerFlags(Options& options) {
                  "the game time they would in the window (with --bot and --input,\n"
                  "from the end of the built-in player's match, where the script starts)",
                  [&] { options.realtime = true; });
+    table.toggle("--house-ads",
+                 "serve the game's own adverts, drawn over the game as in the window\n"
+                 "(their loads take real time, so a run may differ from the next)",
+                 [&] { options.program.houseAds = true; });
     table.option("--trace", "FILE", "write the JSON-lines trace to FILE",
                  [&](const std::string& value) { options.program.tracePath = value; });
     table.option("--dump", "FILE", "write the final state as JSON to FILE",

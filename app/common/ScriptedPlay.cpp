@@ -103,7 +103,11 @@ std::shared_ptr<engine::ScriptedInputSource> scriptedPlay(std::vector<engine::Sc
             return false;
         for (engine::Button* button : scene.findObjectsOfType<engine::Button>()) {
             if (button->gameObject().name() == name) {
-                if (!button->click())
+                // A player cannot reach a button under an advert or a panel that holds the input.
+                const auto* ui = scene.findSystem<engine::UiSystem>();
+                if (ui && ui->coveredByModal(*button))
+                    scene.log().warning("click: button \"" + name + "\" is covered");
+                else if (!button->click())
                     scene.log().warning("click: button \"" + name + "\" is not interactable");
                 return true;
             }

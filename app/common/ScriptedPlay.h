@@ -25,7 +25,8 @@ constexpr std::uint64_t kMaxInputScriptBytes = 16 * 1024 * 1024;
 std::vector<engine::ScriptEvent> readInputScript(const std::string& path);
 
 /// A source playing `script` in `scene`: a click works the active button of that name (a
-/// warning when it is not interactable), a slider line sets the active slider of that name
+/// warning when it is not interactable or lies under a modal control, such as an advert, that
+/// holds the input), a slider line sets the active slider of that name
 /// (clamped, as a drag would; its listeners hear of it). A click or a slider line that meets no
 /// active button or slider of its name abandons the script there (the source's failure() names
 /// the line) and asks the scene to quit: the programs then exit with status 2. Buttons get

@@ -368,6 +368,8 @@ std::vector<GameObject*> Scene::objects() const {
 
 void Scene::setApplicationFocus(bool hasFocus) {
     hasFocus_ = hasFocus;
+    for (auto& system : systems_)
+        system->applicationFocusChanged(hasFocus);
     const std::size_t objectCount = objects_.size();
     for (std::size_t i = 0; i < objectCount; ++i) {
         GameObject& object = *objects_[i];

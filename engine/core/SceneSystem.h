@@ -21,6 +21,8 @@ class SceneSystem {
     virtual void animate(double /*deltaTime*/) {}
     /// Before the objects of the old scene go, when another scene is loaded.
     virtual void sceneUnloading() {}
+    /// The application gained or lost the focus; told before the components hear of it.
+    virtual void applicationFocusChanged(bool /*hasFocus*/) {}
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 namespace engine {
 
 float Input::getAxis(const std::string& name) const {
+    if (frameHeld_)
+        return 0.0f;
     auto it = axes_.find(name);
     return it == axes_.end() ? 0.0f : it->second;
 }
@@ -20,6 +22,7 @@ void Input::readInput() {
     // of its release.
     if (!held_)
         captured_ = false;
+    frameHeld_ = false;
     down_ = up_ = false;
     secondaryDown_ = secondaryUp_ = false;
     keysDown_.clear();
@@ -28,6 +31,20 @@ void Input::readInput() {
     axes_["Mouse Y"] = 0.0f;
     if (source_)
         source_->poll(*this, *scene_);
+}
+
+void Input::dropPresses() {
+    held_ = down_ = up_ = false;
+    captured_ = false;
+    secondaryHeld_ = secondaryDown_ = secondaryUp_ = false;
+    keysHeld_.clear();
+    keysDown_.clear();
+    setAxesFromKeys();
+}
+
+void Input::applicationFocusChanged(bool hasFocus) {
+    if (!hasFocus)
+        dropPresses();
 }
 
 void Input::pressPointer(Vec2 position) {

@@ -10,6 +10,16 @@
 // (getMouseButtonDown/getMouseButton/getMouseButtonUp of button 0) see no press, so that a tap
 // meant for a control never also reaches the game. The interface itself reads primaryPointer(),
 // which every press shows.
+//
+// A modal control (an advert over the game, a pause panel: engine/ui/Modal.h) holds the whole
+// frame (holdFrame): the game then reads no pointer, key, secondary button or axis at all, and a
+// press under way stays the interface's up to its release. The interface reads keys through
+// interfaceKeyDown(), which a hold does not hide.
+//
+// When the application loses the focus, a press under way is dropped: the pointer, the keys and
+// the secondary button are let go with no release seen, since the release happens where the game
+// cannot hear it (another window, a phone's home screen). The game sees the press end without
+// its release; a striker's aim, say, is then called off rather than shot.
 
 #include <map>
 #include <memory>
@@ -57,13 +67,13 @@ class Input : public SceneSystem {
     // Reading, for components.
     /// Button 0 is the primary pointer, 1 the secondary (right) mouse button.
     bool getMouseButtonDown(int button) const {
-        return button == 0 ? down_ && !captured_ : secondaryDown_;
+        return !frameHeld_ && (button == 0 ? down_ && !captured_ : secondaryDown_);
     }
     bool getMouseButton(int button) const {
-        return button == 0 ? held_ && !captured_ : secondaryHeld_;
+        return !frameHeld_ && (button == 0 ? held_ && !captured_ : secondaryHeld_);
     }
     bool getMouseButtonUp(int button) const {
-        return button == 0 ? up_ && !captured_ : secondaryUp_;
+        return !frameHeld_ && (button == 0 ? up_ && !captured_ : secondaryUp_);
     }
     /// Pointer position, pixels from the bottom left of the screen.
     Vec2 mousePosition() const { return position_; }
@@ -80,10 +90,25 @@ class Input : public SceneSystem {
             captured_ = true;
     }
     bool pointerCaptured() const { return captured_; }
-    bool getKeyDown(Key key) const { return keysDown_.count(key) > 0; }
-    bool getKey(Key key) const { return keysHeld_.count(key) > 0; }
-    /// The axis called `name`, or 0 for an unknown one.
+    /// For the user interface: this frame's input is all its own (a modal control is up). The
+    /// game's reads see nothing until the next frame, and the press under way stays the
+    /// interface's up to its release.
+    void holdFrame() {
+        frameHeld_ = true;
+        capturePointer();
+    }
+    bool frameHeld() const { return frameHeld_; }
+    bool getKeyDown(Key key) const { return !frameHeld_ && keysDown_.count(key) > 0; }
+    bool getKey(Key key) const { return !frameHeld_ && keysHeld_.count(key) > 0; }
+    /// Whether `key` went down this frame, held frame or not: for the user interface.
+    bool interfaceKeyDown(Key key) const { return keysDown_.count(key) > 0; }
+    /// The axis called `name`, or 0 for an unknown one (and for every axis in a held frame).
     float getAxis(const std::string& name) const;
+
+    /// Lets go of the primary pointer, the secondary button and every key with no release
+    /// seen: the game sees the press end without its release. The focus going calls it.
+    void dropPresses();
+    void applicationFocusChanged(bool hasFocus) override;
 
     // Writing, for sources: calls between two frames describe the next frame.
     void pressPointer(Vec2 position);
@@ -114,6 +139,8 @@ class Input : public SceneSystem {
     bool down_ = false, held_ = false, up_ = false;
     /// The press under way (through its release frame) belongs to the user interface.
     bool captured_ = false;
+    /// This frame's input belongs to the user interface (holdFrame).
+    bool frameHeld_ = false;
     bool secondaryDown_ = false, secondaryHeld_ = false, secondaryUp_ = false;
     std::set<Key> keysDown_, keysHeld_;
     std::map<std::string, float> axes_;

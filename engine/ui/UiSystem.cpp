@@ -6,7 +6,9 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/OverlayOrder.h"
 #include "engine/ui/PointerClickHandler.h"
 #include "engine/ui/Slider.h"
@@ -26,6 +28,15 @@ bool interactable(const Widget& widget) {
     return true;
 }
 
+/// The canvas a widget is drawn in: the nearest one on its object or above it.
+const Canvas* canvasOf(const Widget& widget) {
+    for (const Transform* t = &widget.transform(); t; t = t->parent()) {
+        if (const Canvas* canvas = t->gameObject().getComponent<Canvas>())
+            return canvas;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::vector<Widget*> UiSystem::widgetsInDrawOrder(const Scene& scene) {
@@ -34,11 +45,50 @@ std::vector<Widget*> UiSystem::widgetsInDrawOrder(const Scene& scene) {
 
 Widget* UiSystem::targetAt(Vec2 screenPoint) const {
     const std::vector<Widget*> widgets = widgetsInDrawOrder(*scene_);
-    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
-        if ((*it)->raycastTarget && (*it)->contains(screenPoint))
-            return *it;
+    return targetAt(screenPoint, widgets, reachableFrom(widgets, modalInFront()));
+}
+
+Widget* UiSystem::targetAt(Vec2 screenPoint, const std::vector<Widget*>& widgets,
+                           std::size_t reachable) const {
+    for (std::size_t i = widgets.size(); i > reachable; --i) {
+        Widget* widget = widgets[i - 1];
+        if (widget->raycastTarget && widget->contains(screenPoint))
+            return widget;
     }
     return nullptr;
+}
+
+Modal* UiSystem::modalInFront() const {
+    Modal* front = nullptr;
+    for (Modal* modal : scene_->findObjectsOfType<Modal>()) {
+        const Canvas* canvas = modal->canvas();
+        if (!modal->enabled() || !canvas || !canvas->enabled())
+            continue;
+        // Ties go to the later one, as drawing puts it above.
+        if (!front || canvas->sortingOrder >= front->canvas()->sortingOrder)
+            front = modal;
+    }
+    return front;
+}
+
+std::size_t UiSystem::reachableFrom(const std::vector<Widget*>& widgets, const Modal* modal) const {
+    if (!modal)
+        return 0;
+    // Canvases are drawn whole one after the other, so the modal's first widget starts the
+    // part of the overlay that lies above everything it covers.
+    const Canvas* canvas = modal->canvas();
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        if (canvasOf(*widgets[i]) == canvas)
+            return i;
+    }
+    return widgets.size();
+}
+
+bool UiSystem::coveredByModal(const Widget& widget) const {
+    const std::vector<Widget*> widgets = widgetsInDrawOrder(*scene_);
+    const std::size_t reachable = reachableFrom(widgets, modalInFront());
+    const auto it = std::find(widgets.begin(), widgets.end(), &widget);
+    return it != widgets.end() && static_cast<std::size_t>(it - widgets.begin()) < reachable;
 }
 
 bool UiSystem::stillPresent(const Widget* widget, const std::vector<Widget*>& widgets) const {
@@ -65,29 +115,43 @@ void UiSystem::readInput() {
         }
     }
 
+    Modal* modal = modalInFront();
+    const std::size_t reachable = reachableFrom(widgets, modal);
+    // Everything of this frame is the modal's: no key, press or axis reaches the game.
+    if (modal)
+        input->holdFrame();
+
     const Vec2 point = input->mousePosition();
     const Input::PointerState pointer = input->primaryPointer();
     if (pointer.down) {
-        Widget* target = targetAt(point);
+        Widget* target = targetAt(point, widgets, reachable);
         press(target, point);
         // A press on a control is the interface's alone, up to its release.
         if (target)
             input->capturePointer();
+    } else if (!pointer.held && !pointer.up) {
+        // The press went without a release (the focus went): nothing stays pressed or dragged.
+        pressed_ = nullptr;
+        dragged_ = nullptr;
     }
     if (dragged_ && dragged_->interactable)
         dragged_->setValue(dragged_->valueAtPixel(point.x));
     if (pointer.up)
-        release(targetAt(point), point);
+        release(targetAt(point, widgets, reachable), point);
 
     if (focused_) {
         if (!input->typedText().empty())
             focused_->type(input->typedText());
-        if (input->getKeyDown(Key::Backspace))
+        if (input->interfaceKeyDown(Key::Backspace))
             focused_->backspace();
-        if (input->getKeyDown(Key::Return))
+        if (input->interfaceKeyDown(Key::Return))
             setFocus(nullptr);
     }
     publishTextInput(*input);
+
+    // The back key closes what the modal stands for; whatever lies under it never hears it.
+    if (modal && input->interfaceKeyDown(Key::Escape))
+        modal->back();
 }
 
 void UiSystem::publishTextInput(Input& input) const {

@@ -6,7 +6,9 @@
 // topmost target under the pointer is hit: canvases with a higher sortingOrder lie above, and
 // within a canvas later objects (depth first) lie above earlier ones. A press on a target is
 // captured (Input::capturePointer): the game does not see it, nor its hold or release, so that a
-// tap on a button or a banner never also aims or shoots. It reads engine::Input only,
+// tap on a button or a banner never also aims or shoots. While a Modal is up (engine/ui/Modal.h)
+// only its canvas and those above it can be hit, the whole frame's input is held from the game
+// and the back key goes to the modal. It reads engine::Input only,
 // so it works the same headless. Programs make it right after Input, so that it reads the input
 // of the frame at frame stage 2.
 
@@ -22,6 +24,7 @@ class Scene;
 class Widget;
 class Slider;
 class InputField;
+class Modal;
 
 class UiSystem : public SceneSystem {
   public:
@@ -33,8 +36,13 @@ class UiSystem : public SceneSystem {
     /// Every widget under an active canvas, in drawing order (bottom first): canvases by
     /// sortingOrder (ties in creation order), then depth first. Inactive objects are left out.
     static std::vector<Widget*> widgetsInDrawOrder(const Scene& scene);
-    /// The topmost active pointer target under `screenPoint`, or nullptr.
+    /// The topmost active pointer target under `screenPoint` that a modal up leaves reachable,
+    /// or nullptr.
     Widget* targetAt(Vec2 screenPoint) const;
+    /// The modal that holds the input now (the topmost active one), or nullptr.
+    Modal* modalInFront() const;
+    /// Whether `widget` lies under the modal in front, out of the pointer's reach.
+    bool coveredByModal(const Widget& widget) const;
 
     /// The field that has the focus, or nullptr.
     InputField* focusedField() const { return focused_; }
@@ -47,6 +55,10 @@ class UiSystem : public SceneSystem {
 
   private:
     bool stillPresent(const Widget* widget, const std::vector<Widget*>& widgets) const;
+    /// The index in `widgets` (draw order) of the first one the pointer may reach.
+    std::size_t reachableFrom(const std::vector<Widget*>& widgets, const Modal* modal) const;
+    Widget* targetAt(Vec2 screenPoint, const std::vector<Widget*>& widgets,
+                     std::size_t reachable) const;
     void press(Widget* target, Vec2 point);
     void release(Widget* target, Vec2 point);
     void setFocus(InputField* field);

@@ -1,5 +1,6 @@
 #include "game/ads/HouseAdCard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/Text.h"
 #include "game/ads/HouseAdContext.h"
 #include "game/ads/HouseAdWidgets.h"
@@ -15,6 +17,23 @@
 namespace volandra {
 
 using namespace house_ads;
+
+namespace {
+
+/// The card's layout, in layout pixels: a column of title, text and button in the middle of a
+/// 360 x 600 screen, scaled by the smaller of the real screen's ratios to it.
+constexpr float kLayoutHeight = 600.0f;
+constexpr float kTitleHeight = 44.0f;
+constexpr float kTextHeight = 64.0f;
+constexpr float kButtonHeight = 48.0f;
+constexpr float kGapUnderTitle = 12.0f;
+constexpr float kGapOverButton = 28.0f;
+constexpr float kColumnHeight =
+    kTitleHeight + kGapUnderTitle + kTextHeight + kGapOverButton + kButtonHeight;
+/// The column's widest, layout pixels: on a wide screen the text keeps to a readable measure.
+constexpr float kColumnWidth = 600.0f;
+
+}  // namespace
 
 HouseAdCard& HouseAdCard::show(engine::Scene& scene, Kind kind, const HouseAd& ad,
                                std::shared_ptr<HouseAdContext> context) {
@@ -25,6 +44,9 @@ HouseAdCard& HouseAdCard::show(engine::Scene& scene, Kind kind, const HouseAd& a
     engine::Canvas& canvas = root.addComponent<engine::Canvas>();
     canvas.sortingOrder = kCardSortingOrder;
     HouseAdCard& card = root.addComponent<HouseAdCard>();
+    // Every touch and key is the advert's until it closes; the back key closes it.
+    HouseAdCard* owner = &card;
+    root.addComponent<engine::Modal>().addBackListener([owner] { owner->back(); });
     card.kind_ = kind;
     card.ad_ = ad;
     card.context_ = context;
@@ -45,8 +67,7 @@ HouseAdCard& HouseAdCard::show(engine::Scene& scene, Kind kind, const HouseAd& a
     card.open_ = &addButton(scene, root, name + "Open", "Learn more", ad.foreground, ad.background);
     card.open_->addListener([context, url = ad.url] { context->open(url); });
     card.close_ = &addButton(scene, root, name + "Close", "Close", ad.foreground, ad.background);
-    HouseAdCard* self = &card;
-    card.close_->addListener([self] { self->close(); });
+    card.close_->addListener([owner] { owner->close(); });
     card.close_->gameObject().setActive(false);
     card.layout();
     return card;
@@ -75,21 +96,36 @@ void HouseAdCard::update() {
 }
 
 void HouseAdCard::close() {
+    if (!gameObject().activeSelf())
+        return;  // already going
+    context_->record(kind_ == Kind::Interstitial ? "interstitial_close" : "video_close");
     gameObject().setActive(false);
     scene().destroy(gameObject());
 }
 
+void HouseAdCard::back() {
+    // A video's countdown is the advert's own: the back key waits for it, as Close does.
+    if (kind_ == Kind::Interstitial || closeButtonShown())
+        close();
+}
+
 void HouseAdCard::layout() {
     const engine::Vec2 screen = screenSize(scene());
-    const float s = screenScale(scene());
+    // By width alone, a screen on its side would blow the column up past its height.
+    const float s = std::min(screenScale(scene()), screen.y / kLayoutHeight);
     place(*backdrop_, engine::Vec2(0.5f), engine::Vec2(0.0f), screen);
     backdrop_->fullScreen = true;  // under the cut-outs too; its buttons keep clear of them
-    place(*title_, engine::Vec2(0.5f, 0.62f), engine::Vec2(0.0f),
-          engine::Vec2(screen.x * 0.9f, 40.0f * s));
+    const float columnWidth = std::min(screen.x * 0.9f, kColumnWidth * s);
+    // The column from its top, centred on the screen's middle.
+    float top = 0.5f * kColumnHeight;
+    place(*title_, engine::Vec2(0.5f), engine::Vec2(0.0f, (top - 0.5f * kTitleHeight) * s),
+          engine::Vec2(columnWidth, kTitleHeight * s));
     title_->fontSize = 30.0f * s;
-    place(*body_, engine::Vec2(0.5f, 0.52f), engine::Vec2(0.0f),
-          engine::Vec2(screen.x * 0.9f, 60.0f * s));
+    top -= kTitleHeight + kGapUnderTitle;
+    place(*body_, engine::Vec2(0.5f), engine::Vec2(0.0f, (top - 0.5f * kTextHeight) * s),
+          engine::Vec2(columnWidth, kTextHeight * s));
     body_->fontSize = 17.0f * s;
+    top -= kTextHeight + kGapOverButton;
     place(*marker_, engine::Vec2(0.0f, 1.0f), engine::Vec2(72.0f * s, -32.0f * s),
           engine::Vec2(128.0f * s, 24.0f * s));
     marker_->fontSize = 15.0f * s;
@@ -100,8 +136,8 @@ void HouseAdCard::layout() {
               engine::Vec2(160.0f * s, 24.0f * s));
         countdown_->fontSize = 15.0f * s;
     }
-    place(*open_, engine::Vec2(0.5f, 0.34f), engine::Vec2(0.0f),
-          engine::Vec2(220.0f * s, 48.0f * s));
+    place(*open_, engine::Vec2(0.5f), engine::Vec2(0.0f, (top - 0.5f * kButtonHeight) * s),
+          engine::Vec2(220.0f * s, kButtonHeight * s));
     placeCaption(*open_, 20.0f * s);
     place(*close_, engine::Vec2(1.0f, 1.0f), engine::Vec2(-60.0f * s, -32.0f * s),
           engine::Vec2(96.0f * s, 40.0f * s));

@@ -23,6 +23,12 @@ struct HouseAdContext;
 /// once `closeAfterSeconds` of real time have passed since it was shown. The video also shows
 /// the seconds left of its countdown ("<name>Countdown"). Real time, not game time: the advert
 /// sits over the game whatever its time scale, and a scale of 0 must not keep it there for ever.
+///
+/// The card is modal (engine::Modal): every touch and key is its own until it closes, and the
+/// back key closes it as a phone's does: an interstitial at once, a video once its countdown is
+/// over (before that the back key is swallowed). Its texts are laid out as one column in the
+/// middle of the screen, sized by the smaller of the screen's width and height over the layout's
+/// 360 x 600, so that no two meet on any shape from a wide landscape to a tall phone.
 class HouseAdCard : public engine::Component {
   public:
     /// Which full-screen house advert a card is.
@@ -35,6 +41,8 @@ class HouseAdCard : public engine::Component {
     void update() override;
     /// Takes the card off the screen (what the close button does).
     void close();
+    /// The back key: closes the card when a press of Close would (an interstitial at once).
+    void back();
 
     Kind kind() const { return kind_; }
     const HouseAd& ad() const { return ad_; }
