@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "EscenaMarcadores.h"
 #include "common/Md5.h"
 #include "engine/core/GameObject.h"
+#include "engine/services/CurlHttpClient.h"
+#include "engine/services/LoopbackHttpServer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/scores/EnvioDatos.h"
@@ -215,6 +220,51 @@ TEST(EnvioDatos, WhatAReaderCannotSeeNeverReachesALabelOrTheLogRaw) {
     m.envio->startRoutine(m.envio->GetScores());
     m.escena.frames(2);
     EXPECT_TRUE(m.escena.log.saw("There was an error getting the high score: bad\\x1b[2Jreason"));
+}
+
+TEST(EnvioDatos, OverLoopbackAServerThatStallsTricklesOrSendsElsewhereEndsInTheFailureLine) {
+    // The real client against servers that never answer, answer a byte every 50 ms, or redirect
+    // to another port: the screen's wait ends in the Part's line with the reason, and the
+    // table keeps what it showed.
+    enginetest::LoopbackHttpServer elsewhere({{"/t", {"200 OK", "mallory\t1\n", "", false, 0}}});
+    const std::string port = elsewhere.base().substr(elsewhere.base().rfind(':') + 1);
+    enginetest::LoopbackHttpServer server({
+        {"/silent", {"200 OK", "", "", true, 0}},
+        {"/trickle", {"200 OK", "ana\t1\n", "", false, 50}},
+        {"/away", {"302 Found", "", "Location: " + elsewhere.base() + "/t\r\n", false, 0}},
+    });
+    // Each limit short in its own case, the other out of the way.
+    const struct {
+        const char* path;
+        double deadline, stall;
+        std::string line;
+    } cases[] = {
+        {"/silent", 30.0, 0.3,
+         "There was an error getting the high score: the server sent nothing for 0.3 s"},
+        {"/trickle", 0.6, 30.0,
+         "There was an error getting the high score: no complete answer within 0.6 s"},
+        {"/away", 30.0, 30.0,
+         "There was an error getting the high score: redirected to another server "
+         "(http://127.0.0.1:" +
+             port + "), not followed"},
+    };
+    for (const auto& c : cases) {
+        engine::CurlHttpOptions options;
+        options.requestTimeoutSeconds = c.deadline;
+        options.stallTimeoutSeconds = c.stall;
+        engine::CurlHttpClient curl(options);
+        Marcadores m(1);
+        m.escena.services.http = &curl;
+        m.envio->highscoreURLMedium = server.base() + c.path;
+        m.nombres->text = "before";
+        for (int i = 0; i < 300 && !m.escena.log.saw(c.line); ++i) {
+            m.escena.frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(m.escena.log.saw(c.line)) << c.path;
+        EXPECT_EQ(m.nombres->text, "before") << c.path;
+    }
+    EXPECT_EQ(elsewhere.requestsSeen(), 0);
 }
 
 TEST(EnvioDatos, TableAnswersFillTheThreeColumns) {
