@@ -46,6 +46,7 @@ class Scene {
     Scene(Log& log, Services& services, std::uint64_t seed = 1);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
+    /// Destroying a scene that a SceneLink still points at is a bug (see SceneLink.h).
     ~Scene();
 
     // --- The frame -------------------------------------------------------------------------
@@ -130,6 +131,7 @@ class Scene {
 
   private:
     friend class GameObject;
+    friend class SceneLink;
     void stageLoadScene();
     void stageStart();
     void stagePhysics();
@@ -181,6 +183,8 @@ class Scene {
 
     double fixedAccumulator_ = 0.0;
     int copying_ = 0;
+    /// SceneLinks pointing at this scene from outside it; 0 when it is destroyed.
+    int outsideLinks_ = 0;
     bool anyMarked_ = false;
     bool hasFocus_ = true;
     bool quitRequested_ = false;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/SceneLink.h"
 #include "game/ads/HouseAdOptions.h"
 
 namespace engine {
@@ -24,8 +25,9 @@ struct HouseAdContext {
     engine::Log* log = nullptr;
     engine::OperatingSystem* os = nullptr;
     engine::Trace* trace = nullptr;
-    /// The scene adverts are drawn in; null while there is none.
-    engine::Scene* scene = nullptr;
+    /// The scene adverts are drawn in; null while there is none. Cleared before that scene goes
+    /// (a SceneLink: destroying a scene it still points at is a bug).
+    engine::SceneLink scene{};
     /// The turn of the next load: successive requests go round the catalogue.
     std::uint64_t nextTurn = 0;
 
