@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/internal/PhysicsWorldImpl.h"
@@ -26,7 +27,9 @@ bool finite(Quat q) {
 }
 }  // namespace
 
-// A non-finite number would spread through the whole simulation: it is refused and said.
+// A non-finite number would spread through the whole simulation. Giving one is a bug, stopped
+// where VOLANDRA_ASSERTS is on; elsewhere it is refused and said, so that one bad computation
+// does not take every body with it.
 bool Rigidbody::refuse(bool good, const char* what) const {
     if (!good)
         log().error("physics: '" + gameObject().name() + "' was given a non-finite " + what +
@@ -93,6 +96,7 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::setVelocity(Vec3 unitsPerSecond) {
+    VOLANDRA_ASSERT(finite(unitsPerSecond), "a body given a non-finite velocity");
     if (refuse(finite(unitsPerSecond), "velocity"))
         return;
     if (btRigidBody* body = bulletBody(record_)) {
@@ -113,6 +117,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(Vec3 radiansPerSecond) {
+    VOLANDRA_ASSERT(finite(radiansPerSecond), "a body given a non-finite angular velocity");
     if (refuse(finite(radiansPerSecond), "angular velocity"))
         return;
     if (btRigidBody* body = bulletBody(record_)) {
@@ -133,6 +138,7 @@ Vec3 Rigidbody::position() const {
 }
 
 void Rigidbody::setPosition(Vec3 position) {
+    VOLANDRA_ASSERT(finite(position), "a body given a non-finite position");
     if (refuse(finite(position), "position"))
         return;
     transform().setPosition(position);
@@ -143,12 +149,14 @@ Quat Rigidbody::rotation() const {
 }
 
 void Rigidbody::setRotation(Quat rotation) {
+    VOLANDRA_ASSERT(finite(rotation), "a body given a non-finite rotation");
     if (refuse(finite(rotation), "rotation"))
         return;
     transform().setRotation(rotation);
 }
 
 void Rigidbody::moveRotation(Quat rotation) {
+    VOLANDRA_ASSERT(finite(rotation), "a body given a non-finite rotation");
     if (refuse(finite(rotation), "rotation"))
         return;
     if (record_)
@@ -158,6 +166,7 @@ void Rigidbody::moveRotation(Quat rotation) {
 }
 
 void Rigidbody::movePosition(Vec3 position) {
+    VOLANDRA_ASSERT(finite(position), "a body given a non-finite position");
     if (refuse(finite(position), "position"))
         return;
     if (record_)
@@ -167,6 +176,7 @@ void Rigidbody::movePosition(Vec3 position) {
 }
 
 void Rigidbody::addForce(Vec3 force, ForceMode mode) {
+    VOLANDRA_ASSERT(finite(force), "a body given a non-finite force");
     if (refuse(finite(force), "force") || kinematic_)
         return;
     Vec3 deltaV(0.0f);

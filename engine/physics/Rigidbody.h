@@ -68,6 +68,9 @@ class Rigidbody : public Component {
     void setCollisionDetection(CollisionDetection mode);
 
     // --- Motion -------------------------------------------------------------------------------
+    // The setters below take finite values only, and rotations of non-zero length: anything else
+    // is a bug (checked where VOLANDRA_ASSERTS is on; elsewhere the call is refused with an error
+    // in the log and the body keeps its motion).
     /// Linear velocity, world units per second.
     Vec3 velocity() const;
     void setVelocity(Vec3 unitsPerSecond);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "PhysicsTestContext.h"
+#include "engine/core/Assert.h"
 #include "engine/physics/Physics.h"
 
 using namespace physicstest;
@@ -197,6 +198,9 @@ TEST(Body, TriggerEnterSentByHandReachesEveryReceiverOrSaysThereIsNone) {
     EXPECT_EQ(c.log.count("SendMessage OnTriggerEnter has no receiver!"), 1);
 }
 
+// Where the checks for programmer errors are on, the same calls stop the program instead
+// (AssertDeathTest.cpp).
+#if !VOLANDRA_ASSERTS
 TEST(Body, NonFiniteMotionIsRefusedAndSaid) {
     PhysicsTestContext c;
     engine::GameObject& ball = c.ball("Bola", {0.0f, 1.0f, 0.0f}, 0.02f, {1.0f, 0.0f, 0.0f}, false);
@@ -214,3 +218,4 @@ TEST(Body, NonFiniteMotionIsRefusedAndSaid) {
     EXPECT_EQ(c.log.count("physics: 'Bola' was given a non-finite position; ignored"), 1);
     EXPECT_EQ(c.log.count("physics: 'Bola' was given a non-finite rotation; ignored"), 1);
 }
+#endif
