@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "engine/core/Assert.h"
 #include "engine/core/Coroutine.h"
 
 namespace engine {
@@ -112,8 +114,11 @@ class Pending {
     Pending() : state_(std::make_shared<State>()) {}
 
     bool ready() const { return state_->done.load(std::memory_order_acquire); }
-    /// The value; only meaningful once ready.
-    const T& value() const { return state_->value; }
+    /// The value. Reading it before ready() is a bug: the worker may be writing it.
+    const T& value() const {
+        VOLANDRA_ASSERT(ready(), "a Pending's value read before the work completed");
+        return state_->value;
+    }
 
     /// Stores the value and marks the work done. Later calls are ignored.
     void complete(T value) const {

@@ -45,7 +45,8 @@ inline constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity(
 enum class TriggerHits { Include, Ignore };
 
 /// Tuning of the simulation for the table's small scale (a ball of about 0.04 units moving at
-/// up to 5 units per second). Change it before the first body is made.
+/// up to 5 units per second). A change (setSettings) reaches every body and shape at the next
+/// step.
 struct PhysicsSettings {
     /// Gap kept around box shapes by the collision detector, world units. Small against the
     /// thinnest wall (0.01), so thin boxes keep their true size.

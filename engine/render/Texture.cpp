@@ -3,6 +3,8 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "engine/core/Assert.h"
+
 namespace engine {
 
 namespace {
@@ -33,6 +35,7 @@ Texture::Texture(std::string name, int width, int height, std::vector<std::uint8
 }
 
 Vec4 Texture::texel(int x, int y) const {
+    VOLANDRA_ASSERT(x >= 0 && x < width_ && y >= 0 && y < height_, "a texel outside the texture");
     const std::size_t at = (static_cast<std::size_t>(y) * width_ + x) * 4;
     return Vec4(pixels_[at], pixels_[at + 1], pixels_[at + 2], pixels_[at + 3]) / 255.0f;
 }

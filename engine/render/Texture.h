@@ -32,7 +32,8 @@ class Texture {
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     /// Every texel's alpha is full: a material wearing it is opaque unless its colour is not.
     bool opaque() const { return opaque_; }
-    /// The texel at column x in [0, width), row y in [0, height), as RGBA 0..1.
+    /// The texel at column x in [0, width), row y in [0, height), as RGBA 0..1; another column
+    /// or row is a bug.
     Vec4 texel(int x, int y) const;
     /// Different for every texture made in the process (never reused), so that a renderer can
     /// key its copies by it.

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -64,8 +65,12 @@ class HttpRequest {
 
     const std::string& address() const;
     bool done() const { return transfer_ && transfer_->done.load(std::memory_order_acquire); }
-    /// The outcome; only meaningful once done().
-    const HttpResponse& response() const { return transfer_->response; }
+    /// The outcome. Reading it before done() is a bug: the backend may be writing it (and an
+    /// empty handle has none).
+    const HttpResponse& response() const {
+        VOLANDRA_ASSERT(done(), "an HTTP response read before its request was done");
+        return transfer_->response;
+    }
     /// Stops the transfer if it has not completed; its outcome is never delivered.
     void cancel();
 

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "SceneFixture.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneLink.h"
 #include "engine/core/Transform.h"
 #include "engine/services/AdNetwork.h"
 
@@ -63,6 +67,34 @@ TEST(AssertDeath, AnAdvertBannerMadeBeforeTheNetworkIsStarted) {
     network.initialize("app");
     EXPECT_NE(network.createBanner("banner", engine::AdSize::banner(), engine::AdPosition::Bottom),
               nullptr);
+}
+
+TEST(AssertDeath, ASceneDestroyedWhileALinkStillPointsAtIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto f = std::make_unique<enginetest::SceneFixture>();
+            engine::SceneLink link(&f->scene);
+            f.reset();
+        },
+        "assertion failed: outsideLinks_ == 0: a scene destroyed while something outside it");
+    // A link cleared, moved away or gone first leaves the scene free to go.
+    auto f = std::make_unique<enginetest::SceneFixture>();
+    engine::SceneLink cleared(&f->scene);
+    cleared = nullptr;
+    engine::SceneLink moved(&f->scene);
+    engine::SceneLink into = std::move(moved);
+    into.reset(nullptr);
+    { engine::SceneLink scoped(&f->scene); }
+    f.reset();
+}
+
+TEST(AssertDeath, APendingValueReadBeforeTheWorkCompleted) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    engine::Pending<int> pending;
+    EXPECT_DEATH(pending.value(), "assertion failed: ready\\(\\): a Pending's value read before");
+    pending.complete(7);
+    EXPECT_EQ(pending.value(), 7);
 }
 
 #else
