@@ -1,25 +1,41 @@
 #include "game/core/ClaseEstatica.h"
 
+#include "engine/core/Assert.h"
+
 namespace volandra {
 
+// Both constant-initialised, so that they hold before any code of the program runs.
+constinit ClaseEstatica::State ClaseEstatica::process{};
+constinit ClaseEstatica::State* ClaseEstatica::inUse = &ClaseEstatica::process;
+
+ClaseEstatica::ScopedState::ScopedState(State& state) : installed_(&state), previous_(inUse) {
+    inUse = installed_;
+}
+
+ClaseEstatica::ScopedState::~ScopedState() {
+    VOLANDRA_ASSERT(inUse == installed_,
+                    "ClaseEstatica's scoped states removed in another order than they were made");
+    inUse = previous_;
+}
+
 void ClaseEstatica::InicializaTiempoAnuncios() {
-    tiempoUltimoAnuncio = -static_cast<float>(tiempoEntreAnuncios);
+    inUse->tiempoUltimoAnuncio = -static_cast<float>(tiempoEntreAnuncios);
 }
 
 void ClaseEstatica::PonTiempoUltimoAnuncio(float tiempo) {
-    tiempoUltimoAnuncio = tiempo;
+    inUse->tiempoUltimoAnuncio = tiempo;
 }
 
 float ClaseEstatica::DameTiempoUltimoAnuncio() {
-    return tiempoUltimoAnuncio;
+    return inUse->tiempoUltimoAnuncio;
 }
 
 void ClaseEstatica::MostradoAnuncio() {
-    ++numeroAnuncios;
+    ++inUse->numeroAnuncios;
 }
 
 std::int32_t ClaseEstatica::DameNumeroAnuncios() {
-    return numeroAnuncios;
+    return inUse->numeroAnuncios;
 }
 
 }  // namespace volandra

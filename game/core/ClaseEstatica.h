@@ -1,7 +1,13 @@
 #pragma once
 // Process-wide state that outlives every scene and is never stored: the last finished match's
 // score, the difficulty and consent codes with the difficulty names, and the two counters that
-// pace interstitial adverts. Static only; used from the main thread, so nothing is locked.
+// pace interstitial adverts. Reached through static calls only; used from the main thread, so
+// nothing is locked.
+//
+// The state itself is a plain object, ClaseEstatica::State. The static calls reach the one in
+// use: the process's own, made at start and kept to the end (the program's), or one that a test
+// makes and installs for its own lifetime with ScopedState, so that each case starts from the
+// initial values and leaves nothing behind for the next, without a process of its own.
 
 #include <cstdint>
 #include <string>
@@ -35,10 +41,35 @@ class ClaseEstatica {
     static inline const std::string dificultadAltaString{
         ScoreProtocol::difficultyName(dificultadAlta)};
 
+    /// The state the static calls reach, with its values at the start of a process.
+    struct State {
+        /// Score of the last finished match.
+        std::int32_t puntuacion = 0;
+        /// Interstitial adverts shown so far; only grows.
+        std::int32_t numeroAnuncios = 0;
+        /// Time of the last interstitial advert, seconds of game clock (time since launch,
+        /// scaled by the time scale).
+        float tiempoUltimoAnuncio = 0.0f;
+    };
+
+    /// Puts `state` in use for the guard's lifetime; the state in use before comes back when the
+    /// guard goes. Guards go in the reverse order they were made (another order is a bug).
+    class ScopedState {
+      public:
+        explicit ScopedState(State& state);
+        ~ScopedState();
+        ScopedState(const ScopedState&) = delete;
+        ScopedState& operator=(const ScopedState&) = delete;
+
+      private:
+        State* installed_;
+        State* previous_;
+    };
+
     /// Score of the last finished match of this process; 0 until one has ended.
-    static std::int32_t Puntuacion() { return puntuacion; }
+    static std::int32_t Puntuacion() { return inUse->puntuacion; }
     /// Set once at the end of each match to that match's score.
-    static void Puntuacion(std::int32_t valor) { puntuacion = valor; }
+    static void Puntuacion(std::int32_t valor) { inUse->puntuacion = valor; }
 
     /// Puts the last advert a full pacing interval before the clock's start (−225 s), so the
     /// first interstitial may show as soon as the game clock has moved past 0.
@@ -53,10 +84,10 @@ class ClaseEstatica {
     static std::int32_t DameNumeroAnuncios();
 
   private:
-    static inline std::int32_t puntuacion = 0;
-    static inline std::int32_t numeroAnuncios = 0;
-    /// Seconds of game clock (time since launch, scaled by the time scale).
-    static inline float tiempoUltimoAnuncio = 0.0f;
+    /// The process's own state, in use whenever no ScopedState is.
+    static State process;
+    /// The state the calls reach; never null.
+    static State* inUse;
 };
 
 }  // namespace volandra

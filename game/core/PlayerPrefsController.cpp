@@ -2,12 +2,25 @@
 
 #include <limits>
 
+#include "engine/core/Assert.h"
 #include "engine/services/PrefsStore.h"
 
 namespace volandra {
 
 void PlayerPrefsController::UseStore(engine::PrefsStore* nuevo) {
     store = nuevo;
+}
+
+PlayerPrefsController::ScopedStore::ScopedStore(engine::PrefsStore& nuevo)
+    : bound_(&nuevo), previous_(store) {
+    store = bound_;
+}
+
+PlayerPrefsController::ScopedStore::~ScopedStore() {
+    VOLANDRA_ASSERT(store == bound_,
+                    "PlayerPrefsController's scoped stores removed in another order than they were "
+                    "made");
+    store = previous_;
 }
 
 namespace {

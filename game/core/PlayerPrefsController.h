@@ -1,9 +1,12 @@
 #pragma once
 // The game's stored preferences: one typed setter and getter per preference, each bound to a
 // fixed key. This class alone owns the keys, their types and their missing-key defaults (0, 0.0
-// or ""). Static only; used from the main thread. The program binds the engine's store at
-// start-up with UseStore; with no store bound, getters return those defaults and setters do
-// nothing (and log nothing), so code and tests that need no preferences run without one.
+// or ""). Reached through static calls only; used from the main thread. The store itself is the
+// program's (its preferences service): the program binds it at start-up through the game
+// description's useStore hook, which calls UseStore, and unbinds it before the store goes. A test
+// binds its own store for its lifetime with ScopedStore. With no store bound, getters return
+// those defaults and setters do nothing (and log nothing), so code that needs no preferences
+// runs without one.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +24,20 @@ class PlayerPrefsController {
     /// Binds the store every operation uses from now on; nullptr unbinds. Not owned: the
     /// program keeps it alive while it is bound.
     static void UseStore(engine::PrefsStore* store);
+
+    /// Binds `store` for the guard's lifetime; the binding before comes back when the guard goes.
+    /// Guards go in the reverse order they were made (another order is a bug).
+    class ScopedStore {
+      public:
+        explicit ScopedStore(engine::PrefsStore& store);
+        ~ScopedStore();
+        ScopedStore(const ScopedStore&) = delete;
+        ScopedStore& operator=(const ScopedStore&) = delete;
+
+      private:
+        engine::PrefsStore* bound_;
+        engine::PrefsStore* previous_;
+    };
 
     /// The player's name for the online score table ("" until first written).
     static void SetUserName(const std::string& nuevoNombre);

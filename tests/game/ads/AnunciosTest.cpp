@@ -28,8 +28,11 @@ struct PartidoAnuncios {
     engine::RecordingVideoAds video{&e.trace};
     Anuncios* anuncios = nullptr;
 
-    /// `gdpr` is the stored consent answer; < 0 leaves it unwritten.
-    explicit PartidoAnuncios(int gdpr = -1, bool intersticialCarga = true, bool videoListo = true) {
+    /// `gdpr` is the stored consent answer; < 0 leaves it unwritten. `ejecucion`: the state of
+    /// a run of several matches, as EscenaPrueba takes it.
+    explicit PartidoAnuncios(int gdpr = -1, bool intersticialCarga = true, bool videoListo = true,
+                             ClaseEstatica::State* ejecucion = nullptr)
+        : e(1, ejecucion) {
         ajustes.set(Anuncios::kAppIdKey, kAppId);
         ajustes.set(Anuncios::kBannerIdKey, kBannerId);
         ajustes.set(Anuncios::kInterstitialIdKey, kInterstitialId);
@@ -140,16 +143,16 @@ TEST(AnunciosRitmo, TocaAnuncioSegunTiempoYNumero) {
     }
 }
 
-// One run of the application, end of match after end of match. The pacing state is the
-// process's, which only grows, so the whole run is one case and this is the only case of the
-// program that shows adverts.
+// One run of the application, end of match after end of match: one pacing state, which only
+// grows, across every match of the run.
 TEST(AnunciosRitmo, UnaEjecucionCompleta) {
-    ASSERT_EQ(ClaseEstatica::DameNumeroAnuncios(), 0) << "another case showed adverts";
+    ClaseEstatica::State ejecucion;
+    ClaseEstatica::ScopedState enUso(ejecucion);
     ClaseEstatica::InicializaTiempoAnuncios();
 
     {
         SCOPED_TRACE("the first end of match after the set-up shows the interstitial");
-        PartidoAnuncios p;
+        PartidoAnuncios p(-1, true, true, &ejecucion);
         p.finPartidaEn(40.0);
         EXPECT_EQ(p.red.counts().interstitialsShown, 1);
         EXPECT_EQ(p.video.shownCount(), 0);
@@ -158,7 +161,7 @@ TEST(AnunciosRitmo, UnaEjecucionCompleta) {
     }
     {
         SCOPED_TRACE("too soon after it: nothing");
-        PartidoAnuncios p;
+        PartidoAnuncios p(-1, true, true, &ejecucion);
         p.finPartidaEn(200.0);
         EXPECT_EQ(p.mostrados(), 0);
         EXPECT_EQ(ClaseEstatica::DameNumeroAnuncios(), 1);
@@ -166,7 +169,7 @@ TEST(AnunciosRitmo, UnaEjecucionCompleta) {
     }
     {
         SCOPED_TRACE("neither ready: nothing, and the pacing state is unchanged");
-        PartidoAnuncios p(-1, false, false);
+        PartidoAnuncios p(-1, false, false, &ejecucion);
         p.finPartidaEn(900.0);
         EXPECT_EQ(p.mostrados(), 0);
         EXPECT_EQ(ClaseEstatica::DameNumeroAnuncios(), 1);
@@ -174,7 +177,7 @@ TEST(AnunciosRitmo, UnaEjecucionCompleta) {
     }
     {
         SCOPED_TRACE("the interstitial not loaded, the video ready: the video");
-        PartidoAnuncios p(-1, false, true);
+        PartidoAnuncios p(-1, false, true, &ejecucion);
         p.finPartidaEn(900.0);
         EXPECT_EQ(p.red.counts().interstitialsShown, 0);
         EXPECT_EQ(p.video.shownCount(), 1);
@@ -184,7 +187,7 @@ TEST(AnunciosRitmo, UnaEjecucionCompleta) {
     {
         SCOPED_TRACE("last advert at 100 s: nothing at exactly 325 s, an advert just after");
         ClaseEstatica::PonTiempoUltimoAnuncio(100.0f);
-        PartidoAnuncios p;
+        PartidoAnuncios p(-1, true, true, &ejecucion);
         p.finPartidaEn(325.0);
         EXPECT_EQ(p.mostrados(), 0);
         p.finPartidaEn(325.25);
@@ -194,7 +197,7 @@ TEST(AnunciosRitmo, UnaEjecucionCompleta) {
     }
     {
         SCOPED_TRACE("both ready: the interstitial, not the video as well");
-        PartidoAnuncios p;
+        PartidoAnuncios p(-1, true, true, &ejecucion);
         p.finPartidaEn(600.0);
         EXPECT_EQ(p.red.counts().interstitialsShown, 1);
         EXPECT_EQ(p.video.shownCount(), 0);
@@ -202,10 +205,10 @@ TEST(AnunciosRitmo, UnaEjecucionCompleta) {
     }
     {
         SCOPED_TRACE("the fifth advert, then none however late");
-        PartidoAnuncios quinto;
+        PartidoAnuncios quinto(-1, true, true, &ejecucion);
         quinto.finPartidaEn(900.0);
         EXPECT_EQ(ClaseEstatica::DameNumeroAnuncios(), 5);
-        PartidoAnuncios p;
+        PartidoAnuncios p(-1, true, true, &ejecucion);
         p.finPartidaEn(1e6);
         EXPECT_EQ(p.mostrados(), 0);
         EXPECT_EQ(ClaseEstatica::DameNumeroAnuncios(), 5);

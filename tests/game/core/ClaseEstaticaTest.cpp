@@ -1,13 +1,13 @@
 // The process-wide state: its codes and names, the advert pacing counters, the last match's score
-// kept across scene loads, and the values a new process starts with.
+// kept across scene loads, and the values a state starts with. Each case puts a fresh state of its
+// own in use, as the program has one of its own for the process.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -17,6 +17,12 @@
 namespace {
 
 using volandra::ClaseEstatica;
+
+/// A fresh state in use for the case's length.
+struct EstadoNuevo {
+    ClaseEstatica::State estado;
+    ClaseEstatica::ScopedState enUso{estado};
+};
 
 TEST(ClaseEstatica, CodesAndDifficultyNames) {
     static_assert(ClaseEstatica::gdpr_no_respuesta == 0);
@@ -34,6 +40,7 @@ TEST(ClaseEstatica, CodesAndDifficultyNames) {
 }
 
 TEST(ClaseEstatica, AdvertPacingClock) {
+    EstadoNuevo nuevo;
     ClaseEstatica::InicializaTiempoAnuncios();
     EXPECT_EQ(ClaseEstatica::DameTiempoUltimoAnuncio(), -225.0f);
     ClaseEstatica::PonTiempoUltimoAnuncio(12.5f);
@@ -44,15 +51,15 @@ TEST(ClaseEstatica, AdvertPacingClock) {
 }
 
 TEST(ClaseEstatica, AdvertCountOnlyGrows) {
-    const std::int32_t before = ClaseEstatica::DameNumeroAnuncios();
+    EstadoNuevo nuevo;
     ClaseEstatica::MostradoAnuncio();
     ClaseEstatica::MostradoAnuncio();
-    EXPECT_EQ(ClaseEstatica::DameNumeroAnuncios(), before + 2);
+    EXPECT_EQ(ClaseEstatica::DameNumeroAnuncios(), 2);
     // Neither the pacing clock nor the score touches the count.
     ClaseEstatica::InicializaTiempoAnuncios();
     ClaseEstatica::PonTiempoUltimoAnuncio(300.0f);
     ClaseEstatica::Puntuacion(0);
-    EXPECT_EQ(ClaseEstatica::DameNumeroAnuncios(), before + 2);
+    EXPECT_EQ(ClaseEstatica::DameNumeroAnuncios(), 2);
 }
 
 // A match scene that ends with a score, and a game-over scene that reads it when it is built.
@@ -75,6 +82,7 @@ class LeePuntuacion : public engine::Component {
 };
 
 TEST(ClaseEstatica, ScoreAndAdvertCountOutliveSceneLoads) {
+    EstadoNuevo nuevo;
     engine::Log log;
     log.startCapture();
     engine::Services services;
@@ -86,7 +94,7 @@ TEST(ClaseEstatica, ScoreAndAdvertCountOutliveSceneLoads) {
     scene.sceneManager().registerScene(
         "Fin", [](engine::Scene& s) { s.createObject("Pantalla").addComponent<LeePuntuacion>(); });
 
-    const std::int32_t anuncios = ClaseEstatica::DameNumeroAnuncios();
+    const std::int32_t anuncios = 0;
     scene.sceneManager().loadScene("Partida");
     for (int frame = 0; frame < 3; ++frame)
         scene.runFrame(1.0 / 60.0);
@@ -103,38 +111,41 @@ TEST(ClaseEstatica, ScoreAndAdvertCountOutliveSceneLoads) {
     EXPECT_EQ(ClaseEstatica::DameNumeroAnuncios(), anuncios + 2);
 }
 
-// The values a process starts with can only be seen in a process of their own: this test runs
-// itself again as a new program (exec, not a copy of this one's memory) with a marker in the
-// environment, and the new program checks them before anything else runs.
-constexpr const char* kMarcaProcesoNuevo = "VOLANDRA_CLASE_ESTATICA_PROCESO_NUEVO";
-
-TEST(ClaseEstatica, NewProcessStartsFromInitialValues) {
-    if (std::getenv(kMarcaProcesoNuevo)) {
-        EXPECT_EQ(ClaseEstatica::Puntuacion(), 0);
-        EXPECT_EQ(ClaseEstatica::DameNumeroAnuncios(), 0);
-        EXPECT_EQ(ClaseEstatica::DameTiempoUltimoAnuncio(), 0.0f);
-        EXPECT_EQ(ClaseEstatica::dificultadBajaString, "Easy");
-        return;
-    }
-    // This process's own state is far from the initial one.
+TEST(ClaseEstatica, AFreshStateStartsFromTheInitialValuesAndTheOneBeforeComesBackAfterIt) {
+    EstadoNuevo fuera;
     ClaseEstatica::Puntuacion(999);
     ClaseEstatica::MostradoAnuncio();
     ClaseEstatica::PonTiempoUltimoAnuncio(77.0f);
-
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        ::setenv(kMarcaProcesoNuevo, "1", 1);
-        ::execl("/proc/self/exe", "/proc/self/exe",
-                "--gtest_filter=ClaseEstatica.NewProcessStartsFromInitialValues", "--gtest_brief=1",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
+    {
+        EstadoNuevo dentro;
+        EXPECT_EQ(ClaseEstatica::Puntuacion(), 0);
+        EXPECT_EQ(ClaseEstatica::DameNumeroAnuncios(), 0);
+        EXPECT_EQ(ClaseEstatica::DameTiempoUltimoAnuncio(), 0.0f);
+        ClaseEstatica::Puntuacion(5);
+        ClaseEstatica::MostradoAnuncio();
+        ClaseEstatica::InicializaTiempoAnuncios();
+        EXPECT_EQ(dentro.estado.puntuacion, 5);
+        EXPECT_EQ(dentro.estado.numeroAnuncios, 1);
+        EXPECT_EQ(dentro.estado.tiempoUltimoAnuncio, -225.0f);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the new process saw other values (its output is above)";
     EXPECT_EQ(ClaseEstatica::Puntuacion(), 999);
+    EXPECT_EQ(ClaseEstatica::DameNumeroAnuncios(), 1);
+    EXPECT_EQ(ClaseEstatica::DameTiempoUltimoAnuncio(), 77.0f);
 }
+
+#if VOLANDRA_ASSERTS
+TEST(AssertDeath, ScopedStatesRemovedInAnotherOrderThanMade) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            ClaseEstatica::State primero;
+            ClaseEstatica::State segundo;
+            auto a = std::make_unique<ClaseEstatica::ScopedState>(primero);
+            auto b = std::make_unique<ClaseEstatica::ScopedState>(segundo);
+            a.reset();
+        },
+        "assertion failed: inUse == installed_: ClaseEstatica's scoped states removed");
+}
+#endif
 
 }  // namespace

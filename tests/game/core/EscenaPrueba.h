@@ -20,6 +20,7 @@
 #include "engine/services/PrefsStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/core/ClaseEstatica.h"
 #include "game/core/PlayerPrefsController.h"
 
 namespace volandra::prueba {
@@ -42,21 +43,28 @@ struct EscenaPrueba {
     engine::RecordingAudioDevice audio{&trace};
     engine::RecordingAnalytics analytics{&trace};
     engine::MemoryPrefsStore prefs;
+    // The game's static state for this case alone: its own preferences and a fresh
+    // ClaseEstatica (or a run's, given), in use until the scene has gone.
+    PlayerPrefsController::ScopedStore prefsEnUso{prefs};
+    ClaseEstatica::State estado;
+    ClaseEstatica::ScopedState estadoEnUso;
     std::unique_ptr<engine::Scene> scene;
 
-    /// `semilla` seeds the scene's random source, as --seed does a program's.
-    explicit EscenaPrueba(std::uint64_t semilla = 1) {
+    /// `semilla` seeds the scene's random source, as --seed does a program's. `ejecucion` is the
+    /// ClaseEstatica state of a run that goes on across fixtures made one after another (the
+    /// advert pacing of several matches); without one the fixture's own, fresh, is used.
+    explicit EscenaPrueba(std::uint64_t semilla = 1, ClaseEstatica::State* ejecucion = nullptr)
+        : estadoEnUso(ejecucion ? *ejecucion : estado) {
         services.audio = &audio;
         services.analytics = &analytics;
         services.prefs = &prefs;
         services.trace = &trace;
-        PlayerPrefsController::UseStore(&prefs);
         prefs.setFloat("fx_volume", 0.5f);
         log.startCapture();
         scene = std::make_unique<engine::Scene>(log, services, semilla);
         trace.setClock(&scene->time());
     }
-    ~EscenaPrueba() { PlayerPrefsController::UseStore(nullptr); }
+    ~EscenaPrueba() { scene.reset(); }
 
     engine::Scene& s() { return *scene; }
 

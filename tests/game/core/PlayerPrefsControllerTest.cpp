@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/services/PrefsStore.h"
 #include "game/core/PlayerPrefsController.h"
 
@@ -20,8 +22,7 @@ using Value = engine::MemoryPrefsStore::Value;
 /// A memory store bound to the game for the length of a case.
 struct PrefsEnMemoria {
     engine::MemoryPrefsStore store;
-    PrefsEnMemoria() { PlayerPrefsController::UseStore(&store); }
-    ~PrefsEnMemoria() { PlayerPrefsController::UseStore(nullptr); }
+    PlayerPrefsController::ScopedStore enUso{store};
 };
 
 struct Preferencia {
@@ -153,5 +154,38 @@ TEST(PlayerPrefsController, SettersOverwriteAndKeepEdgeValues) {
     PlayerPrefsController::SetFXVolume(0.0f);
     EXPECT_EQ(PlayerPrefsController::GetFXVolume(), 0.0f);
 }
+
+TEST(PlayerPrefsController, AScopedStoreIsUsedForItsLifetimeThenTheOneBeforeComesBack) {
+    {
+        PrefsEnMemoria fuera;
+        PlayerPrefsController::SetUserName("Fuera");
+        {
+            PrefsEnMemoria dentro;
+            EXPECT_EQ(PlayerPrefsController::GetUserName(), "");
+            PlayerPrefsController::SetUserName("Dentro");
+            EXPECT_EQ(dentro.store.getString("user_name"), "Dentro");
+        }
+        EXPECT_EQ(PlayerPrefsController::GetUserName(), "Fuera");
+    }
+    // With none bound, getters give the defaults and setters keep nothing.
+    PlayerPrefsController::SetMaxScore(40);
+    EXPECT_EQ(PlayerPrefsController::GetMaxScore(), 0);
+    EXPECT_EQ(PlayerPrefsController::GetUserName(), "");
+}
+
+#if VOLANDRA_ASSERTS
+TEST(AssertDeath, ScopedStoresRemovedInAnotherOrderThanMade) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            engine::MemoryPrefsStore primero;
+            engine::MemoryPrefsStore segundo;
+            auto a = std::make_unique<PlayerPrefsController::ScopedStore>(primero);
+            auto b = std::make_unique<PlayerPrefsController::ScopedStore>(segundo);
+            a.reset();
+        },
+        "assertion failed: store == bound_: PlayerPrefsController's scoped stores removed");
+}
+#endif
 
 }  // namespace

@@ -28,10 +28,8 @@ engine::Log& capturando(engine::Log& log) {
 struct Ejecucion {
     engine::Log log;
     engine::SqlitePrefsStore store;
-    explicit Ejecucion(const std::string& path) : store(path, capturando(log)) {
-        PlayerPrefsController::UseStore(&store);
-    }
-    ~Ejecucion() { PlayerPrefsController::UseStore(nullptr); }
+    PlayerPrefsController::ScopedStore enUso{store};
+    explicit Ejecucion(const std::string& path) : store(path, capturando(log)) {}
 };
 
 /// Runs `body` as a separate process with the file bound; the process ends without closing the

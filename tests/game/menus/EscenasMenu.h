@@ -44,13 +44,13 @@ struct EscenasMenu {
 
     EscenaPrueba e;
     PrefsEnOrden prefs;
+    PlayerPrefsController::ScopedStore prefsEnUso{prefs};
     engine::RecordingOperatingSystem os{&e.trace};
     bool atrasEnEsteFrame = false;
 
     EscenasMenu() {
         e.services.os = &os;
         e.services.prefs = &prefs;
-        PlayerPrefsController::UseStore(&prefs);
         registerGameScenes(e.s().sceneManager());
         e.s().system<engine::Input>().setSource(
             std::make_shared<EntradaFuncion>([this](engine::Input& input, engine::Scene&) {
@@ -59,11 +59,11 @@ struct EscenasMenu {
                     input.pressKey(engine::Key::Escape);
                 atrasEnEsteFrame = false;
             }));
-        ClaseEstatica::PonTiempoUltimoAnuncio(0.0f);
     }
     ~EscenasMenu() {
         e.s().time().timeScale = 1.0;
-        PlayerPrefsController::UseStore(nullptr);
+        // The scenes go while this fixture's preferences are still the ones in use.
+        e.scene.reset();
     }
 
     engine::Scene& s() { return e.s(); }

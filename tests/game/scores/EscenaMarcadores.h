@@ -30,6 +30,10 @@ struct EscenaMarcadores {
     engine::Services services;
     engine::Settings settings;
     engine::MemoryPrefsStore prefs;
+    // The game's static state for this case alone, in use until the scene has gone.
+    PlayerPrefsController::ScopedStore prefsEnUso{prefs};
+    ClaseEstatica::State estado;
+    ClaseEstatica::ScopedState estadoEnUso{estado};
     engine::RecordingHttpClient http{&trace};
     engine::RecordingShareSheet share{&trace};
     engine::RecordingOperatingSystem os{&trace};
@@ -45,18 +49,13 @@ struct EscenaMarcadores {
         services.share = &share;
         services.os = &os;
         services.trace = &trace;
-        PlayerPrefsController::UseStore(&prefs);
         ClaseEstatica::Puntuacion(puntuacion);
         log.startCapture();
         scene = std::make_unique<engine::Scene>(log, services);
         scene->system<engine::Input>();
         trace.setClock(&scene->time());
     }
-    ~EscenaMarcadores() {
-        scene.reset();
-        PlayerPrefsController::UseStore(nullptr);
-        ClaseEstatica::Puntuacion(0);
-    }
+    ~EscenaMarcadores() { scene.reset(); }
 
     void frames(int count, double dt = 1.0 / 60.0) {
         for (int i = 0; i < count; ++i)

@@ -46,13 +46,13 @@ class TeclaAtras : public engine::InputSource {
 struct PantallaFin {
     prueba::EscenaMarcadores e;
     PrefsContadas prefs;
+    PlayerPrefsController::ScopedStore prefsEnUso{prefs};
     std::shared_ptr<TeclaAtras> tecla = std::make_shared<TeclaAtras>();
 
     explicit PantallaFin(std::int32_t puntuacion, std::optional<std::int32_t> mejor = {},
                          std::string nombre = "Noname")
         : e(puntuacion) {
         e.services.prefs = &prefs;
-        PlayerPrefsController::UseStore(&prefs);
         if (mejor)
             prefs.MemoryPrefsStore::setInt("score_max", *mejor);
         prefs.MemoryPrefsStore::setString("user_name", nombre);
