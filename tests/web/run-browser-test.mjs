@@ -912,7 +912,11 @@ async function checkFailures(browser, origin, pages) {
       const r = document.getElementById("retry").getBoundingClientRect();
       return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
     });
-    await cut.page.touchscreen.tap(box.x, box.y);
+    // The button loads the page afresh: the state read after it is the new page's.
+    await Promise.all([
+      cut.page.waitForNavigation({ waitUntil: "domcontentloaded", timeout: 60000 }),
+      cut.page.touchscreen.tap(box.x, box.y),
+    ]);
     const again = await cut.waitForState("firstFrameMs", 60000).then(() => true, (e) => e.message);
     check("and its button starts the game once the network answers again", again === true, String(again));
     await cut.page.close();
