@@ -168,7 +168,19 @@ class GamePage {
       const state = await this.state();
       if (state.error) throw new Error(`the game failed: ${state.error}`);
       if (state[key] !== null && state[key] !== undefined) return state[key];
-      if (Date.now() > until) throw new Error(`no ${key} within ${timeoutMs} ms`);
+      if (Date.now() > until) {
+        // Where the page stands: its address, its loading card's last step, the game's run
+        // dependencies still awaited.
+        const where = await this.page
+          .evaluate(() => JSON.stringify({
+            href: location.href, ready: document.readyState,
+            loading: window.volandraPage && window.volandraPage.loading.slice(-2),
+            storage: window.Module && Module.volandraStorage,
+            running: window.Module && typeof Module._volandra_frames_run === "function" ? Module._volandra_frames_run() : null,
+          }))
+          .catch((error) => error.message);
+        throw new Error(`no ${key} within ${timeoutMs} ms: ${where}`);
+      }
       await sleep(50);
     }
   }
