@@ -9,7 +9,8 @@ namespace volandra::server {
 ConnectionTable::ConnectionTable(std::size_t maxTotal, std::size_t maxPerAddress)
     : maxTotal_(maxTotal),
       maxPerAddress_(maxPerAddress),
-      roomFrom_(maxTotal - std::min(maxTotal, std::max<std::size_t>(1, maxTotal / 16))) {}
+      roomFrom_(maxTotal - std::min(maxTotal, std::max<std::size_t>(1, maxTotal / 16))),
+      tracksIdleFrom_(maxTotal / 2) {}
 
 ConnectionTable::Entry ConnectionTable::enter(const std::string& addressKey,
                                               const std::shared_ptr<Closable>& connection) {
@@ -40,6 +41,7 @@ ConnectionTable::Entry ConnectionTable::enter(const std::string& addressKey,
         if (entry == Entry::Admitted) {
             ++fromAddress;
             open_.emplace(connection.get(), Open{connection, {}, false, false});
+            count_.store(open_.size(), std::memory_order_relaxed);
             peak_ = std::max(peak_, open_.size());
         } else if (fromAddress == 0) {
             perAddress_.erase(addressKey);
@@ -59,6 +61,7 @@ void ConnectionTable::leave(const std::string& addressKey, const Closable* conne
         if (it->second.closingForRoom)
             --closingForRoom_;
         open_.erase(it);
+        count_.store(open_.size(), std::memory_order_relaxed);
     }
     const auto it = perAddress_.find(addressKey);
     if (it != perAddress_.end() && --it->second == 0)

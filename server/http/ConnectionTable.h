@@ -8,8 +8,11 @@
 // table is near full (within a sixteenth of its cap), each new connection has the oldest idle
 // ones closed until the table is back under that mark, as nginx does with its reusable
 // connections: so a crowd of idle connections cannot keep new clients out, while a connection
-// part-way through a request or an answer is never closed for room.
+// part-way through a request or an answer is never closed for room. A connection going idle
+// while the table is less than half full is not told (tracksIdle()): there is room enough then,
+// and the lock it would take twice a request would cost every busy server its throughput.
 
+#include <atomic>
 #include <cstddef>
 #include <list>
 #include <memory>
@@ -49,6 +52,10 @@ class ConnectionTable {
     /// closed to make room.
     void busy(const Closable* connection);
 
+    /// Whether a connection going idle now should tell the table: the table is at least half
+    /// full. A hint, read without the lock.
+    bool tracksIdle() const { return count_.load(std::memory_order_relaxed) >= tracksIdleFrom_; }
+
     /// Asks every connection in the table to close soon.
     void closeAll();
 
@@ -78,6 +85,8 @@ class ConnectionTable {
     std::size_t maxPerAddress_;
     /// Connections (not counting those closing for room) from which a new one makes room.
     std::size_t roomFrom_;
+    std::size_t tracksIdleFrom_;
+    std::atomic<std::size_t> count_{0};  ///< open_.size(), for tracksIdle()
     mutable std::mutex mutex_;
     std::unordered_map<std::string, std::size_t> perAddress_;
     std::unordered_map<const Closable*, Open> open_;

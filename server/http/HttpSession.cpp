@@ -155,7 +155,7 @@ void HttpSession::readRequest() {
     if (!requestBegun_) {
         waiting_ = Wait::Idle;
         until = idleSince_ + std::chrono::seconds(settings.keepAliveSeconds);
-        if (!idleInTable_ && !addressKey_.empty()) {
+        if (!idleInTable_ && !addressKey_.empty() && context_.table.tracksIdle()) {
             context_.table.idle(this);
             idleInTable_ = true;
         }

@@ -166,11 +166,20 @@ TEST(ConnectionLimits, IdleConnectionsMakeRoomForNewClientsLongestIdleFirst) {
     settings.maxConnections = 16;  // room is made from 15 on
     settings.keepAliveSeconds = 60;
     RunningServer server(settings, *store);
-    // 14 kept-alive connections from seven addresses, idle in the order they asked, and one
-    // part-way through a request.
+    // Seven connections part-way through a request (the table tracks idle ones from half
+    // full), then seven kept-alive connections from seven addresses, idle in the order they
+    // asked, then one more part-way through a request.
+    std::vector<std::unique_ptr<RawConnection>> receiving;
+    const auto startReceiving = [&] {
+        receiving.push_back(std::make_unique<RawConnection>(server.port(), "127.0.0.30"));
+        ASSERT_TRUE(receiving.back()->send(kRequestThenHalfAnother));
+        ASSERT_EQ(receiving.back()->readAnswer(), 200);
+    };
+    for (int i = 0; i < 7; ++i)
+        startReceiving();
     std::vector<std::unique_ptr<RawConnection>> idle;
-    for (int i = 0; i < 14; ++i) {
-        const std::string source = "127.0.0." + std::to_string(10 + i / 2);
+    for (int i = 0; i < 7; ++i) {
+        const std::string source = "127.0.0." + std::to_string(10 + i);
         idle.push_back(std::make_unique<RawConnection>(server.port(), source.c_str()));
         ASSERT_TRUE(idle.back()->send(kTableRequest));
         ASSERT_EQ(idle.back()->readAnswer(), 200) << i;
@@ -178,9 +187,7 @@ TEST(ConnectionLimits, IdleConnectionsMakeRoomForNewClientsLongestIdleFirst) {
         // thread: a moment apart keeps the order in which they went idle the order made here.
         std::this_thread::sleep_for(20ms);
     }
-    RawConnection receiving(server.port(), "127.0.0.30");
-    ASSERT_TRUE(receiving.send(kRequestThenHalfAnother));
-    ASSERT_EQ(receiving.readAnswer(), 200);
+    startReceiving();
 
     // Each new client is served, and stays kept alive; the longest idle connections are the
     // ones closed. (A client may find the table full for the moment a closed one takes to
@@ -201,17 +208,19 @@ TEST(ConnectionLimits, IdleConnectionsMakeRoomForNewClientsLongestIdleFirst) {
     // One closed for each client (more when a client had to try again), from the longest idle.
     std::this_thread::sleep_for(300ms);
     std::vector<int> closed;
-    for (int i = 0; i < 14; ++i)
+    for (int i = 0; i < 7; ++i)
         if (idle[i]->closedWithin(10ms))
             closed.push_back(i);
     ASSERT_GE(closed.size(), 3u);
     for (std::size_t k = 0; k < closed.size(); ++k)
         EXPECT_EQ(closed[k], static_cast<int>(k)) << "not the longest idle first";
     // The most recently idle are still kept alive, and the request under way is answered.
-    EXPECT_TRUE(idle[13]->send(kTableRequest));
-    EXPECT_EQ(idle[13]->readAnswer(), 200);
-    EXPECT_TRUE(receiving.send("Host: x\r\n\r\n"));
-    EXPECT_EQ(receiving.readAnswer(), 200);
+    EXPECT_TRUE(idle[6]->send(kTableRequest));
+    EXPECT_EQ(idle[6]->readAnswer(), 200);
+    for (auto& under : receiving) {
+        EXPECT_TRUE(under->send("Host: x\r\n\r\n"));
+        EXPECT_EQ(under->readAnswer(), 200);
+    }
     // Said in the log within one look of the front's timer (2 s), counted, not line by line.
     bool logged = false;
     for (int i = 0; i < 50 && !logged; ++i) {

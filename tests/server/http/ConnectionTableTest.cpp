@@ -52,8 +52,11 @@ using Indices = std::vector<std::size_t>;
 TEST(ConnectionTable, NearFullTheLongestIdleConnectionsCloseFirst) {
     // 32 in all: room is made from 30 on (a sixteenth of the cap kept free).
     Table t(32, 32);
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 30; ++i) {
+        // Idle connections are worth telling it about from half full on.
+        EXPECT_EQ(t.table.tracksIdle(), i >= 16) << i;
         ASSERT_EQ(t.enter("198.51.100." + std::to_string(i % 3)), Entry::Admitted);
+    }
     // Idle in this order: 5, then 2, then 7; 3 went idle and began a request again.
     t.table.idle(t.connections[5].get());
     t.table.idle(t.connections[2].get());
