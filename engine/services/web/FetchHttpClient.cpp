@@ -42,6 +42,9 @@ HttpResponse outcome(const emscripten_fetch_t& fetch, std::size_t maxBodyBytes) 
     if (fetch.status >= 400) {
         const std::string reason = httpReasonPhrase(fetch.status);
         response.error = std::to_string(fetch.status) + (reason.empty() ? "" : " " + reason);
+        // An error answer's own text may say why (a refused name, say).
+        if (static_cast<std::size_t>(fetch.numBytes) <= maxBodyBytes)
+            response.body.assign(fetch.data, static_cast<std::size_t>(fetch.numBytes));
         return response;
     }
     if (static_cast<std::size_t>(fetch.numBytes) > maxBodyBytes) {
