@@ -231,6 +231,38 @@ engine::AudioClipRef musicLoop() {
     return s.finish("musica", kPeakMusic);
 }
 
+engine::AudioClipRef gameOverLoop() {
+    // The screen after the match: four bars at 90 beats a minute (about 10.7 s), A minor, F,
+    // C and G held as soft chords under a slow arpeggio, no drums. It loops without a seam as
+    // the match's music does.
+    constexpr double kBeat = 60.0 / 90.0;
+    Synth s(16 * kBeat, /*wrap=*/true);
+    const std::array<std::array<double, 3>, 4> chords = {{{220.0, 261.6, 329.6},
+                                                          {174.6, 220.0, 261.6},
+                                                          {261.6, 329.6, 392.0},
+                                                          {196.0, 246.9, 293.7}}};
+    Synth::Voice pad;
+    pad.envelope = {0.3, 0.2, 0.4};
+    pad.tremoloDepth = 0.1;
+    pad.vibratoHz = 4.0;
+    Synth::Voice pluck;
+    pluck.wave = Synth::Wave::Square;
+    pluck.envelope = {0.005, 4.0, 0.05};
+    for (std::size_t bar = 0; bar < chords.size(); ++bar) {
+        const double start = bar * 4 * kBeat;
+        s.tone(start, 4 * kBeat - 0.05, chords[bar][0] / 2.0, chords[bar][0] / 2.0, 0.7, pad);
+        for (double f : chords[bar])
+            s.tone(start, 4 * kBeat - 0.05, f, f, 0.25, pad);
+        // Up the chord and back on the eighths, an octave higher.
+        const std::array<int, 8> steps = {0, 1, 2, 1, 0, 1, 2, 1};
+        for (std::size_t eighth = 0; eighth < steps.size(); ++eighth) {
+            const double f = chords[bar][steps[eighth]] * 2.0;
+            s.tone(start + eighth * kBeat / 2.0, kBeat / 2.0 - 0.02, f, f, 0.22, pluck);
+        }
+    }
+    return s.finish("musicagameover", kPeakMusic);
+}
+
 }  // namespace
 
 engine::AudioClipRef sintetiza(Sonido sonido) {
@@ -267,6 +299,8 @@ engine::AudioClipRef sintetiza(Sonido sonido) {
             return kick();
         case Sonido::Musica:
             return musicLoop();
+        case Sonido::MusicaGameOver:
+            return gameOverLoop();
     }
     return nullptr;
 }

@@ -26,10 +26,11 @@ enum class Sonido {
     CajaGiro,        ///< the rotated-players box taken: a whirring sweep up and back down
     Chut,            ///< the striker's kick
     Musica,          ///< a short music loop
+    MusicaGameOver,  ///< the game-over screen's calmer loop
 };
 
 /// How many sounds there are: the enumerators run from 0 to this count minus one.
-inline constexpr int kNumeroSonidos = static_cast<int>(Sonido::Musica) + 1;
+inline constexpr int kNumeroSonidos = static_cast<int>(Sonido::MusicaGameOver) + 1;
 
 /// The clip for `sonido`; its name is the enumerator's name in lower case ("pitido", "gol" …).
 engine::AudioClipRef clip(Sonido sonido);

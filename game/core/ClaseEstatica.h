@@ -1,8 +1,8 @@
 #pragma once
 // Process-wide state that outlives every scene and is never stored: the last finished match's
-// score, the difficulty and consent codes with the difficulty names, and the two counters that
-// pace interstitial adverts. Reached through static calls only; used from the main thread, so
-// nothing is locked.
+// score, goals and shots, the difficulty and consent codes with the difficulty names, and the two
+// counters that pace interstitial adverts. Reached through static calls only; used from the main
+// thread, so nothing is locked.
 //
 // The state itself is a plain object, ClaseEstatica::State. The static calls reach the one in
 // use: the process's own, made at start and kept to the end (the program's), or one that a test
@@ -45,6 +45,9 @@ class ClaseEstatica {
     struct State {
         /// Score of the last finished match.
         std::int32_t puntuacion = 0;
+        /// Goals and shots of the last finished match.
+        std::int32_t goles = 0;
+        std::int32_t tiros = 0;
         /// Interstitial adverts shown so far; only grows.
         std::int32_t numeroAnuncios = 0;
         /// Time of the last interstitial advert, seconds of game clock (time since launch,
@@ -70,6 +73,12 @@ class ClaseEstatica {
     static std::int32_t Puntuacion() { return inUse->puntuacion; }
     /// Set once at the end of each match to that match's score.
     static void Puntuacion(std::int32_t valor) { inUse->puntuacion = valor; }
+    /// Goals of the last finished match of this process, handed over with its score.
+    static std::int32_t Goles() { return inUse->goles; }
+    static void Goles(std::int32_t valor) { inUse->goles = valor; }
+    /// Shots of the last finished match of this process, handed over with its score.
+    static std::int32_t Tiros() { return inUse->tiros; }
+    static void Tiros(std::int32_t valor) { inUse->tiros = valor; }
 
     /// Puts the last advert a full pacing interval before the clock's start (−225 s), so the
     /// first interstitial may show as soon as the game clock has moved past 0.

@@ -119,6 +119,10 @@ void MotorJuegos::SumaSegundos() {
 }
 
 void MotorJuegos::SumaPuntuacionGol() {
+    // A ball still rolling when the time is up may score, but, as for the score, it no longer
+    // counts.
+    if (!nivelAcabado)
+        ++goles;
     if (Puntuacion* marca = marcador())
         marca->SumaPuntuacion(puntuacionPorGol, true);
 }
@@ -147,6 +151,9 @@ void MotorJuegos::FinPartida() {
     if (marca)
         marca->Cierra();
     ClaseEstatica::Puntuacion(marca ? marca->DamePuntuacion() : 0);
+    ClaseEstatica::Goles(goles);
+    const GeneradorAtacantes* generador = scene().findObjectOfType<GeneradorAtacantes>();
+    ClaseEstatica::Tiros(generador ? generador->disparos : 0);
     if (engine::Camera* camara = engine::Camera::main(scene())) {
         if (auto* animador = camara->getComponent<engine::Animator>())
             animador->setBool("finPartida", true);

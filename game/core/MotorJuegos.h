@@ -47,6 +47,8 @@ class MotorJuegos : public engine::Component {
     float unSegundo = 0.0f;
     /// The whistle has blown.
     bool juegoComenzado = false;
+    /// Goals of this match before its end; handed over with the score at the end.
+    int goles = 0;
     /// Demo mode: the striker spawner is not started at the whistle; the back key is not read.
     bool modeDemo = false;
 

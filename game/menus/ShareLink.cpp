@@ -7,6 +7,7 @@
 #include "engine/services/Settings.h"
 #include "engine/services/ShareSheet.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 namespace volandra {
 
@@ -14,15 +15,26 @@ void ShareLink::start() {
     shareButton = gameObject().getComponent<engine::Button>();
     if (shareButton)
         shareButton->addListener([this] { ShareText(); });
+    rotulo = gameObject().getComponentInChildren<engine::Text>(true);
+    if (rotulo)
+        rotuloReposo = rotulo->text;
 }
 
 void ShareLink::ShareText() {
     if (!isProcessing)
         startRoutine(ShareTextInAnroid());
+    else
+        PonRotulo(kRotuloYaCompartiendo);
+}
+
+void ShareLink::PonRotulo(const std::string& texto) {
+    if (rotulo)
+        rotulo->text = texto;
 }
 
 engine::Routine ShareLink::ShareTextInAnroid() {
     isProcessing = true;
+    PonRotulo(kRotuloCompartiendo);
     engine::Services& servicios = services();
     if (!(servicios.os && servicios.os->isEditor())) {
         const std::string tienda =
@@ -34,6 +46,7 @@ engine::Routine ShareLink::ShareTextInAnroid() {
     }
     co_await engine::until([this] { return isFocus; });
     isProcessing = false;
+    PonRotulo(rotuloReposo);
 }
 
 }  // namespace volandra

@@ -1,6 +1,7 @@
 // The game-over scene "GameOver": the run's score and the best one, the name field with its
 // reset button, the send button, the online table of the stored difficulty with the player's
-// own row, and the restart and share buttons. The music object of the match carries on.
+// own row, and the restart, menu and share buttons. The match's music object stays silent here:
+// the screen plays a loop of its own.
 //
 // Laid out twice, for a portrait phone (1080 x 1920) and for a landscape screen (1920 x 1080):
 // every control is anchored at the screen's centre with an offset in the layout's pixels, and
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "common/PlayerName.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "game/assets/SoundBank.h"
 #include "game/menus/LevelLoader.h"
 #include "game/menus/ShareLink.h"
 #include "game/scenes/GameScenes.h"
@@ -24,6 +27,7 @@
 #include "game/scores/ControladorBotones.h"
 #include "game/scores/EnvioDatos.h"
 #include "game/scores/MaximumScore.h"
+#include "game/scores/MusicaGameOver.h"
 #include "game/scores/ResetButton.h"
 #include "game/scores/ScoreFinal.h"
 
@@ -157,14 +161,18 @@ void construyeGameOver(engine::Scene& scene) {
     Constructor c(scene, raiz, disposicion);
 
     // Left column (landscape) / top half (portrait): the run.
-    c.etiqueta("Titulo", nullptr, {{0, 830}, {1000, 150}}, {{-480, 440}, {900, 140}}, 120.0f, true,
+    c.etiqueta("Titulo", nullptr, {{0, 840}, {1000, 150}}, {{-480, 445}, {900, 130}}, 120.0f, true,
                "GAME OVER");
-    engine::Text& puntuacion = c.etiqueta("TextoPuntuacionFinal", nullptr, {{0, 690}, {1000, 100}},
-                                          {{-480, 310}, {900, 100}}, 76.0f, true);
+    engine::Text& puntuacion = c.etiqueta("TextoPuntuacionFinal", nullptr, {{0, 715}, {1000, 100}},
+                                          {{-480, 325}, {900, 100}}, 76.0f, true);
     puntuacion.color = kAmarillo;
-    puntuacion.gameObject().addComponent<ScoreFinal>();
-    engine::Text& maxima = c.etiqueta("TextoPuntuacionMaxima", nullptr, {{0, 600}, {1000, 80}},
-                                      {{-480, 225}, {900, 80}}, 54.0f, true);
+    auto& scoreFinal = puntuacion.gameObject().addComponent<ScoreFinal>();
+    // The run's goals and shots under its score (rich text: sending keeps it).
+    engine::Text& resumen = c.etiqueta("TextoResumenPartida", nullptr, {{0, 630}, {1000, 70}},
+                                       {{-480, 250}, {900, 60}}, 46.0f, true);
+    scoreFinal.resumenPartida = &resumen;
+    engine::Text& maxima = c.etiqueta("TextoPuntuacionMaxima", nullptr, {{0, 560}, {1000, 70}},
+                                      {{-480, 185}, {900, 60}}, 48.0f, true);
     maxima.color = kGris;
     maxima.gameObject().addComponent<MaximumScore>();
 
@@ -236,13 +244,22 @@ void construyeGameOver(engine::Scene& scene) {
     engine::Text& puntuacionPropia =
         celda("TextoPuntuacionPropia", 350, 800, 240, TextAlignment::Right);
 
-    // The way out: another match, and sharing.
-    engine::Button& jugar = c.boton("BotonJugar", {{-150, -830}, {500, 130}},
-                                    {{-620, -250}, {460, 120}}, "Play again", kBlanco);
+    // The ways out: another match first and largest, then the menu and sharing under it.
+    engine::Button& jugar = c.boton("BotonJugar", {{0, -690}, {640, 130}},
+                                    {{-480, -215}, {640, 115}}, "Play again", kAmarillo);
+    engine::Button& menu = c.boton("BotonMenu", {{-250, -840}, {460, 120}},
+                                   {{-710, -360}, {420, 110}}, "Menu", kBlanco);
     engine::Button& compartir =
-        c.boton("BotonCompartir", {{310, -830}, {320, 130}}, {{-190, -250}, {300, 120}}, "Share",
+        c.boton("BotonCompartir", {{250, -840}, {460, 120}}, {{-250, -360}, {420, 110}}, "Share",
                 {0.55f, 0.75f, 1.0f, 1.0f});
     compartir.gameObject().addComponent<ShareLink>();
+
+    // The screen's own music, for the whole visit.
+    engine::GameObject& musica = scene.createObject("MusicaGameOver");
+    auto& fuente = musica.addComponent<engine::AudioSource>();
+    fuente.clip = assets::clip(assets::Sonido::MusicaGameOver);
+    fuente.loop = true;
+    musica.addComponent<MusicaGameOver>();
 
     scene.createObject("LevelLoader").addComponent<LevelLoader>();
     auto& envio = scene.createObject("EnvioDatos").addComponent<EnvioDatos>();
@@ -257,6 +274,7 @@ void construyeGameOver(engine::Scene& scene) {
     controlador.botonSubmit = &enviar;
     controlador.botonReset = &reset;
     controlador.botonRestart = &jugar;
+    controlador.botonMenu = &menu;
 }
 
 }  // namespace volandra

@@ -20,21 +20,22 @@ void ControladorBotones::start() {
         botonSubmit->addListener([this] { TaskOnClick(); });
     if (botonRestart)
         botonRestart->addListener([this] { TaskClickRestart(); });
+    if (botonMenu)
+        botonMenu->addListener([this] { TaskClickMenu(); });
     if (auto* campo = scene().findObjectOfType<engine::InputField>())
         campo->setText(PlayerPrefsController::GetUserName());
 }
 
 void ControladorBotones::update() {
-    if (scene().system<engine::Input>().getKeyDown(engine::Key::Escape)) {
-        if (auto* loader = scene().findObjectOfType<LevelLoader>())
-            loader->LoadMainMenu();
-    }
+    if (scene().system<engine::Input>().getKeyDown(engine::Key::Escape))
+        TaskClickMenu();
 }
 
 void ControladorBotones::onCopied(const engine::CopyMap& map) {
     botonSubmit = map(botonSubmit);
     botonReset = map(botonReset);
     botonRestart = map(botonRestart);
+    botonMenu = map(botonMenu);
 }
 
 void ControladorBotones::EnviaDatosDesdeBoton() {
@@ -69,6 +70,11 @@ void ControladorBotones::TaskOnClick() {
 void ControladorBotones::TaskClickRestart() {
     if (auto* loader = scene().findObjectOfType<LevelLoader>())
         loader->LoadGame();
+}
+
+void ControladorBotones::TaskClickMenu() {
+    if (auto* loader = scene().findObjectOfType<LevelLoader>())
+        loader->LoadMainMenu();
 }
 
 }  // namespace volandra

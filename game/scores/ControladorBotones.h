@@ -1,7 +1,7 @@
 #pragma once
 // The game-over screen's controls: the send button (the name and the run's score to the online
 // table, once per visit), the restart button (a new match), the name field (filled with the
-// stored name) and the back key (the main menu).
+// stored name), and the menu button and the back key (both the main menu).
 
 #include "engine/core/Component.h"
 
@@ -17,11 +17,13 @@ class ControladorBotones : public engine::Component {
     /// Hidden after sending; its own ResetButton handles its click.
     engine::Button* botonReset = nullptr;
     engine::Button* botonRestart = nullptr;
+    /// Does what the back key does; none on a screen without one.
+    engine::Button* botonMenu = nullptr;
 
     ControladorBotones() = default;
     ControladorBotones(const ControladorBotones&) = default;
 
-    /// Registers the two buttons' handlers and puts the stored name into the name field.
+    /// Registers the buttons' handlers and puts the stored name into the name field.
     void start() override;
     /// The back key loads the main menu.
     void update() override;
@@ -34,6 +36,7 @@ class ControladorBotones : public engine::Component {
   private:
     void TaskOnClick();
     void TaskClickRestart();
+    void TaskClickMenu();
 };
 
 }  // namespace volandra

@@ -97,9 +97,14 @@ engine::Routine EnvioDatos::GetScores() {
         nombresTexto->text = columnas.nombres;
     if (puntuacionesTexto)
         puntuacionesTexto->text = columnas.puntuaciones;
+    // The position may have come before this table (both are asked for at once after a send).
+    filasTabla = columnas.filas;
+    ColocaFilaPropia();
 }
 
 engine::Routine EnvioDatos::PostScores(std::string name, std::int32_t score) {
+    // The screen blanks the table as it sends: until the next one comes no row is shown.
+    filasTabla = 0;
     const std::int32_t dificultad = PlayerPrefsController::GetDificultad();
     log().info("Se inciia envio datos con dificultar " + std::to_string(dificultad));
     const std::string direccion =
@@ -142,8 +147,9 @@ engine::Routine EnvioDatos::MyPosition(std::int32_t score) {
     log().info("en teoria deberia haber mandado y respuesta " +
                engine::escapedForLog(respuesta.body));
     const std::string posicion = engine::shownInLabel(respuesta.body);
-    if (posicionObject)
-        posicionObject->setActive(true);
+    posicionRecibida = true;
+    posicionPropia = respuesta.body;
+    ColocaFilaPropia();
     if (indicesTextoPosicion)
         indicesTextoPosicion->text = posicion;
     if (nombresTextoPosicion)
@@ -151,6 +157,23 @@ engine::Routine EnvioDatos::MyPosition(std::int32_t score) {
             TextoMostrable(PlayerPrefsController::GetUserName(), kNombreMaximo);
     if (puntuacionesTextoPosicion)
         puntuacionesTextoPosicion->text = std::to_string(ClaseEstatica::Puntuacion());
+}
+
+void EnvioDatos::ColocaFilaPropia() {
+    if (posicionObject && posicionRecibida)
+        posicionObject->setActive(FilaPropiaFuera(posicionPropia, filasTabla));
+}
+
+bool EnvioDatos::FilaPropiaFuera(const std::string& posicion, std::size_t filas) {
+    // The server answers the position as decimal digits, perhaps with a line end.
+    std::size_t fin = posicion.find_last_not_of(" \t\r\n");
+    if (fin == std::string::npos)
+        return true;
+    const std::string digitos = posicion.substr(0, fin + 1);
+    if (digitos.size() > 9 || digitos.find_first_not_of("0123456789") != std::string::npos)
+        return true;
+    const std::size_t numero = std::stoul(digitos);
+    return numero < 1 || numero > filas;
 }
 
 std::string EnvioDatos::Md5Sum(const std::string& strToEncrypt) {
@@ -173,6 +196,7 @@ EnvioDatos::Columnas EnvioDatos::LeeTabla(const std::string& cuerpo) {
         columnas.indices += std::to_string(fila + 1) + "\n";
         columnas.nombres += TextoMostrable(nombre, kNombreMaximo) + "\n";
         columnas.puntuaciones += TextoMostrable(puntos, kPuntuacionMaxima) + "\n";
+        ++columnas.filas;
     }
     return columnas;
 }

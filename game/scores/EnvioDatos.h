@@ -68,6 +68,7 @@ class EnvioDatos : public engine::Component {
         std::string indices;
         std::string nombres;
         std::string puntuaciones;
+        std::size_t filas = 0;
     };
     /// Reads a table answer into its columns. A line with no tab is a name with an empty
     /// score. Rows past kFilasMostradas are left out, and each cell is cut to what its column
@@ -84,14 +85,30 @@ class EnvioDatos : public engine::Component {
     /// The longest score cell of the table, in code points (the own position is shown whole).
     static constexpr std::size_t kPuntuacionMaxima = 16;
 
-    /// The object holding the own row; found by tag in start().
+    /// The object holding the own row; found by tag in start(). It shows once the position
+    /// answer has come, unless that position is one of the rows the table shows (the player
+    /// then finds the name there, and the same row twice reads as a fault).
     engine::GameObject* posicionObject = nullptr;
+
+    /// Whether the own row belongs on screen for the position answer `posicion` beside a table
+    /// of `filas` rows: a whole number from 1 to `filas` is in the table; anything else, a
+    /// position past it or an answer that is no position, is shown under it.
+    static bool FilaPropiaFuera(const std::string& posicion, std::size_t filas);
 
   private:
     /// The address of the table of `dificultad`.
     const std::string& DireccionTabla(std::int32_t dificultad) const;
 
+    /// Shows or hides the own row by FilaPropiaFuera, once a position answer has come.
+    void ColocaFilaPropia();
+
     std::string secretKey;
+    /// Rows of the table last shown.
+    std::size_t filasTabla = 0;
+    /// Whether a position answer has come in this visit.
+    bool posicionRecibida = false;
+    /// The last position answer, as it came.
+    std::string posicionPropia;
 };
 
 }  // namespace volandra

@@ -16,11 +16,15 @@ void ScoreFinal::start() {
 
 void ScoreFinal::onCopied(const engine::CopyMap& map) {
     puntuacionFinal = map(puntuacionFinal);
+    resumenPartida = map(resumenPartida);
 }
 
 void ScoreFinal::MuestraPuntuacionFinal() {
     if (puntuacionFinal)
         puntuacionFinal->text = "Score: " + std::to_string(ClaseEstatica::Puntuacion());
+    if (resumenPartida)
+        resumenPartida->text = "Goals: " + std::to_string(ClaseEstatica::Goles()) +
+                               "   Shots: " + std::to_string(ClaseEstatica::Tiros());
 }
 
 }  // namespace volandra

@@ -84,6 +84,7 @@ void GeneradorAtacantes::update() {
 
 void GeneradorAtacantes::Dispara() {
     LanzaBola();
+    ++disparos;
     if (cloneAtacante) {
         if (auto* animador = cloneAtacante->getComponent<engine::Animator>())
             animador->setBool(kParametroDesaparece, true);

@@ -24,6 +24,8 @@ class GeneradorAtacantes : public GeneradorAtacantesBase {
     float posicionXclick = 0.0f;
     /// A press was taken for the current striker.
     bool haHechoClickPrimero = false;
+    /// Shots made in this match, counted at each release.
+    int disparos = 0;
 
     /// Animator parameter of the striker's disappearing animation.
     static constexpr const char* kParametroDesaparece = "atacantedesaparece";

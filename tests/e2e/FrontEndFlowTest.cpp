@@ -128,4 +128,13 @@ TEST(FrontEndFlow, ScriptsSetTheSettingsSlidersAndSaveThem) {
     EXPECT_EQ(stored["dificultad_actual"], 2);
 }
 
+TEST(FrontEndFlow, TheGameOverScreensMenuButtonGoesToTheMainMenuAsTheBackKeyDoes) {
+    Folder folder;
+    const Launch run = launch(folder, "menu", "0.5 click BotonMenu\n", 1.5,
+                              {"--scene", "GameOver", "--pref", "gdpr_respuesta=1"});
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    EXPECT_EQ(scenesLoaded(run.trace), (std::vector<std::string>{"GameOver", "Inicio"}));
+    EXPECT_EQ(run.dump["scene"], "Inicio");
+}
+
 }  // namespace

@@ -114,13 +114,13 @@ TEST(OnlineScores, ABotMatchSendsItsScoreAndSeesTheTableAndItsPosition) {
                                                   "/scores/display_medi", "/scores/myposition.p"}));
     EXPECT_EQ(lastLabel(first.trace, "TextoNombres"), "Zoe\nMax\n" + name + "\n");
     EXPECT_EQ(lastLabel(first.trace, "TextoPuntuaciones"), "1250\n1200\n1188\n");
-    EXPECT_EQ(lastLabel(first.trace, "TextoIndicePropio"), "3");
-    EXPECT_EQ(lastLabel(first.trace, "TextoNombrePropio"), name);
-    EXPECT_EQ(lastLabel(first.trace, "TextoPuntuacionPropia"), "1188");
+    // Third of three: the player is in the table, so the own row under it is never drawn.
+    EXPECT_EQ(lastLabel(first.trace, "TextoIndicePropio"), "");
+    EXPECT_EQ(lastLabel(first.trace, "TextoNombrePropio"), "");
 
     const MatchRun second = playAndSend(folder, server.base(), 2, "Eva");
     EXPECT_EQ(second.result.rfind("score 1255 ", 0), 0u) << second.result;
-    EXPECT_EQ(lastLabel(second.trace, "TextoIndicePropio"), "1");
+    EXPECT_EQ(lastLabel(second.trace, "TextoIndicePropio"), "");
     EXPECT_EQ(lastLabel(second.trace, "TextoNombres"), "Eva\nZoe\nMax\n" + name + "\n");
     EXPECT_EQ(lastLabel(second.trace, "TextoPuntuacionMaxima"), "Max Score: 1255");
 }

@@ -10,8 +10,8 @@ TEST(DesktopShareSheet, MailtoAddressEscapesEveryReservedByteAndWritesLineBreaks
     struct Case {
         std::string subject, body, address;
     } cases[] = {
-        {"Enjoy Volandra", "Downloat Volandra at \n\nhttps://store.test/app?id=a&b=c",
-         "mailto:?subject=Enjoy%20Volandra&body=Downloat%20Volandra%20at%20%0D%0A%0D%0Ahttps%3A%2F%"
+        {"Enjoy Volandra", "Download Volandra at \n\nhttps://store.test/app?id=a&b=c",
+         "mailto:?subject=Enjoy%20Volandra&body=Download%20Volandra%20at%20%0D%0A%0D%0Ahttps%3A%2F%"
          "2Fstore.test%2Fapp%3Fid%3Da%26b%3Dc"},
         {"", "", "mailto:?subject=&body="},
         // Nothing can end the address early or add a header: & = ? # % and CR LF are escaped.

@@ -66,6 +66,7 @@ TEST(SoundBank, EverySoundIsThereSoundsLikeItsNameAndNeitherClicksNorClips) {
         {Sonido::CajaGiro, "cajagiro", 0.3, 1.2, 250, 1000},
         {Sonido::Chut, "chut", 0.05, 0.3, 50, 250},
         {Sonido::Musica, "musica", 4.0, 20.0, 50, 1200},
+        {Sonido::MusicaGameOver, "musicagameover", 4.0, 20.0, 50, 1200},
     };
     ASSERT_EQ(std::size(cases), static_cast<std::size_t>(kNumeroSonidos));
     std::set<std::string> names;
@@ -92,7 +93,7 @@ TEST(SoundBank, EverySoundIsThereSoundsLikeItsNameAndNeitherClicksNorClips) {
         EXPECT_GE(peak, 0.3f) << c.name << " is loud enough to hear";
         EXPECT_LE(peak, 0.75f) << c.name << " leaves room in the mix";
         EXPECT_LT(std::abs(sum / s.size()), 0.01) << c.name << " has no offset";
-        if (c.sonido == Sonido::Musica) {
+        if (c.sonido == Sonido::Musica || c.sonido == Sonido::MusicaGameOver) {
             EXPECT_LE(std::abs(s.back() - s.front()), jump) << "the loop's seam is no jump";
         } else {
             EXPECT_LT(std::abs(s.front()), 0.01f) << c.name << " starts in silence";

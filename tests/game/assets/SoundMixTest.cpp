@@ -42,8 +42,10 @@ TEST(SoundMix, EverySoundAtOnceAtFullVolumeNeverClips) {
     Mix_SetPostMix(&tap, nullptr);
     const auto voice = device->startVoice(clip(Sonido::Musica), 1.0f, true);
     for (int i = 0; i < kNumeroSonidos; ++i) {
-        if (static_cast<Sonido>(i) != Sonido::Musica)
-            device->playOneShot(clip(static_cast<Sonido>(i)), engine::Vec3(0.0f), 1.0f);
+        // The game-over screen's loop never plays beside the match's sounds.
+        const auto sonido = static_cast<Sonido>(i);
+        if (sonido != Sonido::Musica && sonido != Sonido::MusicaGameOver)
+            device->playOneShot(clip(sonido), engine::Vec3(0.0f), 1.0f);
     }
     // The dummy driver mixes in real time: listen for the first second, the loudest part.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -227,9 +227,12 @@ TEST(MotorJuegos, EndOfMatchChainRunsInOrderAndLoadsGameOverThreeSecondsLater) {
     p.e.frames(2, 0.25);
     ASSERT_FALSE(p.motor->nivelAcabado);
     EXPECT_TRUE(p.e.s().screen().keepAwake) << "the display stays on while the match runs";
+    // Two goals in the match, handed over at the end with the score.
+    p.motor->SumaPuntuacionGol();
+    p.motor->SumaPuntuacionGol();
     // One award in the second of play: the clock updates before the controller here, so the
     // award due on the clock's last frame never comes.
-    const int puntosAlFinal = 3;
+    const int puntosAlFinal = 3 + 2 * p.motor->puntuacionPorGol;
     p.e.s().runFrame(0.25);  // the clock completes its second
     p.e.s().runFrame(0.25);
     ASSERT_TRUE(p.motor->nivelAcabado);
@@ -253,6 +256,11 @@ TEST(MotorJuegos, EndOfMatchChainRunsInOrderAndLoadsGameOverThreeSecondsLater) {
               nlohmann::json({"puntuacion", "dificultad", "gdpr", "ejecuciones"}));
     EXPECT_TRUE(p.e.log.saw("Se envia reporte a analytics"));
     EXPECT_FALSE(p.e.log.saw("Debería para el banner")) << "the banner goes on a later frame";
+
+    EXPECT_EQ(ClaseEstatica::Goles(), 2);
+    EXPECT_EQ(ClaseEstatica::Tiros(), 0) << "a scene with no striker spawner made no shot";
+    p.motor->SumaPuntuacionGol();  // a ball still rolling scores after the end
+    EXPECT_EQ(p.motor->goles, 2);
 
     p.e.frames(5, 0.25);
     EXPECT_EQ(p.puntuacion->DamePuntuacion(), puntosAlFinal) << "awards stop at the end";

@@ -1,11 +1,12 @@
 #pragma once
 // A scene fixture for the online table: memory preferences bound to the game, settings with a
-// score server and its key, and a recording HTTP client answering from a table, all on one
-// trace. Frames are stepped with exact frame times.
+// score server and its key, a recording HTTP client answering from a table and a recording audio
+// device, all on one trace. Frames are stepped with exact frame times.
 
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
@@ -37,6 +38,7 @@ struct EscenaMarcadores {
     engine::RecordingHttpClient http{&trace};
     engine::RecordingShareSheet share{&trace};
     engine::RecordingOperatingSystem os{&trace};
+    engine::RecordingAudioDevice audio{&trace};
     std::unique_ptr<engine::Scene> scene;
 
     explicit EscenaMarcadores(std::int32_t puntuacion = 0) {
@@ -48,6 +50,7 @@ struct EscenaMarcadores {
         services.http = &http;
         services.share = &share;
         services.os = &os;
+        services.audio = &audio;
         services.trace = &trace;
         ClaseEstatica::Puntuacion(puntuacion);
         log.startCapture();

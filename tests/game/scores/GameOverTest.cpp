@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "EscenaMarcadores.h"
+#include "common/Md5.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
@@ -11,6 +15,7 @@
 #include "game/menus/LevelLoader.h"
 #include "game/menus/ShareLink.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scores/EnvioDatos.h"
 
 namespace volandra {
 namespace {
@@ -164,19 +169,85 @@ TEST(GameOver, ResetClearsTheFieldNotTheStoredName) {
     EXPECT_EQ(p.prefs.getString("user_name"), "");
 }
 
-TEST(GameOver, RestartAndTheBackKeyWorkBeforeAndAfterSending) {
+TEST(GameOver, RestartTheMenuButtonAndTheBackKeyWorkBeforeAndAfterSending) {
+    enum class Salida { Jugar, Menu, Atras };
     for (const bool enviado : {false, true}) {
-        for (const bool atras : {false, true}) {
+        for (const Salida salida : {Salida::Jugar, Salida::Menu, Salida::Atras}) {
             PantallaFin p(5);
             if (enviado)
                 p.pulsa("BotonEnviar");
-            if (atras)
+            if (salida == Salida::Atras)
                 p.tecla->pulsar = true;
             else
-                p.pulsa("BotonJugar");
+                p.pulsa(salida == Salida::Menu ? "BotonMenu" : "BotonJugar");
             p.e.frames(2);
-            EXPECT_EQ(p.escena(), atras ? escenas::kInicio : escenas::kJuego) << enviado << atras;
+            EXPECT_EQ(p.escena(), salida == Salida::Jugar ? escenas::kJuego : escenas::kInicio)
+                << enviado << static_cast<int>(salida);
         }
+    }
+}
+
+TEST(GameOver, ShowsTheRunsGoalsAndShotsAndPlaysItsOwnMusic) {
+    PantallaFin p(420);
+    // The match's hand-over, then the screen as the match's end loads it.
+    ClaseEstatica::Goles(4);
+    ClaseEstatica::Tiros(11);
+    p.e.scene->sceneManager().loadScene(escenas::kGameOver);
+    p.e.frames(2);
+    EXPECT_EQ(p.etiqueta("TextoPuntuacionFinal").text, "Score: 420");
+    EXPECT_EQ(p.etiqueta("TextoResumenPartida").text, "Goals: 4   Shots: 11");
+    p.pulsa("BotonEnviar");  // rich text: sending keeps it
+    EXPECT_EQ(p.etiqueta("TextoResumenPartida").text, "Goals: 4   Shots: 11");
+
+    // The loop starts with the screen at the stored music volume and ends with it.
+    const auto sonidos = p.e.trace.eventsOf("sound");
+    ASSERT_FALSE(sonidos.empty());
+    EXPECT_EQ(sonidos[0]["clip"], "musicagameover");
+    EXPECT_EQ(sonidos[0]["event"], "start");
+    EXPECT_EQ(sonidos[0]["loop"], true);
+    p.pulsa("BotonMenu");
+    p.e.frames(2);
+    bool parada = false;
+    for (const auto& suceso : p.e.trace.eventsOf("sound"))
+        parada |= suceso["clip"] == "musicagameover" && suceso["event"] == "stop";
+    EXPECT_TRUE(parada);
+}
+
+// The own row under the table is for a player the table does not show: one inside the rows
+// shown would read twice.
+TEST(GameOver, TheOwnRowShowsOnlyWhenThePositionFallsOutsideTheRowsShown) {
+    struct Case {
+        const char* filas;
+        const char* posicion;
+        bool fuera;
+    } cases[] = {
+        {"a\t9\nb\t8\nc\t7\n", "2\n", false},  // in the table
+        {"a\t9\nb\t8\nc\t7\n", "3", false},    // its last row
+        {"a\t9\nb\t8\nc\t7\n", "4\n", true},   // past it
+        {"", "1\n", true},                     // no table came
+        {"a\t9\n", "0", true},                 // no position a table has
+        {"a\t9\n", "-", true},                 // an answer that is no position
+        {"a\t9\n", "99999999999999999999", true},
+    };
+    for (const Case& c : cases) {
+        PantallaFin p(5, {}, "Ana");
+        const std::string tabla = std::string(prueba::kBase) + "/scores/display_easy.php";
+        p.e.http.answer(tabla, c.filas);
+        p.e.http.answer(std::string(prueba::kBase) +
+                            "/scores/addscore.php?name=Ana&score=5&diff=0&hash=" +
+                            md5Hex(std::string("Ana5") + prueba::kClave),
+                        "");
+        p.e.http.answer(std::string(prueba::kBase) +
+                            "/scores/myposition.php?&score=5&diff=0&hash=" +
+                            md5Hex(std::string("5") + prueba::kClave),
+                        c.posicion);
+        p.pulsa("BotonEnviar");
+        p.e.frames(3);
+        EXPECT_EQ(p.activo("FilaPosicion"), c.fuera) << c.filas << " / " << c.posicion;
+        EXPECT_EQ(EnvioDatos::FilaPropiaFuera(
+                      c.posicion, std::count(c.filas, c.filas + std::strlen(c.filas), '\n')),
+                  c.fuera)
+            << c.posicion;
     }
 }
 
@@ -198,21 +269,27 @@ TEST(GameOver, LeavingWithRequestsOutstandingCancelsThem) {
 
 TEST(GameOver, TwoQuickTapsShareOnceAndANewTapSharesAfterTheFocusReturns) {
     PantallaFin p(5);
+    engine::Text& rotulo = p.etiqueta("BotonCompartirTexto");
+    EXPECT_EQ(rotulo.text, "Share");
     p.pulsa("BotonCompartir");
+    EXPECT_EQ(rotulo.text, "Sharing...");
     p.pulsa("BotonCompartir");
+    // The ignored tap is answered on the button.
+    EXPECT_EQ(rotulo.text, "Still sharing...");
     p.e.frames(3);
     p.pulsa("BotonCompartir");
     ASSERT_EQ(p.e.trace.eventsOf("share").size(), 1u);
     const auto share = p.e.trace.eventsOf("share")[0];
     EXPECT_EQ(share["chooser"], "Share your high score");
     EXPECT_EQ(share["subject"], "Enjoy Volandra");
-    EXPECT_EQ(share["text"], "Downloat Volandra at \n\nhttps://store.test/volandra");
+    EXPECT_EQ(share["text"], "Download Volandra at \n\nhttps://store.test/volandra");
 
-    // The sheet took the focus and gave it back: the share is over.
+    // The sheet took the focus and gave it back: the share is over, and the button says so.
     p.e.scene->setApplicationFocus(false);
     p.e.frames(1);
     p.e.scene->setApplicationFocus(true);
     p.e.frames(1);
+    EXPECT_EQ(rotulo.text, "Share");
     p.pulsa("BotonCompartir");
     EXPECT_EQ(p.e.trace.eventsOf("share").size(), 2u);
 }
