@@ -30,6 +30,7 @@ const char* whatItIs(mode_t mode) {
 FileRead refused(const std::string& path, const FileKind& kind, const std::string& why) {
     FileRead result;
     result.error = "cannot read the " + kind.name + " " + path + ": " + why;
+    result.reason = why;
     return result;
 }
 

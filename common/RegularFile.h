@@ -23,6 +23,9 @@ struct FileRead {
     std::string text;
     /// "cannot read the settings file PATH: it is a directory"; empty when the file is usable.
     std::string error;
+    /// The end of `error` that says what is wrong ("it is a directory", "Permission denied"),
+    /// for a message of the caller's own.
+    std::string reason;
     /// Nothing is at the path (error says so too).
     bool missing = false;
     bool ok() const { return error.empty(); }

@@ -3,10 +3,12 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "common/RegularFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/services/Settings.h"
@@ -94,6 +96,17 @@ bool FileAnalytics::customEvent(const std::string& name, const Values& values) {
     if (options_.path.empty()) {
         if (!failureLogged_)
             log_.warning("analytics: no data directory for the analytics file; not recorded");
+        failureLogged_ = true;
+        return false;
+    }
+    // Opened for appending, a FIFO in the file's place would hold the game at its first event
+    // until something read it, and a device would take the lines: only a regular file, or none
+    // yet, is written. Its size is the rotation's to bound.
+    if (const volandra::FileRead found = volandra::checkRegularFile(
+            options_.path, {"analytics file", std::numeric_limits<std::uint64_t>::max()});
+        !found.ok() && !found.missing) {
+        if (!failureLogged_)
+            log_.error("analytics: cannot write " + options_.path + ": " + found.reason);
         failureLogged_ = true;
         return false;
     }

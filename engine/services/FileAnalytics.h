@@ -48,7 +48,8 @@ class FileAnalytics : public Analytics {
     void setClock(const Time* clock) { clock_ = clock; }
 
     /// Appends the event. Returns false, logging why, when analytics are off, the event has no
-    /// name, or the file cannot be written; the game goes on either way.
+    /// name, or the file cannot be written (also when the path names anything but a regular
+    /// file, which is never opened); the game goes on either way.
     bool customEvent(const std::string& name, const Values& values) override;
 
     const FileAnalyticsOptions& options() const { return options_; }

@@ -71,6 +71,7 @@ TEST_F(RegularFileTest, AnythingButARegularFileWithinTheCapIsRefusedInOneLineNam
              {readRegularFile(c.path, kKind), checkRegularFile(c.path, kKind)}) {
             EXPECT_FALSE(result.ok());
             EXPECT_EQ(result.error, "cannot read the test file " + c.path + ": " + c.says);
+            EXPECT_EQ(result.reason, c.says);
             EXPECT_EQ(result.missing, c.missing);
             EXPECT_EQ(result.text, "");
         }

@@ -98,4 +98,23 @@ TEST(UnusableFiles, APreferencesPathThatIsNoRegularFileKeepsTheValuesInMemoryAnd
     EXPECT_TRUE(fs::is_fifo(folder.file("fifo")));
 }
 
+TEST(UnusableFiles, AFifoInTheAnalyticsFilesPlaceNeitherHoldsTheMatchNorIsOpened) {
+    Folder folder;
+    // Beside the preferences file, where the match's end writes its event.
+    const std::string analytics = folder.file("analytics.jsonl");
+    ASSERT_EQ(::mkfifo(analytics.c_str(), 0600), 0);
+    const auto run =
+        runProgram(runner_test::kRunner, folder,
+                   {"--quiet", "--scene", "Juego", "--bot", "--seed", "7", "--prefs",
+                    folder.file("prefs.sqlite"), "--trace", folder.file("trace.jsonl")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("score ", 0), 0u) << run.out;
+    const auto trace = runner_test::readTrace(folder.file("trace.jsonl"));
+    EXPECT_EQ(
+        runner_test::logLines(trace, "analytics: cannot write " + analytics + ": it is a FIFO")
+            .size(),
+        1u);
+    EXPECT_TRUE(fs::is_fifo(analytics));
+}
+
 }  // namespace

@@ -123,7 +123,7 @@ TEST(FileAnalytics, OffOrUnwritableMeansNothingWrittenAndTheGameGoesOn) {
         engine::FileAnalytics analytics(options, log);
         EXPECT_FALSE(analytics.customEvent("fin_partida", kFinPartida));
         EXPECT_FALSE(analytics.customEvent("fin_partida", kFinPartida));
-        EXPECT_EQ(log.count("analytics: cannot write " + options.path), 1);
+        EXPECT_EQ(log.count("analytics: cannot write " + options.path + ": it is a directory"), 1);
     }
     {
         SCOPED_TRACE("no data directory at all");
