@@ -17,9 +17,6 @@ Scene::Scene(Log& log, Services& services, std::uint64_t seed)
     : log_(&log), services_(&services), random_(seed), sceneManager_(log), routines_(log) {}
 
 Scene::~Scene() {
-    VOLANDRA_ASSERT(outsideLinks_ == 0,
-                    "a scene destroyed while something outside it still points at it (a "
-                    "service's setScene not cleared first)");
     // Objects first (their components unregister from systems and cancel routines), then
     // templates, then routines that belonged to nobody still alive.
     // The index is marked stale before each object goes, so a lookup from a destructor never
@@ -30,6 +27,11 @@ Scene::~Scene() {
     }
     templates_.clear();
     routines_.cancelAll();
+    // Checked once the scene's own objects have gone: a link that one of them held (a card
+    // sharing its advert service's context) went with it.
+    VOLANDRA_ASSERT(outsideLinks_ == 0,
+                    "a scene destroyed while something outside it still points at it (a "
+                    "service's setScene not cleared first)");
 }
 
 double Scene::capRealFrame(double realSeconds) {

@@ -1,8 +1,9 @@
 #pragma once
 // A pointer to a scene kept by something the scene does not own: a service that draws in it or
-// shows things over it. The scene counts the links that point at it, and destroying a scene
-// while a link still does is a bug (checked where VOLANDRA_ASSERTS is on): the holder would be
-// left pointing at freed memory. So a holder clears its link, or goes, before the scene does.
+// shows things over it. The scene counts the links that point at it, and a link still pointing
+// at it once its own objects have gone is a bug (checked where VOLANDRA_ASSERTS is on): the
+// holder would be left pointing at freed memory. So a holder clears its link, or goes, before the
+// scene does; a link held (through shared state) by the scene's own objects goes with them.
 // Main thread only, like the scene itself.
 
 namespace engine {

@@ -25,6 +25,12 @@ struct Unique : engine::Component {
     Unique(const Unique&) = delete;
 };
 
+/// A component of the scene that points back at its own scene (as an advert card shares its
+/// service's context).
+struct HoldsItsScene : engine::Component {
+    engine::SceneLink link;
+};
+
 }  // namespace
 
 #if VOLANDRA_ASSERTS
@@ -86,6 +92,8 @@ TEST(AssertDeath, ASceneDestroyedWhileALinkStillPointsAtIt) {
     engine::SceneLink into = std::move(moved);
     into.reset(nullptr);
     { engine::SceneLink scoped(&f->scene); }
+    // A link that the scene's own objects hold goes with them.
+    f->scene.createObject("Tarjeta").addComponent<HoldsItsScene>().link = &f->scene;
     f.reset();
 }
 
