@@ -231,7 +231,7 @@ void GameProgram::runFrame(double seconds) {
 
 void GameProgram::backgroundChanged(bool inBackground) {
     log_.info(inBackground ? "volandra: in the background, paused" : "volandra: back, resumed");
-    audio_->setPaused(inBackground);
+    audio_->hold(engine::AudioDevice::Hold::Background, inBackground);
 }
 
 bool GameProgram::quitRequested() const {

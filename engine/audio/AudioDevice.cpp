@@ -61,7 +61,24 @@ bool RecordingAudioDevice::voicePlaying(Voice voice) const {
                        [voice](const Playing& p) { return p.id == voice; });
 }
 
+void AudioDevice::hold(Hold reason, bool held) {
+    const bool before = this->held();
+    (reason == Hold::Background ? heldInBackground_ : heldByGame_) = held;
+    if (this->held() != before)
+        setPaused(this->held());
+}
+
+void RecordingAudioDevice::setPaused(bool paused) {
+    if (paused == paused_)
+        return;
+    paused_ = paused;
+    if (trace_)
+        trace_->record("sound", {{"event", paused ? "pause" : "resume"}});
+}
+
 void RecordingAudioDevice::advance(double seconds) {
+    if (paused_)
+        return;
     for (Playing& p : playing_) {
         if (!p.loop)
             p.remaining -= seconds;

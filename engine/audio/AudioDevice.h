@@ -25,8 +25,19 @@ class AudioDevice {
     virtual void stopVoice(Voice voice) = 0;
     virtual bool voicePlaying(Voice voice) const = 0;
     /// Holds every sound where it is (true) or lets them go on (false): the game in the
-    /// background is silent, as a phone's is.
+    /// background is silent, as a phone's is. Callers go through hold(), so that one reason
+    /// ending does not let the sound go on while another still holds it.
     virtual void setPaused(bool /*paused*/) {}
+
+    /// Why the sound is held: the program in the background, the game's own pause.
+    enum class Hold { Background, GamePause };
+    /// Holds the sound for `reason` (or lets go of it); the sound goes on once no reason holds.
+    void hold(Hold reason, bool held);
+    bool held() const { return heldInBackground_ || heldByGame_; }
+
+  private:
+    bool heldInBackground_ = false;
+    bool heldByGame_ = false;
 };
 
 /// Keeps what was played and writes it to the trace: {"kind":"sound","event":"one_shot"|
@@ -41,7 +52,9 @@ class RecordingAudioDevice : public AudioDevice {
     void setVoiceVolume(Voice voice, float volume) override;
     void stopVoice(Voice voice) override;
     bool voicePlaying(Voice voice) const override;
-    /// Lets `seconds` of playback pass.
+    /// Records {"event":"pause"} or {"event":"resume"}; held voices do not advance.
+    void setPaused(bool paused) override;
+    /// Lets `seconds` of playback pass (none while held).
     void advance(double seconds);
 
     int oneShotCount() const { return oneShots_; }
@@ -58,6 +71,7 @@ class RecordingAudioDevice : public AudioDevice {
     std::vector<Playing> playing_;
     Voice nextVoice_ = 1;
     int oneShots_ = 0;
+    bool paused_ = false;
 };
 
 }  // namespace engine

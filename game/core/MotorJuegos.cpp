@@ -87,16 +87,19 @@ engine::Routine MotorJuegos::CuentaAtrasSilbato() {
     }
 }
 
+void MotorJuegos::VuelveAlMenu() {
+    if (auto* anuncios = scene().findObjectOfType<Anuncios>())
+        anuncios->ParaBanner();
+    if (auto* loader = scene().findObjectOfType<LevelLoader>())
+        loader->LoadMainMenu();
+    else
+        log().warning("back key: the scene has no LevelLoader");
+}
+
 void MotorJuegos::update() {
     // In demo mode the back key is the lesson's: it starts a match instead.
-    if (!modeDemo && scene().system<engine::Input>().getKeyDown(engine::Key::Escape)) {
-        if (auto* anuncios = scene().findObjectOfType<Anuncios>())
-            anuncios->ParaBanner();
-        if (auto* loader = scene().findObjectOfType<LevelLoader>())
-            loader->LoadMainMenu();
-        else
-            log().warning("back key: the scene has no LevelLoader");
-    }
+    if (!modeDemo && scene().system<engine::Input>().getKeyDown(engine::Key::Escape))
+        VuelveAlMenu();
     if (juegoComenzado && !nivelAcabado) {
         unSegundo += time().dt();
         // The time gathered past the half second is dropped, not carried: frames of 0.3 s give

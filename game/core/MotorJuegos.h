@@ -71,6 +71,9 @@ class MotorJuegos : public engine::Component {
     void SumaPuntuacionGol();
     /// Takes segundosRestarGolContra from the clock, with no label.
     void RestaSegundos();
+    /// The back key's way out of the match, also the pause panel's: removes the banner and loads
+    /// the main menu (which sets the time scale back to 1).
+    void VuelveAlMenu();
     /// Ends the match; the clock calls it once, when its time is up.
     void FinPartida();
     /// Records the analytics event "fin_partida" with the score, difficulty, consent answer and

@@ -1,7 +1,8 @@
 // The match scene "Juego": the table with its rods, goal, templates and striker spawner, the
 // power-up spawner with its boxes, and around it the background music, the main camera with its
 // end-of-match move, the screen overlay with the score and clock and their pop-up labels, the
-// game-over overlay, the scene loader, the adverts and the match controller.
+// pause button and its panel, the game-over overlay, the scene loader, the adverts and the match
+// controller.
 
 #include <cmath>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "game/menus/LevelLoader.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/Mesa.h"
+#include "game/scenes/PantallaPausa.h"
 #include "game/scenes/PiezasPartida.h"
 #include "game/scenes/PowerUpsJuego.h"
 
@@ -93,6 +95,7 @@ void construyeJuego(engine::Scene& scene) {
     construyePowerUps(scene, mesa);
     creaCamara(scene, mesa);
     const Marcadores marcadores = creaPantalla(scene);
+    creaPausa(scene, *marcadores.canvas);
     creaPantallaFin(scene);
     scene.createObject("LevelLoader").addComponent<LevelLoader>();
     scene.createObject("Anuncios").addComponent<Anuncios>();

@@ -80,6 +80,34 @@ void GeneradorAtacantes::update() {
 
     if (entrada.getMouseButtonUp(0) && haHechoClickPrimero && bolaPegadoCuerpo)
         Dispara();
+    else if (haHechoClickPrimero && bolaPegadoCuerpo && !entrada.getMouseButton(0) &&
+             !entrada.getMouseButtonUp(0))
+        AnulaApuntado();
+}
+
+void GeneradorAtacantes::AnulaApuntado() {
+    haHechoClickPrimero = false;
+    tiempoDesdeCreacion = 0.0f;
+    if (!cloneAtacante)
+        return;
+    // Back as the striker was placed: facing along −x, the ball at its feet, the arrow flat,
+    // hidden and in its own colour.
+    cloneAtacante->transform().setRotation(transform().rotation());
+    const engine::Vec3 s = cloneAtacante->transform().position();
+    if (cloneBall)
+        cloneBall->transform().setPosition({s.x - kSeparacionBola, posicionInicialYBola, s.z});
+    if (cloneFlecha) {
+        cloneFlecha->transform().setRotation(transform().rotation());
+        cloneFlecha->transform().setPosition({s.x, posicionInicialYFlecha, s.z});
+        const engine::Vec3 escala = cloneFlecha->transform().localScale();
+        cloneFlecha->transform().setLocalScale({escala.x, escala.y, 0.0f});
+        engine::SpriteRenderer* sprite = spriteFlecha();
+        const engine::SpriteRenderer* original =
+            flecha ? flecha->root().getComponentInChildren<engine::SpriteRenderer>(true) : nullptr;
+        if (sprite && original)
+            sprite->color = original->color;
+        cloneFlecha->setActive(false);
+    }
 }
 
 void GeneradorAtacantes::Dispara() {

@@ -52,6 +52,11 @@ class GeneradorAtacantes : public GeneradorAtacantesBase {
     /// (0, 0, 0) unclamped when the ray meets nothing.
     engine::Vec3 TrazaRayo();
 
+    /// Calls off the aim of a press taken away before its release (the focus went, the pause
+    /// opened): the striker turns back, the ball and the arrow go back to its feet, the charge
+    /// empties; the next press aims afresh.
+    void AnulaApuntado();
+
   private:
     /// The shot: hands the charged aim to the ball, removes the arrow, then the striker.
     void Dispara();
