@@ -107,6 +107,36 @@ TEST(EtiquetaEmergente, PointsGoUpperLeftAndSecondsUpperRightOfA1080x1920Screen)
     EXPECT_TRUE(e.log.saw("posicion puntos(102.6, 1651.2, 0.0)"));
 }
 
+TEST(EtiquetaEmergente, ALabelThatWouldMeetOneStillShowingIsStackedBeneathIt) {
+    EscenaPrueba e;
+    e.canvas();
+    Marcador m = creaMarcador(e, &e.plantillaEtiqueta("EtiquetaPuntos"));
+    e.frames(1, 0.25);
+    // A goal, a box, another box: three labels down the left, none over another.
+    m.puntuacion->SumaPuntuacion(100, true);
+    m.puntuacion->SumaPuntuacion(50, true);
+    e.frames(1, 0.25);
+    m.puntuacion->SumaPuntuacion(50, true);
+    const auto etiquetas = e.llamados("EtiquetaPuntos");
+    ASSERT_EQ(etiquetas.size(), 3u);
+    const float alto = etiquetas[0]->getComponent<engine::Text>()->size.y;
+    for (std::size_t i = 0; i < etiquetas.size(); ++i) {
+        const engine::Vec3 p = etiquetas[i]->transform().position();
+        EXPECT_NEAR(p.x, 540.0f - 0.81f * 540.0f, 1e-3f);
+        EXPECT_NEAR(p.y, 960.0f + 0.72f * 960.0f - alto * static_cast<float>(i), 1e-3f) << i;
+    }
+    EXPECT_TRUE(e.log.saw("posicion puntos(102.6, 1651.2, 0.0)"));
+    EXPECT_TRUE(e.log.saw("posicion puntos(102.6, 1591.2, 0.0)")) << "the log tells where it shows";
+
+    // Once the first has gone, its place is free again; the others keep theirs.
+    e.frames(7, 0.25);  // 2.0 s after the first two
+    EXPECT_EQ(e.llamados("EtiquetaPuntos").size(), 1u);
+    m.puntuacion->SumaPuntuacion(100, true);
+    const auto despues = e.llamados("EtiquetaPuntos");
+    ASSERT_EQ(despues.size(), 2u);
+    EXPECT_NEAR(despues[1]->transform().position().y, 960.0f + 0.72f * 960.0f, 1e-3f);
+}
+
 TEST(EtiquetaEmergente, OddScreenSizesAreHalvedInWholePixels) {
     EscenaPrueba e;
     e.s().screen().width = 1081;
