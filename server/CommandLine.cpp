@@ -1,16 +1,10 @@
 #include "server/CommandLine.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -18,57 +12,14 @@
 #include <type_traits>
 
 #include "cli/FlagTable.h"
+#include "common/RegularFile.h"
 
 namespace volandra::server {
 
 namespace {
 
 /// A key is a line: a path to something else (a device, a log) must not be read whole.
-constexpr std::size_t kLongestKeyFile = 4096;
-
-/// The bytes of the key file at `path`, which must be a regular file of at most
-/// kLongestKeyFile bytes. Opened without blocking and checked on the opened file, so that a FIFO
-/// or a device (even one swapped in after a look at the path) is refused instead of waited on.
-std::string readKeyFile(const std::string& path) {
-    const auto fail = [&path](const std::string& why) {
-        return UsageError("cannot read the key file " + path + ": " + why);
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        throw fail(std::strerror(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        throw fail(std::strerror(errno));
-    if (!S_ISREG(info.st_mode))
-        throw fail(S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file");
-    const auto tooLong = [&path] {
-        return UsageError("the key file " + path + " is longer than " +
-                          std::to_string(kLongestKeyFile) + " bytes");
-    };
-    if (static_cast<std::uintmax_t>(info.st_size) > kLongestKeyFile)
-        throw tooLong();
-    // Read to the end, but never past the cap: the file may grow while it is read.
-    std::string bytes(kLongestKeyFile + 1, '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw fail(std::strerror(errno));
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    if (got > kLongestKeyFile)
-        throw tooLong();
-    bytes.resize(got);
-    return bytes;
-}
+constexpr std::uint64_t kLongestKeyFile = 4096;
 
 template <typename Number>
 Number parseNumber(const std::string& flag, const std::string& text, Number smallest) {
@@ -315,7 +266,10 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
 std::string readSharedKey(const std::string& keyFile) {
     std::string key;
     if (!keyFile.empty()) {
-        key = readKeyFile(keyFile);
+        FileRead file = readRegularFile(keyFile, {"key file", kLongestKeyFile});
+        if (!file.ok())
+            throw UsageError(file.error);
+        key = std::move(file.text);
         if (key.ends_with("\n"))
             key.pop_back();
         if (key.ends_with("\r"))
