@@ -21,8 +21,10 @@
 #include "cli/FlagValues.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/GameDescription.h"
 #include "engine/ui/LabelTrace.h"
 #include "engine/ui/UiSystem.h"
@@ -42,6 +44,7 @@ struct Options {
     bool bot = false;
     bool realtime = false;
     std::string dumpPath;
+    double bodiesEvery = 0.0;  // game seconds between "bodies" events; 0: none
 };
 
 const char* kUsageHead =
@@ -91,6 +94,12 @@ cli::FlagTable runnerFlags(Options& options) {
                  [&] { options.program.houseAds = true; });
     table.option("--trace", "FILE", "write the JSON-lines trace to FILE",
                  [&](const std::string& value) { options.program.tracePath = value; });
+    table.option("--trace-bodies", "SECONDS",
+                 "also trace every rigid body's position, rotation and velocities\n"
+                 "every SECONDS of game time (\"bodies\" events, floats exact)",
+                 [&](const std::string& value) {
+                     options.bodiesEvery = cli::number("--trace-bodies", value, 1e-3, 3600.0);
+                 });
     table.option("--dump", "FILE", "write the final state as JSON to FILE",
                  [&](const std::string& value) { options.dumpPath = value; });
     table.option("--screen", "WxH", "screen size in pixels (default 1080x1920)",
@@ -127,6 +136,25 @@ long long framesToRun(const Options& options) {
     return static_cast<long long>(std::ceil(seconds / options.dt - 1e-6));
 }
 
+/// One "bodies" event: where every rigid body of the scene is and how it moves, exactly. The
+/// finest view of play the trace gives: a last bit that differs between two builds shows here at
+/// once, long before it moves a sound or a label.
+void traceBodies(engine::Trace& trace, engine::Scene& scene) {
+    nlohmann::json bodies = nlohmann::json::array();
+    for (engine::Rigidbody* body : scene.findObjectsOfType<engine::Rigidbody>()) {
+        const engine::Vec3 p = body->transform().position();
+        const engine::Quat q = body->transform().rotation();
+        const engine::Vec3 v = body->velocity();
+        const engine::Vec3 w = body->angularVelocity();
+        bodies.push_back({{"name", body->gameObject().name()},
+                          {"position", {p.x, p.y, p.z}},
+                          {"rotation", {q.w, q.x, q.y, q.z}},
+                          {"velocity", {v.x, v.y, v.z}},
+                          {"angular_velocity", {w.x, w.y, w.z}}});
+    }
+    trace.record("bodies", {{"bodies", std::move(bodies)}});
+}
+
 /// Runs the game as the options say; returns the exit status.
 int run(const engine::GameDescription& game, const Options& options,
         std::vector<engine::ScriptEvent> script) {
@@ -161,9 +189,15 @@ int run(const engine::GameDescription& game, const Options& options,
     long long pacedFrom = 0;
     auto started = std::chrono::steady_clock::now();
     const auto frameTime = std::chrono::duration<double>(options.dt);
+    double nextBodies = options.bodiesEvery;
     while (ran < frames) {
         program.runFrame(options.dt);
         ++ran;
+        if (options.bodiesEvery > 0.0 && scene.time().time >= nextBodies) {
+            traceBodies(program.trace(), scene);
+            while (nextBodies <= scene.time().time)
+                nextBodies += options.bodiesEvery;
+        }
         if (program.quitRequested())
             break;
         if (options.realtime && !pacing && game.matchOver && game.matchOver(scene)) {

@@ -71,3 +71,35 @@ TEST(RunnerTrace, LogLinesAlsoReachStandardErrorUnlessQuiet) {
 }
 
 }  // namespace
+
+TEST(RunnerTrace, TraceBodiesRecordsEveryRigidBodyExactlyAtItsIntervals) {
+    Folder folder;
+    const std::string path = folder.file("trace.jsonl");
+    const auto run = runHeadless(folder, {"--quiet", "--scene", "Juego", "--bot", "--seed", "3",
+                                          "--dt", "0.02", "--seconds", "5.5", "--trace-bodies", "1",
+                                          "--trace", path, "--prefs", folder.file("prefs.sqlite")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto bodies = ofKind(readTrace(path), "bodies");
+    // At the first frame on or after each whole second of game time: 1, 2, 3, 4, 5.
+    ASSERT_EQ(bodies.size(), 5u);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(bodies[i]["t"].get<double>(), 1.0 + static_cast<double>(i), 0.021);
+        ASSERT_FALSE(bodies[i]["bodies"].empty());
+        for (const auto& body : bodies[i]["bodies"]) {
+            EXPECT_TRUE(body["name"].is_string());
+            EXPECT_EQ(body["position"].size(), 3u);
+            EXPECT_EQ(body["rotation"].size(), 4u);
+            EXPECT_EQ(body["velocity"].size(), 3u);
+            EXPECT_EQ(body["angular_velocity"].size(), 3u);
+        }
+    }
+    // Without the flag, none: the golden trace of the seeded match stays as it is.
+    const std::string plain = folder.file("plain.jsonl");
+    ASSERT_EQ(
+        runHeadless(folder, {"--quiet", "--scene", "Juego", "--bot", "--seed", "3", "--seconds",
+                             "2", "--trace", plain, "--prefs", folder.file("prefs.sqlite")})
+            .status,
+        0);
+    EXPECT_TRUE(ofKind(readTrace(plain), "bodies").empty());
+}
