@@ -208,6 +208,11 @@ GameProgram::~GameProgram() {
     if (gameAds_)
         gameAds_->drawIn(nullptr);
     scene_.reset();
+    // The trace and the analytics file stamp lines with the scene's clock (the scene's last
+    // sounds stop with it stamped): they let go of it once it is gone, as the members destroyed
+    // after the scene may still log.
+    trace_->setClock(nullptr);
+    fileAnalytics_->setClock(nullptr);
     if (game_.useStore)
         game_.useStore(nullptr);
 }

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "common/RegularFile.h"
 #include "engine/core/Log.h"
-#include "engine/services/RegularFile.h"
 #include "engine/services/Settings.h"
 
 namespace volandra {
@@ -20,8 +20,8 @@ HouseAdCatalogue readCatalogue(const std::string& path, const std::string& built
     std::string text = builtIn;
     std::string named = "the built-in catalogue";
     if (!path.empty()) {
-        auto file =
-            engine::readRegularFile(path, HouseAdOptions::kMaxCatalogueBytes, "the catalogue");
+        FileRead file =
+            readRegularFile(path, {"house catalogue", HouseAdOptions::kMaxCatalogueBytes});
         if (!file.ok()) {
             log.error("house ads: " + file.error + kNoHouseAdverts);
             return {};

@@ -290,11 +290,12 @@ TEST(MatchFrame, AHouseCatalogueItCannotUseLeavesTheMatchWithoutHouseAdvertsSaid
                         "--pref", "gdpr_respuesta=1", "--scene", "Juego", "--frames", "30"},
                        STDERR_FILENO);
         EXPECT_EQ(status, 0) << err;
-        const std::string line = "the catalogue " + catalogue;
+        const std::string line = "the house catalogue " + catalogue;
         const auto at = err.find(line);
         ASSERT_NE(at, std::string::npos) << err;
         EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "said once: " << err;
-        EXPECT_NE(err.find("not a regular file; no house adverts", at), std::string::npos) << err;
+        EXPECT_NE(err.find(": it is a ", at), std::string::npos) << err;
+        EXPECT_NE(err.find("; no house adverts", at), std::string::npos) << err;
     }
     fs::remove_all(dir);
 }

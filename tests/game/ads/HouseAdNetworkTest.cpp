@@ -367,16 +367,16 @@ TEST(HouseAdCatalogueFile, OneTheGameCannotUseLeavesItWithoutHouseAdvertsSaidOnc
         std::string line;
     } cases[] = {
         {"/dev/zero",
-         "house ads: the catalogue /dev/zero is a character device, not a regular "
-         "file; no house adverts"},
-        {folder.string(), "house ads: the catalogue " + folder.string() +
-                              " is a directory, not a regular file; no house adverts"},
+         "house ads: cannot read the house catalogue /dev/zero: it is a character "
+         "device; no house adverts"},
+        {folder.string(), "house ads: cannot read the house catalogue " + folder.string() +
+                              ": it is a directory; no house adverts"},
         {fifo,
-         "house ads: the catalogue " + fifo + " is a FIFO, not a regular file; no house adverts"},
-        {oversize, "house ads: the catalogue " + oversize + " is " +
-                       std::to_string(fs::file_size(oversize)) +
-                       " bytes, more than the 65536 bytes allowed; no house adverts"},
-        {missing, "house ads: cannot open the catalogue " + missing +
+         "house ads: cannot read the house catalogue " + fifo + ": it is a FIFO; no house adverts"},
+        {oversize, "house ads: cannot read the house catalogue " + oversize +
+                       ": it is larger than the 64 KiB a house catalogue may hold; no house "
+                       "adverts"},
+        {missing, "house ads: cannot read the house catalogue " + missing +
                       ": No such file or directory; no house adverts"},
         {noAdvert, "house ads: the catalogue " + noAdvert + " holds no advert; no house adverts"},
     };
