@@ -1,5 +1,6 @@
 // The settings screen "Settings": music and effects volume, the difficulty with its name, save
-// and exit, defaults, and "Ad privacy" to answer the consent question again. The back key goes
+// and exit, defaults, "How to play" to watch the lesson again and "Ad privacy" to answer the
+// consent question again. The back key goes
 // back to the main menu without storing.
 
 #include "engine/core/GameObject.h"
@@ -43,7 +44,13 @@ void construyeSettings(engine::Scene& scene) {
                     menu::kAmarillo, [&opciones] { opciones.SaveAndExit(); });
     menu::creaBoton(scene, canvas, "BotonDefaults", "Defaults", {0.5f, 0.235f}, tamano,
                     menu::kBlanco, [&opciones] { opciones.SetDefaults(); });
-    menu::creaBoton(scene, canvas, "BotonPrivacidad", "Ad privacy", {0.5f, 0.14f}, tamano,
+    // The lesson again, whether or not it was skipped for good (that choice stays stored).
+    menu::creaBoton(scene, canvas, "BotonComoJugar", "How to play", {0.5f, 0.14f}, tamano,
+                    menu::kBlanco, [&scene] {
+                        if (auto* loader = scene.findObjectOfType<LevelLoader>())
+                            loader->LoadHelp();
+                    });
+    menu::creaBoton(scene, canvas, "BotonPrivacidad", "Ad privacy", {0.5f, 0.055f}, tamano,
                     menu::kBlanco, [&scene] {
                         if (auto* loader = scene.findObjectOfType<LevelLoader>())
                             loader->LoadGDPR();

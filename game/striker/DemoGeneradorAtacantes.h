@@ -59,8 +59,13 @@ class DemoGeneradorAtacantes : public GeneradorAtacantesBase {
     /// The shot is done: from here on a frame only looks at the back key and the clock.
     bool noHagasNada = false;
 
-    /// Where the lesson's striker stands (not a random spot), world units.
-    static constexpr engine::Vec3 kPosicionAtacante{0.45f, 0.83f, -0.15f};
+    /// Where the lesson's striker stands (not a random spot), world units: in the player's
+    /// area, a step in from the near rail, so that the striker and its ball stand wholly on the
+    /// field (at x 0.45, the rail's own line, the ball was half under the rail).
+    static constexpr engine::Vec3 kPosicionAtacante{0.33f, 0.83f, -0.15f};
+    /// The way the lesson's ball leaves at the shot: the aim the script ends on, about −81°
+    /// ((sin −81°, 0, cos −81°)); the help scene places its rods clear of this line.
+    static constexpr engine::Vec3 kDireccionTiro{-0.98769f, 0.0f, 0.15643f};
     /// The virtual touch at the start, world units.
     static constexpr engine::Vec3 kVectorClickInicial{0.544f, 1.089f, 0.096f};
     /// Speeds of the virtual touch along z while it slides towards +z and towards −z, world

@@ -137,4 +137,19 @@ TEST(FrontEndFlow, TheGameOverScreensMenuButtonGoesToTheMainMenuAsTheBackKeyDoes
     EXPECT_EQ(run.dump["scene"], "Inicio");
 }
 
+TEST(FrontEndFlow, HowToPlayInTheSettingsOpensTheLessonAgainAndKeepsItSkipped) {
+    Folder folder;
+    // Skipped for good: play goes straight to the match, but Settings still shows the lesson,
+    // whose back key then starts a match.
+    const Launch run = launch(folder, "help",
+                              "0.3 click BotonSettings\n"
+                              "0.6 click BotonComoJugar\n"
+                              "3.0 key escape\n",
+                              3.5, {"--pref", "gdpr_respuesta=1", "--pref", "skip_help=1"});
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    EXPECT_EQ(scenesLoaded(run.trace),
+              (std::vector<std::string>{"Inicio", "Settings", "Ayuda", "Juego"}));
+    EXPECT_EQ(run.dump["preferencias"]["skip_help"], 1);
+}
+
 }  // namespace

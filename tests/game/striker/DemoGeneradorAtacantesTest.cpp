@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/CuentaAtras.h"
 #include "game/core/EscenaPrueba.h"
@@ -22,8 +23,10 @@
 #include "game/scenes/GameScenes.h"
 #include "game/striker/DemoGeneradorAtacantes.h"
 #include "game/striker/GeneradorAtacantes.h"
+#include "game/striker/MarcaDedo.h"
 #include "game/table/Ball.h"
 #include "game/table/Barra.h"
+#include "game/table/GeometriaMesa.h"
 
 namespace volandra {
 namespace {
@@ -88,11 +91,12 @@ TEST(DemoGeneradorAtacantes, TheLessonPlaysItsScriptAtItsTimes) {
     e.hasta(1.02);
     ASSERT_NE(d.cloneAtacante, nullptr);
     const engine::Vec3 s = d.cloneAtacante->transform().position();
-    EXPECT_NEAR(s.x, 0.45f, 1e-5f);
+    EXPECT_NEAR(s.x, 0.33f, 1e-5f) << "a step in from the near rail, on the field";
     EXPECT_NEAR(s.y, 0.83f, 1e-5f);
     EXPECT_NEAR(s.z, -0.15f, 1e-5f);
     const engine::Vec3 b = d.cloneBall->transform().position();
-    EXPECT_NEAR(b.x, 0.40f, 1e-5f);
+    EXPECT_NEAR(b.x, 0.28f, 1e-5f);
+    EXPECT_LT(b.x + GeometriaMesa::kRadioBola, GeometriaMesa::kXFondo) << "the ball wholly on it";
     EXPECT_NEAR(b.y, 0.792f, 1e-5f);
 
     // Until the press the striker stands still, the arrow hidden, nothing charged.
@@ -100,7 +104,7 @@ TEST(DemoGeneradorAtacantes, TheLessonPlaysItsScriptAtItsTimes) {
         e.hasta(momento);
         EXPECT_FALSE(d.cloneFlecha->activeSelf()) << momento;
         EXPECT_EQ(d.tiempoDesdeCreacion, 0.0f) << momento;
-        EXPECT_NEAR(d.cloneAtacante->transform().position().x, 0.45f, 1e-5f) << momento;
+        EXPECT_NEAR(d.cloneAtacante->transform().position().x, 0.33f, 1e-5f) << momento;
         EXPECT_EQ(e.leyenda(), Demo::Texto0) << momento;
     }
 
@@ -179,7 +183,7 @@ TEST(DemoGeneradorAtacantes, TheLessonPlaysItsScriptAtItsTimes) {
     EXPECT_EQ(e.demo()->cloneAtacante, nullptr);
     e.hasta(1.02);
     ASSERT_NE(e.demo()->cloneAtacante, nullptr) << "the lesson starts again";
-    EXPECT_NEAR(e.demo()->cloneAtacante->transform().position().x, 0.45f, 1e-5f);
+    EXPECT_NEAR(e.demo()->cloneAtacante->transform().position().x, 0.33f, 1e-5f);
 }
 
 TEST(DemoGeneradorAtacantes, TheArrowsColourAddsEachHeldFrameUntilFullChargeSetsItRed) {
@@ -252,24 +256,61 @@ TEST(DemoGeneradorAtacantes, ThePlayersTouchesChangeNothing) {
     EXPECT_EQ(tocado.velocidad, quieto.velocidad);
 }
 
-TEST(DemoGeneradorAtacantes, AGoalAddsSecondsButNoPoints) {
-    EscenaAyuda e;
-    // With the rods off the table the lesson's shot runs into the goal.
-    for (Barra* barra : e.scene->findObjectsOfType<Barra>())
-        barra->gameObject().setActive(false);
-    Puntuacion& marcador = *e.scene->findObjectOfType<Puntuacion>();
-    CuentaAtras& reloj = *e.scene->findObjectOfType<CuentaAtras>();
-    int segundosAntes = 0;
-    bool gol = false;
-    while (e.t() < 14.9 && !gol) {
-        segundosAntes = reloj.segundosRestantes;
+// The rods stand where the help scene puts them, clear of the scripted shot, whatever the
+// difficulty's rods and figures.
+TEST(DemoGeneradorAtacantes, TheLessonsShotScoresAGoalThatAddsSecondsButNoPoints) {
+    for (const int dificultad : {0, 1, 2}) {
+        EscenaAyuda e;
+        e.prefs.setInt("dificultad_actual", dificultad);
+        e.scene->sceneManager().loadScene("Ayuda");
         e.frame();
-        gol = !e.llamados("FuegoArtificial").empty();
+        Puntuacion& marcador = *e.scene->findObjectOfType<Puntuacion>();
+        CuentaAtras& reloj = *e.scene->findObjectOfType<CuentaAtras>();
+        int segundosAntes = 0;
+        bool gol = false;
+        while (e.t() < 14.9 && !gol) {
+            segundosAntes = reloj.segundosRestantes;
+            e.frame();
+            gol = !e.llamados("FuegoArtificial").empty();
+        }
+        ASSERT_TRUE(gol) << "difficulty " << dificultad;
+        EXPECT_GT(e.t(), 9.9) << "the scripted shot's goal";
+        EXPECT_EQ(reloj.segundosRestantes, segundosAntes + 10);
+        EXPECT_EQ(marcador.DamePuntuacion(), 0) << "neither the goal nor the half seconds count";
+        EXPECT_TRUE(e.llamados("EtiquetaPuntos").empty());
     }
-    ASSERT_TRUE(gol) << "the lesson's shot scores on an empty table";
-    EXPECT_EQ(reloj.segundosRestantes, segundosAntes + 10);
-    EXPECT_EQ(marcador.DamePuntuacion(), 0) << "neither the goal nor the half seconds count";
-    EXPECT_TRUE(e.llamados("EtiquetaPuntos").empty());
+}
+
+TEST(DemoGeneradorAtacantes, TheFingerMarkShowsThePressTheSlideAndTheRelease) {
+    EscenaAyuda e;
+    MarcaDedo* dedo = e.scene->findObjectOfType<MarcaDedo>();
+    ASSERT_NE(dedo, nullptr);
+    engine::Image& imagen = *dedo->imagen;
+    const auto x = [&] { return dedo->transform().position().x; };
+    e.hasta(3.98);
+    EXPECT_EQ(dedo->fase(), MarcaDedo::Fase::Oculta);
+    EXPECT_EQ(imagen.color.w, 0.0f) << "nothing before the press";
+    e.hasta(4.02);
+    EXPECT_EQ(dedo->fase(), MarcaDedo::Fase::Pulsada);
+    EXPECT_GT(imagen.color.w, 0.5f);
+    EXPECT_GT(imagen.size.x, dedo->diametro) << "pressed in from wider";
+    e.hasta(5.9);
+    EXPECT_FLOAT_EQ(imagen.size.x, dedo->diametro);
+    const float quieto = x();
+    // The slide towards +z moves it across the screen, and the slide back brings it part way.
+    e.hasta(8.0);
+    const float ida = x();
+    EXPECT_GT(std::fabs(ida - quieto), 10.0f);
+    e.hasta(9.88);
+    EXPECT_LT(std::fabs(x() - quieto), std::fabs(ida - quieto));
+    EXPECT_GT(std::fabs(x() - quieto), 0.0f);
+    e.hasta(9.96);
+    EXPECT_EQ(dedo->fase(), MarcaDedo::Fase::Levantada);
+    e.hasta(10.2);
+    EXPECT_GT(imagen.size.x, dedo->diametro) << "lifted: it grows as it fades";
+    EXPECT_LT(imagen.color.w, 0.8f);
+    e.hasta(10.6);
+    EXPECT_EQ(imagen.color.w, 0.0f);
 }
 
 TEST(DemoGeneradorAtacantes, NoStrikerSpawnerIsEverStarted) {
