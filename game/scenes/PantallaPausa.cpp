@@ -89,9 +89,10 @@ Pausa& creaPausa(engine::Scene& scene, engine::GameObject& canvas) {
     engine::GameObject* boton = nullptr;
     creaBoton(scene, canvas, boton);
     // The clock, whose corner the button takes, moves inwards by the button's width and a gap.
-    for (engine::Text* texto : canvas.getComponentsInChildren<engine::Text>(true)) {
-        if (texto->gameObject().name() == "TextoCuentaAtras")
-            texto->anchorOffset.x -= kLadoBoton + 20.0f;
+    for (engine::Widget* pieza : canvas.getComponentsInChildren<engine::Widget>(true)) {
+        const std::string& nombre = pieza->gameObject().name();
+        if (nombre == "TextoCuentaAtras" || nombre == "CuentaAtras")
+            pieza->anchorOffset.x -= kLadoBoton + 20.0f;
     }
     engine::GameObject& panel = creaPanel(scene);
     auto& pausa = scene.createObject("Pausa").addComponent<Pausa>();

@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FieldOfViewFit.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/assets/SoundBank.h"
 #include "game/assets/TextureBank.h"
@@ -43,6 +44,7 @@ constexpr float kAlturaMaximaEncuadre = GeometriaMesa::kAlturaMesa + 0.15f;
 
 const engine::Vec4 kColorPuntos{1.0f, 0.85f, 0.2f, 1.0f};
 const engine::Vec4 kColorSegundos{0.4f, 1.0f, 0.4f, 1.0f};
+const engine::Vec4 kColorPlaca{0.04f, 0.04f, 0.08f, 0.55f};
 
 std::shared_ptr<engine::AnimatorController> controladorCamara(engine::Vec3 posicion,
                                                               engine::Vec3 mira) {
@@ -89,6 +91,20 @@ engine::Text& creaEtiquetaFija(engine::GameObject& objeto, engine::Vec2 ancla,
     texto.fontSize = tamano;
     texto.bold = true;
     return texto;
+}
+
+/// A dark plate under a corner label, on the counter's own object (drawn before its label, and
+/// gone with it): the score and the clock read over whatever passes beneath them, fireworks
+/// included.
+void creaPlaca(engine::GameObject& objeto, engine::Vec2 ancla, engine::Vec2 desplazamiento,
+               float alto) {
+    auto& placa = objeto.addComponent<engine::Image>();
+    placa.anchored = true;
+    placa.anchor = ancla;
+    placa.anchorOffset = desplazamiento;
+    placa.size = {300.0f, alto};
+    placa.color = kColorPlaca;
+    placa.cornerRadius = 0.3f * alto;
 }
 
 /// A pop-up label template: a text at the overlay's centre, so the counters' offsets put the
@@ -147,6 +163,7 @@ Marcadores creaPantalla(engine::Scene& scene) {
     engine::GameObject& marcador = scene.createObject("Puntuacion", &canvas.transform());
     auto& puntuacion = marcador.addComponent<Puntuacion>();
     puntuacion.puntuacionPantalla = &creaPlantillaEtiqueta(scene, "EtiquetaPuntos", kColorPuntos);
+    creaPlaca(marcador, {0.0f, 1.0f}, {200.0f, -90.0f}, 110.0f);
     engine::GameObject& textoPuntos = scene.createObject("TextoPuntuacion", &marcador.transform());
     creaEtiquetaFija(textoPuntos, {0.0f, 1.0f}, {200.0f, -90.0f}, 72.0f);
 
@@ -155,6 +172,7 @@ Marcadores creaPantalla(engine::Scene& scene) {
     cuenta.sonidoTiempoAcabando = assets::clip(assets::Sonido::TiempoAcabando);
     cuenta.sonidoGameOver = assets::clip(assets::Sonido::GameOver);
     cuenta.segundosPantalla = &creaPlantillaEtiqueta(scene, "EtiquetaSegundos", kColorSegundos);
+    creaPlaca(reloj, {1.0f, 1.0f}, {-200.0f, -90.0f}, 130.0f);
     engine::GameObject& textoReloj = scene.createObject("TextoCuentaAtras", &reloj.transform());
     creaEtiquetaFija(textoReloj, {1.0f, 1.0f}, {-200.0f, -90.0f}, 96.0f);
     return {&canvas, &marcador, &reloj};

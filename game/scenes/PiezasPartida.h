@@ -25,8 +25,9 @@ struct Marcadores {
 void creaMusica(engine::Scene& scene);
 /// The main camera framing `mesa`, with the animation that the end of a match starts.
 engine::GameObject& creaCamara(engine::Scene& scene, const Mesa& mesa);
-/// The overlay tagged "canvas" with the score (upper left) and the clock (upper right) and
-/// their pop-up label templates, laid out for a 1080 x 1920 screen.
+/// The overlay tagged "canvas" with the score (upper left) and the clock (upper right), each on a
+/// dark plate that keeps it legible over fireworks, and their pop-up label templates, laid out
+/// for a 1080 x 1920 screen.
 Marcadores creaPantalla(engine::Scene& scene);
 /// The match controller, bound to `marcadores`, with `segundos` on the clock at the start and
 /// the whistle.
