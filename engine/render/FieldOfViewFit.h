@@ -6,9 +6,9 @@
 // clear at the bottom and top (an advert banner, the score) are in density-independent pixels,
 // so that they match controls drawn at the display's density.
 //
-// The pose is taken once: a camera that moves later (an end-of-match move) keeps the field of
-// view of its framing pose instead of undoing its own move. The view is worked out again each
-// frame, so a resized window is framed anew.
+// The pose is taken once (or given anew, setFramingPose): a camera that moves later (an
+// end-of-match move) keeps the field of view of its framing pose instead of undoing its own move.
+// The view is worked out again each frame, so a resized window is framed anew.
 
 #include <vector>
 
@@ -42,6 +42,11 @@ class FieldOfViewFit : public Component {
     float fieldOfViewFor(const Screen& screen) const;
     /// Sets the camera's field of view for the scene's current screen.
     void fit();
+    /// Frames from this pose from now on (a camera placed anew for another shape of screen).
+    void setFramingPose(Vec3 position, Quat rotation) {
+        position_ = position;
+        rotation_ = rotation;
+    }
 
   private:
     Vec3 position_{0.0f};

@@ -22,6 +22,7 @@
 #include "game/core/Puntuacion.h"
 #include "game/menus/MusicPlayer.h"
 #include "game/scenes/Mesa.h"
+#include "game/table/EncuadreMesa.h"
 
 namespace volandra {
 
@@ -54,7 +55,10 @@ std::shared_ptr<engine::AnimatorController> controladorCamara(engine::Vec3 posic
     fin.length = kDuracionMovimientoFinal;
     fin.pose = [posicion, mira](engine::GameObject& camara, float t) {
         const float suave = t * t * (3.0f - 2.0f * t);
-        camara.transform().setPosition(posicion + kDesplazamientoCamaraFinal * suave);
+        // From the pose the screen's shape chose.
+        const auto* encuadre = camara.getComponent<EncuadreMesa>();
+        const engine::Vec3 desde = encuadre ? encuadre->posicionEncuadre() : posicion;
+        camara.transform().setPosition(desde + kDesplazamientoCamaraFinal * suave);
         camara.transform().lookAt(mira);
     };
     controlador->states = {{"Partida", quieta}, {"FinPartida", fin}};
@@ -137,6 +141,11 @@ engine::GameObject& creaCamara(engine::Scene& scene, const Mesa& mesa) {
     objeto.transform().lookAt(mesa.puntoMiraCamara);
     auto& camara = objeto.addComponent<engine::Camera>();
     camara.fieldOfView = mesa.campoVisionCamara;
+    // On a screen taller than 9:16 the camera climbs to look down the table more steeply; made
+    // before the framing, which frames from the pose it chooses.
+    auto& pose = objeto.addComponent<EncuadreMesa>();
+    pose.posicion = mesa.posicionCamara;
+    pose.mira = mesa.puntoMiraCamara;
     // On any screen the whole table shows: its width on a tall screen, its length on a wide one,
     // above the banner's band.
     auto& encuadre = objeto.addComponent<engine::FieldOfViewFit>();

@@ -152,6 +152,10 @@ TEST(MatchOnScreen, TheWholeTableShowsAboveTheBannerOnEveryShapeOfScreen) {
         const float anchoUsado = (derecha - izquierda) / static_cast<float>(c.ancho);
         const float altoUsado = (arriba - abajo) / (static_cast<float>(c.alto) - encimaBanner);
         EXPECT_TRUE(anchoUsado > 0.9f || altoUsado > 0.6f) << anchoUsado << " " << altoUsado;
+        // A screen taller than 9:16 gives its height to the table, not to a band of sky.
+        if (c.ancho * 16 < c.alto * 9) {
+            EXPECT_GT(altoUsado, 0.65f) << "the table leaves the height empty";
+        }
         // The score and the clock, laid out for 1080 x 1920, go by the shorter side: as large on
         // a screen on its side as upright, not shrunk to fit the layout's height.
         engine::GameObject* marcadores = p.scene->find("Canvas");
