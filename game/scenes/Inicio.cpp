@@ -1,6 +1,7 @@
-// The main menu "Inicio": the title, the play button (hidden until the run counter shows it),
-// settings and quit (where the platform can quit), the consent gate, the run counter, the music
-// and a line with a link to the game's page (the setting links.game_page).
+// The main menu "Inicio": the title, the best score and the last result, the play button (hidden
+// until the run counter shows it), settings and quit (where the platform can quit), the consent
+// gate, the run counter, the music and a line with a link to the game's page (the setting
+// links.game_page).
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -13,6 +14,7 @@
 #include "game/menus/BotonPlay.h"
 #include "game/menus/ComprobadorEjecuciones.h"
 #include "game/menus/LevelLoader.h"
+#include "game/menus/ResumenInicio.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/PiezasMenu.h"
 
@@ -43,9 +45,16 @@ void construyeInicio(engine::Scene& scene) {
     engine::Transform& canvas = menu::creaCanvas(scene);
     menu::creaLevelLoader(scene);
 
-    menu::creaTexto(scene, canvas, "Titulo", "VOLANDRA", {0.5f, 0.8f}, 190.0f).color =
+    // The title leaves a margin of about a tenth of the layout's width on each side: at 190
+    // pixels it ran from edge to edge on a narrow screen.
+    menu::creaTexto(scene, canvas, "Titulo", "VOLANDRA", {0.5f, 0.8f}, 150.0f).color =
         menu::kAmarillo;
-    menu::creaTexto(scene, canvas, "Subtitulo", "Arcade table football", {0.5f, 0.72f}, 64.0f);
+    menu::creaTexto(scene, canvas, "Subtitulo", "Arcade table football", {0.5f, 0.73f}, 64.0f);
+    // For a returning player: the best score and the last match of this run.
+    engine::Text& resumen =
+        menu::creaTexto(scene, canvas, "TextoResumen", "", {0.5f, 0.665f}, 50.0f);
+    resumen.color = {0.85f, 0.9f, 1.0f, 1.0f};
+    resumen.gameObject().addComponent<ResumenInicio>();
 
     // The play button waits, hidden, for the run counter (its gameButton) to show it.
     engine::Button& jugar = menu::creaBoton(scene, canvas, "BotonPlay", "PLAY", {0.5f, 0.54f},

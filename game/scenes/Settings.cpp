@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/menus/LevelLoader.h"
 #include "game/menus/OptionsController.h"
+#include "game/menus/ValorSlider.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/PiezasMenu.h"
 
@@ -24,33 +25,49 @@ void construyeSettings(engine::Scene& scene) {
     menu::creaTexto(scene, canvas, "Titulo", "Settings", {0.5f, 0.87f}, 120.0f);
 
     auto& opciones = scene.createObject("OptionsController").addComponent<OptionsController>();
-    menu::creaTexto(scene, canvas, "EtiquetaMusica", "Music", {0.5f, 0.77f}, 60.0f);
-    opciones.volumeMusicSlider =
-        &menu::creaSlider(scene, canvas, "SliderMusica", {0.5f, 0.72f}, 0.0f, 1.0f);
-    menu::creaTexto(scene, canvas, "EtiquetaEfectos", "Effects", {0.5f, 0.65f}, 60.0f);
-    opciones.fxMusicSlider =
-        &menu::creaSlider(scene, canvas, "SliderEfectos", {0.5f, 0.60f}, 0.0f, 1.0f);
+    // The volumes' names carry their values, following the sliders as they move.
+    const auto volumen = [&](const char* etiqueta, const char* nombre, const char* slider,
+                             float y) -> engine::Slider& {
+        engine::Text& texto = menu::creaTexto(scene, canvas, etiqueta, nombre, {0.5f, y}, 60.0f);
+        engine::Slider& s = menu::creaSlider(scene, canvas, slider, {0.5f, y - 0.05f}, 0.0f, 1.0f);
+        auto& valor = texto.gameObject().addComponent<ValorSlider>();
+        valor.slider = &s;
+        valor.etiqueta = &texto;
+        valor.nombre = nombre;
+        return s;
+    };
+    opciones.volumeMusicSlider = &volumen("EtiquetaMusica", "Music", "SliderMusica", 0.77f);
+    opciones.fxMusicSlider = &volumen("EtiquetaEfectos", "Effects", "SliderEfectos", 0.65f);
     menu::creaTexto(scene, canvas, "EtiquetaDificultad", "Difficulty", {0.5f, 0.53f}, 60.0f);
     opciones.difficultySlider =
         &menu::creaSlider(scene, canvas, "SliderDificultad", {0.5f, 0.48f}, 0.0f, 2.0f, true);
+    // The slider's three steps named under its ends and its middle (760 pixels wide).
+    const char* pasos[] = {"Easy", "Medium", "Hard"};
+    for (int paso = 0; paso < 3; ++paso) {
+        engine::Text& t = menu::creaTexto(scene, canvas, std::string("Paso") + pasos[paso],
+                                          pasos[paso], {0.5f, 0.447f}, 40.0f, 300.0f);
+        t.anchorOffset = {(paso - 1) * 380.0f, 0.0f};
+        t.bold = false;
+        t.color = {0.85f, 0.9f, 1.0f, 1.0f};
+    }
     engine::Text& nombre =
-        menu::creaTexto(scene, canvas, "TextoDificultad", "", {0.5f, 0.43f}, 72.0f);
+        menu::creaTexto(scene, canvas, "TextoDificultad", "", {0.5f, 0.405f}, 72.0f);
     nombre.richText = true;
     nombre.color = menu::kAmarillo;
     opciones.textoDificultad = &nombre;
 
-    const engine::Vec2 tamano{640.0f, 160.0f};
-    menu::creaBoton(scene, canvas, "BotonGuardar", "Save and exit", {0.5f, 0.33f}, tamano,
+    const engine::Vec2 tamano{640.0f, 136.0f};
+    menu::creaBoton(scene, canvas, "BotonGuardar", "Save and exit", {0.5f, 0.335f}, tamano,
                     menu::kAmarillo, [&opciones] { opciones.SaveAndExit(); });
-    menu::creaBoton(scene, canvas, "BotonDefaults", "Defaults", {0.5f, 0.235f}, tamano,
+    menu::creaBoton(scene, canvas, "BotonDefaults", "Defaults", {0.5f, 0.255f}, tamano,
                     menu::kBlanco, [&opciones] { opciones.SetDefaults(); });
     // The lesson again, whether or not it was skipped for good (that choice stays stored).
-    menu::creaBoton(scene, canvas, "BotonComoJugar", "How to play", {0.5f, 0.14f}, tamano,
+    menu::creaBoton(scene, canvas, "BotonComoJugar", "How to play", {0.5f, 0.175f}, tamano,
                     menu::kBlanco, [&scene] {
                         if (auto* loader = scene.findObjectOfType<LevelLoader>())
                             loader->LoadHelp();
                     });
-    menu::creaBoton(scene, canvas, "BotonPrivacidad", "Ad privacy", {0.5f, 0.055f}, tamano,
+    menu::creaBoton(scene, canvas, "BotonPrivacidad", "Ad privacy", {0.5f, 0.095f}, tamano,
                     menu::kBlanco, [&scene] {
                         if (auto* loader = scene.findObjectOfType<LevelLoader>())
                             loader->LoadGDPR();
