@@ -47,10 +47,9 @@ struct Options {
     double bodiesEvery = 0.0;  // game seconds between "bodies" events; 0: none
 };
 
-const char* kUsageHead =
-    "usage: volandra-headless [options]\n"
-    "Runs the game without a window, frame by frame with an exact frame time.\n"
-    "\n";
+constexpr const char* kSynopsis = "volandra-headless [options]";
+constexpr const char* kDescription =
+    "Runs the game without a window, frame by frame with an exact frame time.";
 
 /// The runner's flags, reading into `options`.
 cli::FlagTable runnerFlags(Options& options) {
@@ -114,8 +113,14 @@ cli::FlagTable runnerFlags(Options& options) {
 /// Reads the command line; false when it asked for the help text, which is then printed.
 bool parse(int argc, char** argv, Options& options) {
     const cli::FlagTable table = runnerFlags(options);
-    if (table.parse(argc, argv).helpAsked) {
-        std::cout << kUsageHead << table.usage();
+    const cli::FlagTable::Result read = table.parse(argc, argv);
+    if (read.helpAsked) {
+        std::cout << "usage: " << kSynopsis << "\n" << kDescription << "\n\n" << table.usage();
+        return false;
+    }
+    if (read.manualAsked) {
+        std::cout << table.manualPage({"volandra-headless", 1, "the Volandra game without a window",
+                                       kSynopsis, kDescription});
         return false;
     }
     if (options.seconds >= 0.0 && options.frames >= 0)

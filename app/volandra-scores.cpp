@@ -132,6 +132,10 @@ int main(int argc, char** argv) {
             std::cout << usageText();
             return 0;
         }
+        if (command.kind == Command::Kind::Manual) {
+            std::cout << manualText();
+            return 0;
+        }
         if (command.kind == Command::Kind::Serve) {
             return runServer(command);
         }

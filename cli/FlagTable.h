@@ -6,8 +6,9 @@
 // A flag is `--name VALUE` or `--name=VALUE` when it takes a value, `--name` when it is a
 // toggle. Flags are read in the order given, each one's reader called as it is met; a reader
 // checks its value and throws UsageError with the line to print. Words that are not flags go
-// to the positional handler, which by default refuses them. `--help` is in every table: reading
-// stops there and reports that help was asked for.
+// to the positional handler, which by default refuses them. `--help` and `--manual` are in every
+// table: reading stops there and reports which was asked for. `--manual` writes the same table as
+// a manual page, so that the packages' man pages are made from the flags the program reads.
 
 #include <functional>
 #include <string>
@@ -32,6 +33,16 @@ class FlagTable {
 
     struct Result {
         bool helpAsked = false;
+        bool manualAsked = false;  ///< --manual: write manualPage() instead of running
+    };
+
+    /// What a manual page says beside the flags.
+    struct ManualText {
+        std::string program;      ///< "volandra-headless"
+        int section = 1;          ///< 1 for a command, 6 for a game
+        std::string summary;      ///< the NAME line's words after the dash
+        std::string synopsis;     ///< one usage form a line, each starting with the program
+        std::string description;  ///< paragraphs separated by a blank line
     };
 
     /// Adds a flag that takes a value; `valueName` names it in the help text ("FILE").
@@ -47,8 +58,13 @@ class FlagTable {
     Result parse(const std::vector<std::string>& arguments) const;
     Result parse(int argc, char** argv) const;
 
-    /// The flags, one a line (continuation lines aligned under the first), `--help` last.
+    /// The flags, one a line (continuation lines aligned under the first), `--help` and
+    /// `--manual` last.
     std::string usage() const;
+
+    /// The program's manual page in roff (man(7)): NAME, SYNOPSIS, DESCRIPTION and OPTIONS,
+    /// one tagged paragraph a flag with its help's lines joined.
+    std::string manualPage(const ManualText& text) const;
 
     const std::vector<Flag>& flags() const { return flags_; }
 

@@ -212,19 +212,28 @@ cli::FlagTable serverFlags(Command& command, bool& databaseGiven) {
 
 }  // namespace
 
+constexpr const char* kSynopsis =
+    "volandra-scores [options]\n"
+    "volandra-scores admin --db DATABASE list | delete ID | rename ID NAME";
+constexpr const char* kDescription =
+    "Serves the game's online high-score tables over HTTP (HTTPS with --tls-cert and\n"
+    "--tls-key). The shared key comes from --key-file or the environment variable\n"
+    "VOLANDRA_SCORE_KEY. A PostgreSQL password goes in PGPASSWORD or ~/.pgpass, not in\n"
+    "--db, which every user of the machine can read in the process list.";
+
 std::string usageText() {
     Command scratch;
     bool databaseGiven = false;
-    return "usage: volandra-scores [options]\n"
-           "       volandra-scores admin --db DATABASE list | delete ID | rename ID NAME\n"
-           "\n"
-           "Serves the game's online high-score tables over HTTP (HTTPS with --tls-cert and\n"
-           "--tls-key). The shared key comes from --key-file or the environment variable\n"
-           "VOLANDRA_SCORE_KEY. A PostgreSQL password goes in PGPASSWORD or ~/.pgpass, not in\n"
-           "--db, which every user of the machine can read in the process list.\n"
-           "\n"
-           "options:\n" +
+    return std::string("usage: ") + kSynopsis + "\n" + kDescription + "\n\noptions:\n" +
            serverFlags(scratch, databaseGiven).usage();
+}
+
+std::string manualText() {
+    Command scratch;
+    bool databaseGiven = false;
+    return serverFlags(scratch, databaseGiven)
+        .manualPage({"volandra-scores", 1, "the Volandra game's online high-score server",
+                     kSynopsis, kDescription});
 }
 
 Command parseCommandLine(const std::vector<std::string>& arguments) {
@@ -235,8 +244,9 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
     bool databaseGiven = false;
     cli::FlagTable table = serverFlags(command, databaseGiven);
     table.positional([&positional](const std::string& word) { positional.push_back(word); });
-    if (table.parse(arguments).helpAsked) {
-        command.kind = Command::Kind::Help;
+    const cli::FlagTable::Result read = table.parse(arguments);
+    if (read.helpAsked || read.manualAsked) {
+        command.kind = read.helpAsked ? Command::Kind::Help : Command::Kind::Manual;
         return command;
     }
     if (s.tlsCertificate.empty() != s.tlsPrivateKey.empty())

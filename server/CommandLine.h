@@ -18,7 +18,7 @@ using UsageError = cli::UsageError;
 
 /// What volandra-scores was asked to do.
 struct Command {
-    enum class Kind { Serve, Help, AdminList, AdminDelete, AdminRename };
+    enum class Kind { Serve, Help, Manual, AdminList, AdminDelete, AdminRename };
     Kind kind = Kind::Serve;
     ServerSettings settings;   ///< for Serve; `database` for the admin commands too
     std::string keyFile;       ///< --key-file, read by readSharedKey()
@@ -37,5 +37,8 @@ std::string readSharedKey(const std::string& keyFile);
 
 /// The text printed by --help.
 std::string usageText();
+
+/// The manual page printed by --manual (roff), from the same flags as --help.
+std::string manualText();
 
 }  // namespace volandra::server

@@ -12,10 +12,9 @@ namespace volandra::app {
 
 namespace {
 
-const char* kUsageHead =
-    "usage: volandra [options]\n"
-    "Plays the game in a window: the mouse (or a finger) is the touch, Escape the back key.\n"
-    "\n";
+constexpr const char* kSynopsis = "volandra [options]";
+constexpr const char* kDescription =
+    "Plays the game in a window: the mouse (or a finger) is the touch, Escape the back key.";
 
 /// The window program's flags, reading into `options`.
 cli::FlagTable windowFlags(WindowOptions& options) {
@@ -91,8 +90,14 @@ bool readWindowCommandLine(int argc, char** argv, WindowOptions& options) {
     options.program.houseAds = true;
     options.program.desktop = true;
     const cli::FlagTable table = windowFlags(options);
-    if (table.parse(argc, argv).helpAsked) {
-        std::cout << kUsageHead << table.usage();
+    const cli::FlagTable::Result read = table.parse(argc, argv);
+    if (read.helpAsked) {
+        std::cout << "usage: " << kSynopsis << "\n" << kDescription << "\n\n" << table.usage();
+        return false;
+    }
+    if (read.manualAsked) {
+        std::cout << table.manualPage(
+            {"volandra", 6, "arcade table football", kSynopsis, kDescription});
         return false;
     }
     if (options.afterGiven && options.screenshot.empty())

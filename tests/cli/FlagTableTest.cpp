@@ -119,7 +119,44 @@ TEST(FlagTable, UsageListsEveryFlagAlignedWithHelpLast) {
               "  --request-deadline SECONDS\n"
               "                too wide for the column,\n"
               "                so below it\n"
-              "  --help        show this text\n");
+              "  --help        show this text\n"
+              "  --manual      write this text as a manual page (roff)\n");
+}
+
+TEST(FlagTable, ManualStopsTheReadingAsHelpDoes) {
+    Reading reading;
+    const FlagTable::Result read = reading.table.parse({"--bot", "--manual", "--nope"});
+    EXPECT_TRUE(read.manualAsked);
+    EXPECT_FALSE(read.helpAsked);
+    EXPECT_TRUE(reading.bot);
+    EXPECT_THROW(reading.table.parse({"--manual=1"}), UsageError);
+}
+
+TEST(FlagTable, ManualPageHoldsEveryFlagWithRoffEscaped) {
+    FlagTable table;
+    table.option("--scene", "NAME", "scene to start in;\n.a line that looks like a request",
+                 [](const std::string&) {});
+    table.toggle("--bot", "lines:\n  AT press X | quit\n  AT key KEY\nback\\slash", [] {});
+    const std::string page =
+        table.manualPage({"volandra-x", 6, "a test program",
+                          "volandra-x [options]\nvolandra-x admin", "One.\n\nTwo."});
+    EXPECT_EQ(page,
+              ".TH VOLANDRA-X 6\n"
+              ".SH NAME\n"
+              "volandra\\-x \\- a test program\n"
+              ".SH SYNOPSIS\n"
+              ".br\nvolandra\\-x [options]\n"
+              ".br\nvolandra\\-x admin\n"
+              ".SH DESCRIPTION\n"
+              ".PP\nOne.\n"
+              ".PP\nTwo.\n"
+              ".SH OPTIONS\n"
+              ".TP\n\\fB\\-\\-scene\\fR \\fINAME\\fR\n"
+              "scene to start in; \\&.a line that looks like a request\n"
+              ".TP\n\\fB\\-\\-bot\\fR\n"
+              "lines:\n.br\nAT press X | quit\n.br\nAT key KEY back\\eslash\n"
+              ".TP\n\\fB\\-\\-help\\fR\nshow this text\n"
+              ".TP\n\\fB\\-\\-manual\\fR\nwrite this text as a manual page (roff)\n");
 }
 
 TEST(FlagValues, NumbersSizesAndSeedsInRangeOrAOneLineError) {
