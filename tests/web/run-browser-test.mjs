@@ -870,6 +870,18 @@ async function checkQuit(browser, origin, pages) {
   }
   check("the back key on the main menu leaves the page for the one before it", where === "about:blank", where);
   await game.page.close();
+
+  // A page being left (a reload, a link) ends the game through SDL's beforeunload handler: the
+  // page must not then go back through the history, which would win over the reload.
+  const leaving = await GamePage.open(browser, `${origin}/?trace`, "leaving");
+  pages.push(leaving);
+  await leaving.waitForState("firstFrameMs", 60000);
+  await leaving.waitForScene("Inicio", 10000);
+  await leaving.page.evaluate(() => window.dispatchEvent(new Event("beforeunload")));
+  await sleep(1500);
+  const stayed = await leaving.page.evaluate(() => location.href).catch((error) => error.message);
+  check("a page being left does not go back through the history (a reload stays a reload)", stayed.startsWith(origin), stayed);
+  await leaving.page.close();
 }
 
 /// Failures said in words on the page with a button that tries again: a browser without

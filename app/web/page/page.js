@@ -285,7 +285,16 @@
   // The game ends (the back key on its main menu; a browser shows no quit button): full screen
   // is left, and the page before this one comes back if there is one; otherwise a card says the
   // game is over, with a button that starts it again, never a still picture of the menu.
+  //
+  // SDL ends the game itself when the page is being left (its beforeunload handler sends the
+  // game its quit): the page is then on its way already, a reload among others, and must not go
+  // back through the history, which would take the tab two pages back instead of reloading.
+  let leaving = false;
+  window.addEventListener("beforeunload", () => (leaving = true));
+  window.addEventListener("pagehide", () => (leaving = true));
+  window.addEventListener("pageshow", () => (leaving = false));
   function quitGame() {
+    if (leaving) return;
     page.quit = true;
     keepAwake(false);
     if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});
