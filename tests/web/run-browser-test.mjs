@@ -819,7 +819,7 @@ async function takeScreenshots(browser, origin, folder) {
       await save(loading, `web-loading${suffix}`, viewport);
       await loading.page.close();
     } finally {
-      await fresh.close();
+      await fresh.close().catch(() => {}); // cleanup: a context whose pages went already may be gone
     }
     // The profile of the visits before: the consent is given, the menu comes first.
     for (const [name, address, settle] of [["menu", "/", 4], ["match", "/?scene=Juego&bot&seed=7", 40], ["gameover", "/?scene=GameOver", 4]]) {
@@ -914,7 +914,7 @@ async function checkFailures(browser, origin, pages) {
     check("without WebGL 2 the page says so in words, with a button to try again", said && /WebGL 2/.test(said.text) && said.button, JSON.stringify(said));
     await blind.page.close();
   } finally {
-    await fresh.close();
+    await fresh.close().catch(() => {}); // cleanup: a context whose pages went already may be gone
   }
   // A profile of its own: the one above has a service worker by now, which would answer the
   // data from its cache.
@@ -945,7 +945,7 @@ async function checkFailures(browser, origin, pages) {
     check("and its button starts the game once the network answers again", again === true, String(again));
     await cut.page.close();
   } finally {
-    await another.close();
+    await another.close().catch(() => {}); // cleanup, as above
   }
 }
 
@@ -977,7 +977,7 @@ async function measureThrottledLoad(browser, origin, pages) {
     else check("on a phone's link the game starts", false, "no first frame within 120 s");
     await game.page.close();
   } finally {
-    await fresh.close();
+    await fresh.close().catch(() => {}); // cleanup: a context whose pages went already may be gone
   }
 }
 
