@@ -23,6 +23,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/input/Input.h"
+#include "engine/input/Replay.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/GameDescription.h"
@@ -45,6 +46,7 @@ struct Options {
     bool realtime = false;
     std::string dumpPath;
     double bodiesEvery = 0.0;  // game seconds between "bodies" events; 0: none
+    std::string replayPath;
 };
 
 constexpr const char* kSynopsis = "volandra-headless [options]";
@@ -99,6 +101,13 @@ cli::FlagTable runnerFlags(Options& options) {
                  [&](const std::string& value) {
                      options.bodiesEvery = cli::number("--trace-bodies", value, 1e-3, 3600.0);
                  });
+    table.option("--record-replay", "FILE",
+                 "record the match to FILE as a replay (docs/REPLAY.md); the run\n"
+                 "starts in the match, ends on the frame after it is over and\n"
+                 "prints its result as the game counts it (a shot the built-in\n"
+                 "player released as the time ran out is not one), which is what\n"
+                 "volandra-verify prints for the replay",
+                 [&](const std::string& value) { options.replayPath = value; });
     table.option("--dump", "FILE", "write the final state as JSON to FILE",
                  [&](const std::string& value) { options.dumpPath = value; });
     table.option("--screen", "WxH", "screen size in pixels (default 1080x1920)",
@@ -125,18 +134,20 @@ bool parse(int argc, char** argv, Options& options) {
     }
     if (options.seconds >= 0.0 && options.frames >= 0)
         throw cli::UsageError("give --seconds or --frames, not both");
+    if (!options.replayPath.empty() && options.program.houseAds)
+        throw cli::UsageError("--record-replay plays no house adverts: their loads take real time");
     return true;
 }
 
 /// Frames the runner runs: `frames` when given, else enough for `seconds`; without either a bot
-/// match runs until the match is over (capped at an hour of game time), any other run for ten
-/// seconds.
+/// match or a recorded one runs until the match is over (capped at an hour of game time), any other
+/// run for ten seconds.
 long long framesToRun(const Options& options) {
     if (options.frames >= 0)
         return options.frames;
     double seconds = options.seconds;
     if (seconds < 0.0)
-        seconds = options.bot ? 3600.0 : 10.0;
+        seconds = options.bot || !options.replayPath.empty() ? 3600.0 : 10.0;
     // A millionth of a frame of rounding in the division is not one more frame.
     return static_cast<long long>(std::ceil(seconds / options.dt - 1e-6));
 }
@@ -182,6 +193,19 @@ int run(const engine::GameDescription& game, const Options& options,
     } else if (scripted) {
         input.setSource(scripted);
     }
+    // Made last, around whichever source plays: it notes what the game is given.
+    std::shared_ptr<engine::ReplayRecorder> recorder;
+    if (!options.replayPath.empty()) {
+        engine::Replay header;
+        header.simulationVersion = game.simulationVersion;
+        header.seed = options.program.seed;
+        header.difficulty = game.difficulty();
+        header.frameSeconds = options.dt;
+        header.screenWidth = static_cast<std::uint16_t>(options.program.screenWidth);
+        header.screenHeight = static_cast<std::uint16_t>(options.program.screenHeight);
+        recorder = std::make_shared<engine::ReplayRecorder>(input.source(), std::move(header));
+        input.setSource(recorder);
+    }
 
     const long long frames = framesToRun(options);
     program.loadScene(options.scene);
@@ -217,7 +241,7 @@ int run(const engine::GameDescription& game, const Options& options,
                 started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               frameTime * static_cast<double>(ran - pacedFrom)));
         }
-        if (options.bot && options.inputPath.empty()) {
+        if ((options.bot && options.inputPath.empty()) || recorder) {
             if (matchOverSeen)
                 break;
             matchOverSeen = game.matchOver(scene);
@@ -230,13 +254,20 @@ int run(const engine::GameDescription& game, const Options& options,
             throw std::runtime_error("cannot write the dump file " + options.dumpPath);
         dump << volandra::app::dumpState(scene, game).dump(2) << '\n';
     }
+    if (recorder) {
+        std::ofstream out(options.replayPath, std::ios::binary);
+        out << engine::encode(recorder->replay());
+        if (!out.flush())
+            throw std::runtime_error("cannot write the replay file " + options.replayPath);
+    }
     if (scripted && !scripted->failure().empty()) {
         std::fprintf(stderr, "volandra-headless: %s\n", scripted->failure().c_str());
         return 2;
     }
-    if (options.bot) {
-        std::printf("%s frames %lld game_seconds %.2f\n", bot.result().c_str(), ran,
-                    scene.time().time);
+    if (options.bot || recorder) {
+        // A replay's result is the game's own count: a verifier has no built-in player to ask.
+        const std::string result = recorder ? game.matchResult() : bot.result();
+        std::printf("%s frames %lld game_seconds %.2f\n", result.c_str(), ran, scene.time().time);
     }
     return 0;
 }
@@ -256,6 +287,9 @@ int main(int argc, char** argv) {
         if (!options.inputPath.empty())
             script = volandra::app::readInputScript(options.inputPath);
         volandra::app::checkProgramSettings(options.program);
+        if (!options.replayPath.empty() && options.scene != game.playerScene)
+            throw std::runtime_error("--record-replay records a match: it starts in \"" +
+                                     game.playerScene + "\"");
         if (!volandra::app::hasScene(game, options.scene))
             throw std::runtime_error("no scene called \"" + options.scene + "\"");
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "game/VolandraGame.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/Scene.h"
@@ -68,6 +69,22 @@ engine::GameDescription describeGame() {
     // The match is over once its game-over screen shows.
     game.matchOver = [](engine::Scene& scene) {
         return scene.sceneManager().activeSceneName() == escenas::kGameOver;
+    };
+    game.matchResult = [] {
+        return "score " + std::to_string(ClaseEstatica::Puntuacion()) + " goals " +
+               std::to_string(ClaseEstatica::Goles()) + " shots " +
+               std::to_string(ClaseEstatica::Tiros());
+    };
+    game.simulationVersion = kVersionSimulacion;
+    game.longestMatchSeconds = kPartidaMasLarga;
+    game.difficulty = [] { return PlayerPrefsController::GetDificultad(); };
+    game.setDifficulty = [](std::int32_t dificultad) {
+        if (dificultad != ClaseEstatica::dificultadBaja &&
+            dificultad != ClaseEstatica::dificultadMedia &&
+            dificultad != ClaseEstatica::dificultadAlta)
+            throw std::runtime_error("difficulty " + std::to_string(dificultad) +
+                                     " is none of the game's");
+        PlayerPrefsController::SetDificultad(dificultad);
     };
     game.freeCamera = ActivaCamaraLibre;
     game.makeAdverts = makeHouseAdverts;

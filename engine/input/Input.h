@@ -63,6 +63,7 @@ class Input : public SceneSystem {
 
     /// The source polled every frame; null leaves the input idle.
     void setSource(std::shared_ptr<InputSource> source) { source_ = std::move(source); }
+    const std::shared_ptr<InputSource>& source() const { return source_; }
 
     // Reading, for components.
     /// Button 0 is the primary pointer, 1 the secondary (right) mouse button.

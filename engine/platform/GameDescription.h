@@ -53,6 +53,19 @@ struct GameDescription {
     std::string playerScene;
     /// Whether the match a built-in player plays is over (its run stops on the next frame).
     std::function<bool(Scene& scene)> matchOver;
+    /// The result of the match just over as one line of "key value" pairs, read from the game
+    /// itself rather than from a player ("score 343 goals 1 shots 9"): a replay's result.
+    std::function<std::string()> matchResult;
+
+    /// Replays (engine/input/Replay.h). The version of the game's play, bumped whenever a change
+    /// makes the same input play differently: a replay plays back only in its own version.
+    std::uint32_t simulationVersion = 0;
+    /// The longest match the game's rules allow, seconds of frames: a replay longer is refused.
+    double longestMatchSeconds = 0.0;
+    /// The difficulty the next match is played at, as the game stores it, and the way to set
+    /// it (a replay's, before its match loads).
+    std::function<std::int32_t()> difficulty;
+    std::function<void(std::int32_t difficulty)> setDifficulty;
     /// From now on, puts the game's free-flight camera on the main camera of every scene that
     /// `scene` loads (the window's --free-camera).
     std::function<void(Scene& scene)> freeCamera;
