@@ -59,8 +59,8 @@ TEST(InstalledTree, TheInstalledRunnerPlaysABotMatchWithTheSettingsInstalledBesi
     Folder folder;
     const fs::path prefix = folder.path() / "prefix";
     ASSERT_EQ(install(folder, prefix), 0);
-    for (const char* file : {"games/volandra", "bin/volandra-headless", "bin/volandra-scores",
-                             "share/volandra/settings/default.conf"})
+    for (const char* file : {"games/volandra", "bin/volandra-headless", "bin/volandra-verify",
+                             "bin/volandra-scores", "share/volandra/settings/default.conf"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 #ifndef __SANITIZE_ADDRESS__
     // A sanitized build, never the one installed, keeps its sources' paths in the sanitizer's
