@@ -204,6 +204,14 @@ GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramO
 }
 
 GameProgram::~GameProgram() {
+    closeScene();
+    if (game_.useStore)
+        game_.useStore(nullptr);
+}
+
+void GameProgram::closeScene() {
+    if (!scene_)
+        return;
     // The game's adverts stop drawing (and their loads end) before the scene they draw in goes.
     if (gameAds_)
         gameAds_->drawIn(nullptr);
@@ -213,8 +221,6 @@ GameProgram::~GameProgram() {
     // after the scene may still log.
     trace_->setClock(nullptr);
     fileAnalytics_->setClock(nullptr);
-    if (game_.useStore)
-        game_.useStore(nullptr);
 }
 
 void GameProgram::loadScene(const std::string& name) {

@@ -87,6 +87,11 @@ class GameProgram : public engine::Program {
     GameProgram& operator=(const GameProgram&) = delete;
 
     engine::Scene& scene() override { return *scene_; }
+    /// Ends the run as the program's end does (the scene goes, and its last sounds stop, stamped
+    /// in the trace) while the log and the trace stay readable: a page's headless match, whose
+    /// trace is read after it, ends as the native runner's does. Only log() and trace() may be
+    /// used afterwards.
+    void closeScene();
     engine::Log& log() { return log_; }
     engine::Trace& trace() { return *trace_; }
     engine::Settings& settings() { return settings_; }

@@ -93,6 +93,8 @@ void runHeadlessMatch() {
     char line[512];
     std::snprintf(line, sizeof line, "%s frames %lld game_seconds %.2f", bot.result().c_str(), ran,
                   scene.time().time);
+    // As volandra-headless ends: the scene goes and its last sounds stop in the trace.
+    program.closeScene();
     std::printf("%s\n", line);
     EM_ASM(
         {
