@@ -12,7 +12,9 @@
 // through SDL's x11 driver, so that each pays the same window-system costs. Reported: medians,
 // and each row's ratios to the peer. Goals: the match's first frame no later than the peer's
 // warm (<= 1.0x) and cold (<= 1.2x), its peak memory no more than the peer's, the menu's first
-// frame within 0.8x of the peer's. Pin it to a few cores (taskset -c 4-7).
+// frame within 0.8x of the peer's. The table is written on standard error; standard output holds
+// only the benchmark library's report (valid JSON with --benchmark_format=json). Pin it to a few
+// cores (taskset -c 4-7).
 
 #include <benchmark/benchmark.h>
 
@@ -74,37 +76,39 @@ void report(benchmark::State& state, const Row& row, const Row* peer) {
     }
 }
 
-/// The same figures as one table on standard output, for a person to read.
+/// The same figures as one table for a person to read, on standard error: standard output is
+/// the benchmark library's report, which must stay valid JSON under --benchmark_format=json.
 void printTable(const std::vector<Row>& rows, const Row* peer, const std::string& display) {
-    std::printf(
-        "\nbench_window on %s, medians of each row (first frame ms / exit ms / peak MB; "
-        "x peer: first frame and memory against the peer's in the same cache state)\n",
-        display.c_str());
-    std::printf("%-20s | %-37s | %-37s\n", "", "warm shader cache", "cold (no shader cache)");
-    std::printf("%-20s | %8s %8s %7s %5s %5s | %8s %8s %7s %5s %5s\n", "row", "first", "exit", "MB",
-                "xT", "xM", "first", "exit", "MB", "xT", "xM");
+    std::fprintf(stderr,
+                 "\nbench_window on %s, medians of each row (first frame ms / exit ms / peak MB; "
+                 "x peer: first frame and memory against the peer's in the same cache state)\n",
+                 display.c_str());
+    std::fprintf(stderr, "%-20s | %-37s | %-37s\n", "", "warm shader cache",
+                 "cold (no shader cache)");
+    std::fprintf(stderr, "%-20s | %8s %8s %7s %5s %5s | %8s %8s %7s %5s %5s\n", "row", "first",
+                 "exit", "MB", "xT", "xM", "first", "exit", "MB", "xT", "xM");
     for (const Row& row : rows) {
-        std::printf("%-20s", row.name.c_str());
+        std::fprintf(stderr, "%-20s", row.name.c_str());
         for (int cache = 0; cache < 2; ++cache) {
             const Series& s = row.series[cache];
             if (s.empty()) {
-                std::printf(" | %37s", "did not run");
+                std::fprintf(stderr, " | %37s", "did not run");
                 continue;
             }
-            std::printf(" | %8.1f %8.1f %7.1f", median(s.firstFrame) * 1e3, median(s.exit) * 1e3,
-                        median(s.bytes) / 1e6);
+            std::fprintf(stderr, " | %8.1f %8.1f %7.1f", median(s.firstFrame) * 1e3,
+                         median(s.exit) * 1e3, median(s.bytes) / 1e6);
             if (peer && !peer->series[cache].empty())
-                std::printf(" %5.2f %5.2f",
-                            median(s.firstFrame) / median(peer->series[cache].firstFrame),
-                            median(s.bytes) / median(peer->series[cache].bytes));
+                std::fprintf(stderr, " %5.2f %5.2f",
+                             median(s.firstFrame) / median(peer->series[cache].firstFrame),
+                             median(s.bytes) / median(peer->series[cache].bytes));
             else
-                std::printf(" %5s %5s", "-", "-");
+                std::fprintf(stderr, " %5s %5s", "-", "-");
         }
         if (row.series[0].failures + row.series[1].failures > 0)
-            std::printf("  (%d failed)", row.series[0].failures + row.series[1].failures);
-        std::printf("\n");
+            std::fprintf(stderr, "  (%d failed)", row.series[0].failures + row.series[1].failures);
+        std::fprintf(stderr, "\n");
     }
-    std::fflush(stdout);
+    std::fflush(stderr);
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
