@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>  // std::jthread
 
+#include "app/common/FrameStatsLog.h"
 #include "app/common/GameProgram.h"
 #include "app/common/ProgramSettings.h"
 #include "app/common/ScriptedPlay.h"
@@ -59,9 +60,11 @@ bool writeScreenshot(engine::SdlPlatform& platform, const engine::Scene& scene,
 }
 
 /// Plays the game in the open window until it closes, the game quits or the frames asked for
-/// have run; returns the exit status.
+/// have run, each drawn frame's counts written to `frameStats` when there is one; returns the
+/// exit status.
 int play(const engine::GameDescription& game, const WindowOptions& options,
-         engine::SdlPlatform& platform, std::unique_ptr<engine::AudioDevice> audio) {
+         engine::SdlPlatform& platform, std::unique_ptr<engine::AudioDevice> audio,
+         volandra::app::FrameStatsLog* frameStats) {
     volandra::app::GameProgram program(game, options.program, std::move(audio));
     engine::Scene& scene = program.scene();
     auto& input = scene.system<engine::Input>();
@@ -91,6 +94,10 @@ int play(const engine::GameDescription& game, const WindowOptions& options,
     engine::WindowFrame::Hooks hooks;
     const auto started = std::chrono::steady_clock::now();
     hooks.drawn = [&](long long frame) {
+        if (frameStats) {
+            const engine::GlRenderer::FrameStats& drawn = platform.renderer().lastFrame();
+            frameStats->frameDrawn(frame, drawn.drawCalls, drawn.stateChanges, drawn.triangles);
+        }
         if (capture && options.realtime && frame < lastFrame) {
             // Frame N is drawn no earlier than N/60 s after the start, as on screen.
             std::this_thread::sleep_until(
@@ -114,6 +121,11 @@ int play(const engine::GameDescription& game, const WindowOptions& options,
         std::fprintf(stderr, "volandra: %s\n", scripted->failure().c_str());
         return 2;
     }
+    std::string error;
+    if (frameStats && !frameStats->close(error)) {
+        std::fprintf(stderr, "volandra: %s\n", error.c_str());
+        return 1;
+    }
     return status;
 }
 
@@ -122,6 +134,7 @@ int play(const engine::GameDescription& game, const WindowOptions& options,
 int main(int argc, char** argv) {
     const engine::GameDescription game = volandra::describeGame();
     WindowOptions options;
+    std::unique_ptr<volandra::app::FrameStatsLog> frameStats;
     try {
         if (!volandra::app::readWindowCommandLine(argc, argv, options))
             return 0;
@@ -133,6 +146,8 @@ int main(int argc, char** argv) {
         volandra::app::checkProgramSettings(options.program);
         if (!volandra::app::hasScene(game, options.scene))
             throw std::runtime_error("no scene called \"" + options.scene + "\"");
+        if (!options.frameStatsPath.empty())
+            frameStats = std::make_unique<volandra::app::FrameStatsLog>(options.frameStatsPath);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "volandra: %s\n", e.what());
         return 2;
@@ -168,7 +183,7 @@ int main(int argc, char** argv) {
         if (!capture)
             audio = platform->openAudio(audioLog);
         preload.join();
-        return play(game, options, *platform, std::move(audio));
+        return play(game, options, *platform, std::move(audio), frameStats.get());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "volandra: %s\n", e.what());
         return 1;

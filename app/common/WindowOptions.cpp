@@ -80,6 +80,15 @@ cli::FlagTable windowFlags(WindowOptions& options) {
                          throw cli::UsageError("--ready-fd " + std::to_string(options.readyFd) +
                                                " is not an open descriptor");
                  });
+    table.option("--frame-stats", "FILE",
+                 "write one JSON line for every frame drawn to FILE: its number, draw\n"
+                 "calls, state changes, triangles and the main thread's CPU time\n"
+                 "{\"frame\":N,\"draws\":D,\"state_changes\":C,\"triangles\":T,\"cpu_us\":U}",
+                 [&](const std::string& value) {
+                     if (value.empty())
+                         throw cli::UsageError("--frame-stats needs a file name");
+                     options.frameStatsPath = value;
+                 });
     return table;
 }
 

@@ -33,6 +33,8 @@ struct WindowOptions {
     double after = 0.0;
     bool afterGiven = false;
     int readyFd = -1;
+    /// Where each drawn frame's counts go as a JSON line (FrameStatsLog); empty: nowhere.
+    std::string frameStatsPath;
 };
 
 /// Reads the command line into `options` (whose scene is the game's first unless told another)

@@ -88,11 +88,13 @@ void FlatBatch::clip(int x, int y, int width, int height) {
     flush();
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, width, height);
+    counts_.stateChanges += 2;
 }
 
 void FlatBatch::unclip() {
     flush();
     glDisable(GL_SCISSOR_TEST);
+    ++counts_.stateChanges;
 }
 
 void FlatBatch::flush() {
@@ -115,7 +117,10 @@ void FlatBatch::flush() {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     });
-    ++drawCalls_;
+    // The program, the texture, the vertex array and its buffer: four state changes a draw.
+    ++counts_.draws;
+    counts_.stateChanges += 4;
+    counts_.triangles += static_cast<long long>(vertices_.size() / 3);
     vertices_.clear();
 }
 

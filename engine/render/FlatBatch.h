@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/DrawCounts.h"
 #include "engine/render/DriverClock.h"
 
 namespace engine {
@@ -62,12 +63,12 @@ class FlatBatch {
     /// `height` pixels, bottom left (what was gathered before is drawn first); unclip() lifts it.
     void clip(int x, int y, int width, int height);
     void unclip();
-    /// Draw calls issued since the last resetStats().
-    int drawCalls() const { return drawCalls_; }
+    /// Draws, state changes and triangles issued since the last resetStats().
+    const DrawCounts& counts() const { return counts_; }
     /// CPU time spent in the driver's draw and upload calls since the last resetStats().
     double driverSeconds() const { return driver_.seconds(); }
     void resetStats() {
-        drawCalls_ = 0;
+        counts_ = DrawCounts{};
         driver_.reset();
     }
 
@@ -79,7 +80,7 @@ class FlatBatch {
     std::uint32_t plainTexture_ = 0;
     std::uint32_t vertexArray_ = 0, vertexBuffer_ = 0;
     std::size_t capacity_ = 0;
-    int drawCalls_ = 0;
+    DrawCounts counts_;
     DriverClock driver_;
 };
 

@@ -162,8 +162,22 @@ GpuMesh& GlRenderer::meshFor(const MeshRenderer& renderer) {
     return *slot;
 }
 
+void GlRenderer::setCapability(std::uint32_t capability, bool on) {
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+    ++counts_.stateChanges;
+}
+
+void GlRenderer::use(const ShaderProgram& program) {
+    program.use();
+    ++counts_.stateChanges;
+}
+
 void GlRenderer::render(Scene& scene) {
     stats_ = FrameStats{};
+    counts_ = DrawCounts{};
     const std::uint64_t uploadsBefore = textures_.uploads();
     const std::uint64_t textureUploadsBefore = meshTextures_.uploads();
     batch_->resetStats();
@@ -177,25 +191,28 @@ void GlRenderer::render(Scene& scene) {
     glClearColor(background.r, background.g, background.b, background.a);
     driver_.time([] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    counts_.stateChanges += 3;  // the viewport, the depth mask and the blend function
     // Shapes are drawn from both sides: some objects are mirrored by negative scales, and the
     // camera's view matrix flips the winding anyway.
-    glDisable(GL_CULL_FACE);
+    setCapability(GL_CULL_FACE, false);
 
     if (camera) {
         const Mat4 viewProjection =
             camera->projectionMatrix(screen.x / screen.y) * camera->viewMatrix();
-        glEnable(GL_DEPTH_TEST);
+        setCapability(GL_DEPTH_TEST, true);
         glDepthFunc(GL_LEQUAL);
-        glDisable(GL_BLEND);
+        ++counts_.stateChanges;
+        setCapability(GL_BLEND, false);
         drawMeshes(scene, *camera, viewProjection);
         drawFlatWorld(scene, *camera, viewProjection, screen);
     }
 
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
+    setCapability(GL_DEPTH_TEST, false);
+    setCapability(GL_BLEND, true);
     glDepthMask(GL_TRUE);
-    glEnable(GL_POLYGON_OFFSET_FILL);  // the flat passes' one setting (see drawFlatWorld)
+    setCapability(GL_POLYGON_OFFSET_FILL, true);  // the flat passes' one setting (drawFlatWorld)
     glPolygonOffset(-2.0f, -4.0f);
+    counts_.stateChanges += 2;  // the depth mask and the polygon offset
     if (overlay_) {
         OverlayTools tools{*batch_, layouts_, textures_};
         stats_.controls = overlay_->draw(scene, screen, tools);
@@ -204,7 +221,13 @@ void GlRenderer::render(Scene& scene) {
         layouts_.endFrame(&LabelTextures::release);
         meshTextures_.sweep();
     });
-    stats_.drawCalls += batch_->drawCalls();
+    setCapability(GL_POLYGON_OFFSET_FILL, false);
+    glBindVertexArray(0);
+    ++counts_.stateChanges;
+    counts_ += batch_->counts();
+    stats_.drawCalls = counts_.draws;
+    stats_.stateChanges = counts_.stateChanges;
+    stats_.triangles = counts_.triangles;
     stats_.driverSeconds = driver_.seconds() + batch_->driverSeconds() +
                            textures_.uploadClock().seconds() +
                            meshTextures_.uploadClock().seconds();
@@ -213,8 +236,6 @@ void GlRenderer::render(Scene& scene) {
     stats_.labelUploads = static_cast<int>(textures_.uploads() - uploadsBefore);
     stats_.textureUploads = static_cast<int>(meshTextures_.uploads() - textureUploadsBefore);
     stats_.texturesHeld = static_cast<int>(meshTextures_.size());
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindVertexArray(0);
 }
 
 GlRenderer::MeshDraw GlRenderer::prepare(const MeshRenderer& renderer) {
@@ -246,6 +267,7 @@ void GlRenderer::issue(const std::vector<MeshDraw>& draws) {
         glActiveTexture(GL_TEXTURE0);
         std::uint32_t bound = 0;
         glBindTexture(GL_TEXTURE_2D, bound);
+        counts_.stateChanges += 2;
         for (const MeshDraw& draw : draws) {
             glUniformMatrix4fv(litUniforms_.model, 1, GL_FALSE, glm::value_ptr(draw.model));
             glUniformMatrix3fv(litUniforms_.normalMatrix, 1, GL_FALSE,
@@ -260,16 +282,19 @@ void GlRenderer::issue(const std::vector<MeshDraw>& draws) {
             if (draw.texture != bound) {
                 bound = draw.texture;
                 glBindTexture(GL_TEXTURE_2D, bound);
+                ++counts_.stateChanges;
             }
             draw.mesh->draw();
+            ++counts_.stateChanges;  // the mesh's vertex array
+            counts_.triangles += static_cast<long long>(draw.mesh->indexCount() / 3);
         }
     });
     stats_.meshes += static_cast<int>(draws.size());
-    stats_.drawCalls += static_cast<int>(draws.size());
+    counts_.draws += static_cast<int>(draws.size());
 }
 
 void GlRenderer::drawMeshes(Scene& scene, const Camera& camera, const Mat4& viewProjection) {
-    lit_->use();
+    use(*lit_);
     lit_->set("uViewProjection", viewProjection);
     lit_->set("uLightDirection", towardLight);
     lit_->set("uCameraPosition", camera.transform().position());
@@ -310,15 +335,17 @@ Mat4 spriteToWorld(const SpriteRenderer& sprite) {
 
 void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& viewProjection,
                                Vec2 screenSize) {
-    glEnable(GL_BLEND);
+    setCapability(GL_BLEND, true);
     glDepthMask(GL_FALSE);
+    ++counts_.stateChanges;
     // Shadows and sprites lie on surfaces: pull them towards the camera so they win the depth
     // test against the surface they lie on. Every flat pass keeps this same offset (particles
     // and 3D text face the camera, so theirs is a few steps of depth resolution; the overlay
     // has no depth test): a software driver builds its triangle setup code per offset, and one
     // setting spares it a build on the first frame.
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    setCapability(GL_POLYGON_OFFSET_FILL, true);
     glPolygonOffset(-2.0f, -4.0f);
+    ++counts_.stateChanges;
     batch_->begin(viewProjection);
     batch_->setTexture(0);
     for (const BlobShadow& shadow : findBlobShadows(scene, towardLight)) {
@@ -360,7 +387,7 @@ void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& v
     batch_->flush();
 
     if (!seeThrough_.empty()) {
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        setCapability(GL_POLYGON_OFFSET_FILL, false);
         std::sort(seeThrough_.begin(), seeThrough_.end(),
                   [&eye](const MeshRenderer* a, const MeshRenderer* b) {
                       return distance(a->transform().position(), eye) >
@@ -369,9 +396,9 @@ void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& v
         draws_.clear();
         for (const MeshRenderer* renderer : seeThrough_)
             draws_.push_back(prepare(*renderer));
-        lit_->use();
+        use(*lit_);
         issue(draws_);
-        glEnable(GL_POLYGON_OFFSET_FILL);
+        setCapability(GL_POLYGON_OFFSET_FILL, true);
     }
 
     // Particles and 3D text face the camera.
@@ -422,6 +449,7 @@ void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& v
     }
     batch_->flush();
     glDepthMask(GL_TRUE);
+    ++counts_.stateChanges;
 }
 
 std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {

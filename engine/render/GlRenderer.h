@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/DrawCounts.h"
 #include "engine/render/DriverClock.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/GlTextures.h"
@@ -39,6 +40,9 @@ class GlRenderer : public Renderer {
         int worldTexts = 0;
         int controls = 0;
         int drawCalls = 0;
+        /// State changes and triangles of the whole frame, the overlay's included (DrawCounts).
+        int stateChanges = 0;
+        long long triangles = 0;
         /// Labels laid out afresh and rasterised this frame (their text or style changed).
         int labelUploads = 0;
         /// Mesh textures uploaded this frame (worn for the first time), and held at its end.
@@ -96,6 +100,10 @@ class GlRenderer : public Renderer {
     void drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& viewProjection,
                        Vec2 screenSize);
     GpuMesh& meshFor(const MeshRenderer& renderer);
+    /// Switches `capability` on or off, counted as one state change.
+    void setCapability(std::uint32_t capability, bool on);
+    /// The program put in use, counted as one state change.
+    void use(const ShaderProgram& program);
 
     FontLibrary fonts_;
     LabelLayouts layouts_;
@@ -110,6 +118,8 @@ class GlRenderer : public Renderer {
     std::vector<MeshDraw> draws_;
     std::vector<Particle> particles_;
     FrameStats stats_;
+    /// What this frame's own calls asked of the driver (the flat batch counts its own).
+    DrawCounts counts_;
     DriverClock driver_;
 };
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -183,6 +184,34 @@ TEST(MatchFrame, BadArgumentsFailWithOneLineAndWriteNothing) {
     EXPECT_EQ(screenshot({"--pref", "fx_volume"}).status, 2);
     // So is the input script, read with the command line.
     EXPECT_EQ(screenshot({"--input", "/nonexistent/script.txt"}).status, 2);
+}
+
+TEST(MatchFrame, FrameStatsGiveOneJsonLineForEveryFrameOfTheMatch) {
+    const fs::path dir = fs::temp_directory_path() / ("volandra_stats_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string stats = (dir / "frames.jsonl").string();
+    // 0.1 s of exact frames: the shot's frame is the sixth.
+    const Shot shot = screenshot(
+        {"--scene", "Juego", "--bot", "--seed", "3", "--after", "0.1", "--frame-stats", stats});
+    ASSERT_EQ(shot.status, 0) << shot.error;
+    std::ifstream in(stats);
+    const std::regex line(R"(\{"frame":(\d+),"draws":(\d+),"state_changes":(\d+),)"
+                          R"("triangles":(\d+),"cpu_us":(\d+)\})");
+    std::string text;
+    int frames = 0;
+    while (std::getline(in, text)) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(text, m, line)) << text;
+        EXPECT_EQ(std::stoi(m[1]), ++frames);
+        const int draws = std::stoi(m[2]);
+        EXPECT_GT(draws, 0) << text;
+        EXPECT_GT(std::stoi(m[3]), draws) << "every draw binds at least its vertices: " << text;
+        EXPECT_GT(std::stoll(m[4]), 1000) << "a whole table: " << text;
+    }
+    EXPECT_EQ(frames, 6);
+    // A file it cannot write is a bad command line, said before any window opens.
+    EXPECT_EQ(screenshot({"--frame-stats", (dir / "no/such/folder/f.jsonl").string()}).status, 2);
+    fs::remove_all(dir);
 }
 
 /// Runs the window program with `words` and a pipe on its `descriptor` (on the X `display`

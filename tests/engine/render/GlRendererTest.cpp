@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -103,6 +104,28 @@ TEST(GlRendererWorld, LitSlabFillsTheMiddleAndTheBackgroundTheRest) {
     EXPECT_GT(middle.g, middle.b + 60);
     EXPECT_TRUE(near(gl.at(2, GlTestContext::kHeight - 3), kBackground));
     EXPECT_GT(gl.renderer->lastFrame().meshes, 0);
+}
+
+TEST(GlRendererWorld, EachMeshCountsOneDrawItsVertexArrayAndItsTriangles) {
+    GlTestContext gl;
+    SKIP_WITHOUT_GL(gl);
+    TableScene table(gl.scene);
+    table.ball->getComponent<engine::MeshRenderer>()->castsShadow = false;
+    table.ball->setActive(false);
+    gl.frame();
+    const engine::GlRenderer::FrameStats slabOnly = gl.renderer->lastFrame();
+    EXPECT_GT(slabOnly.drawCalls, 0);
+    EXPECT_GE(slabOnly.triangles, 12) << "a box has twelve";
+    EXPECT_GT(slabOnly.stateChanges, slabOnly.drawCalls);
+    table.ball->setActive(true);
+    gl.frame();
+    const engine::GlRenderer::FrameStats withBall = gl.renderer->lastFrame();
+    // The ball's draw binds its vertex array and its texture: two more state changes.
+    EXPECT_EQ(withBall.drawCalls, slabOnly.drawCalls + 1);
+    EXPECT_EQ(withBall.stateChanges, slabOnly.stateChanges + 2);
+    EXPECT_EQ(
+        withBall.triangles,
+        slabOnly.triangles + static_cast<long long>(engine::MeshData::sphere().indices.size() / 3));
 }
 
 TEST(GlRendererWorld, BallWearsItsTextureInItsOwnCoordinatesSoItTurnsWithIt) {
