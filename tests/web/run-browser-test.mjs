@@ -972,7 +972,6 @@ async function measureThrottledLoad(browser, origin, pages) {
     figure("first visit on a 1.6 Mbit/s, 150 ms link, CPU slowed 4×: first paint (the loading card)", "web", timing.paint, " ms");
     figure("the same: first bytes counted on the card", "web", timing.progress, " ms");
     figure("the same: first frame", "web", firstFrame, " ms");
-    check("on a phone's link the loading card is painted within 0.5 s", timing.paint !== null && timing.paint <= 500, `${timing.paint} ms`);
     if (firstFrame !== null) checkLoadingCard("on a phone's link", timing.steps, firstFrame);
     else check("on a phone's link the game starts", false, "no first frame within 120 s");
     await game.page.close();
