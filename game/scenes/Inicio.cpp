@@ -41,9 +41,11 @@ std::string lineaEnlace(const std::string& antes, const std::string& direccion,
 void construyeInicio(engine::Scene& scene) {
     // The music first: the run counter starts every music object when it is created.
     menu::creaMusica(scene);
-    menu::creaCamara(scene);
+    menu::creaCamaraConMesa(scene);
     engine::Transform& canvas = menu::creaCanvas(scene);
     menu::creaLevelLoader(scene);
+    // From over the title to under the last button.
+    menu::creaFondoPanel(scene, canvas, {0.5f, 0.55f}, {960.0f, 1160.0f});
 
     // The title leaves a margin of about a tenth of the layout's width on each side: at 190
     // pixels it ran from edge to edge on a narrow screen.

@@ -3,15 +3,24 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/assets/SoundBank.h"
 #include "game/menus/LevelLoader.h"
+#include "game/menus/MesaGiratoria.h"
 #include "game/menus/MusicPlayer.h"
 #include "game/menus/OpenHyperLinks.h"
+#include "game/scenes/AspectoMesa.h"
+#include "game/scenes/Mesa.h"
+#include "game/table/Barra.h"
+#include "game/table/GeometriaMesa.h"
 
 namespace volandra::menu {
 
@@ -19,6 +28,42 @@ void creaCamara(engine::Scene& scene) {
     engine::GameObject& objeto = scene.createObject("Main Camera");
     objeto.setTag("MainCamera");
     objeto.addComponent<engine::Camera>().background = {0.16f, 0.45f, 0.78f, 1.0f};
+}
+
+void creaCamaraConMesa(engine::Scene& scene) {
+    creaCamara(scene);
+    const Mesa mesa = construyeMesaSinGenerador(scene);
+    visteMesa(scene, mesa);
+    // Only the drawing is wanted: with its colliders and bodies off the physics world holds
+    // nothing, and with the rods' drivers off only MesaGiratoria moves them.
+    for (engine::Collider* colisionador : scene.findObjectsOfType<engine::Collider>(true))
+        colisionador->setEnabled(false);
+    for (engine::Rigidbody* cuerpo : scene.findObjectsOfType<engine::Rigidbody>(true))
+        cuerpo->setEnabled(false);
+    for (engine::GameObject* barra : mesa.barras) {
+        if (auto* conductor = barra->getComponent<Barra>())
+            conductor->setEnabled(false);
+        if (auto* animador = barra->getComponent<engine::Animator>())
+            animador->setEnabled(false);
+    }
+
+    engine::GameObject* camara = scene.findWithTag("MainCamera");
+    auto& giro = camara->addComponent<MesaGiratoria>();
+    giro.centro = {(GeometriaMesa::kXPorteria + GeometriaMesa::kXFondo) * 0.5f,
+                   GeometriaMesa::kAlturaMesa, 0.0f};
+    for (engine::GameObject* barra : mesa.barras)
+        giro.anadeBarra(barra->transform(), recorridoBarra(*barra, GeometriaMesa::kMitadAncho));
+    giro.update();  // in place before the first frame is drawn
+}
+
+void creaFondoPanel(engine::Scene& scene, engine::Transform& canvas, engine::Vec2 anchor,
+                    engine::Vec2 size) {
+    auto& panel = scene.createObject("FondoPanel", &canvas).addComponent<engine::Image>();
+    panel.anchored = true;
+    panel.anchor = anchor;
+    panel.size = size;
+    panel.cornerRadius = 48.0f;
+    panel.color = {0.04f, 0.1f, 0.22f, 0.62f};
 }
 
 engine::Transform& creaCanvas(engine::Scene& scene) {

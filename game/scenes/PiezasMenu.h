@@ -29,6 +29,14 @@ inline constexpr const char* kColorEnlace = "#FFD633";
 
 /// The camera behind the overlay, with the match's sky.
 void creaCamara(engine::Scene& scene);
+/// The camera with the match's dressed table under it: the camera circles the table slowly and
+/// the rods slide to and fro. The table only draws (its colliders, bodies and rod drivers are
+/// switched off and it has no striker spawner), so nothing on it plays.
+void creaCamaraConMesa(engine::Scene& scene);
+/// A translucent dark panel centred on `anchor`, `size` pixels, that keeps the texts and
+/// buttons over it legible against the table behind. Made before them, so it draws under them.
+void creaFondoPanel(engine::Scene& scene, engine::Transform& canvas, engine::Vec2 anchor,
+                    engine::Vec2 size);
 /// The overlay tagged "canvas", laid out for 1080 x 1920. Returns its transform.
 engine::Transform& creaCanvas(engine::Scene& scene);
 /// The background music object (its source starts only when the main menu or the match starts
