@@ -36,12 +36,12 @@ struct Options {
     bool echoLog = false;
 };
 
-const char* kUsageHead =
-    "usage: volandra-verify [options] FILE\n"
-    "Plays the replay FILE again without a window and prints the result of its match:\n"
-    "score S goals G shots N frames F game_seconds T. Exits 1 when the replay cannot be\n"
-    "read or its match does not end, 2 on a wrong command line.\n"
-    "\n";
+constexpr const char* kSynopsis = "volandra-verify [options] FILE";
+constexpr const char* kDescription =
+    "Plays the replay FILE (made by volandra-headless --record-replay) again without a window\n"
+    "and prints the result of its match as the runner does: score S goals G shots N frames F\n"
+    "game_seconds T. Exits 1 when the replay cannot be read or its match does not end, 2 on a\n"
+    "wrong command line.";
 
 cli::FlagTable verifierFlags(Options& options) {
     cli::FlagTable table;
@@ -134,8 +134,14 @@ int main(int argc, char** argv) {
     Options options;
     try {
         const cli::FlagTable table = verifierFlags(options);
-        if (table.parse(argc, argv).helpAsked) {
-            std::cout << kUsageHead << table.usage();
+        const cli::FlagTable::Result read = table.parse(argc, argv);
+        if (read.helpAsked) {
+            std::cout << "usage: " << kSynopsis << "\n" << kDescription << "\n\n" << table.usage();
+            return 0;
+        }
+        if (read.manualAsked) {
+            std::cout << table.manualPage(
+                {"volandra-verify", 1, "play a Volandra replay again", kSynopsis, kDescription});
             return 0;
         }
         if (options.replayPath.empty())
