@@ -64,7 +64,7 @@ HttpFront::HttpFront(const ServerSettings& settings, ScoreService& service, Scor
                      const LogSink& log)
     : settings_(withinDescriptorLimit(settings, log)),
       table_(settings_.maxConnections, settings_.connectionsPerAddress),
-      context_{settings_, service, table_, log, nullptr, nullptr, {}},
+      context_{settings_, service, table_, log, nullptr, nullptr, {}, &answersInFlight_},
       contexts_(makeContexts(settings_.threads)),
       io_(*contexts_.front()),
       acceptStrand_(asio::make_strand(io_)),
@@ -86,6 +86,11 @@ HttpFront::HttpFront(const ServerSettings& settings, ScoreService& service, Scor
 HttpFront::~HttpFront() {
     stop();
     joinThreads();
+    // An add the store is still committing holds its connection: let it go first. The store's
+    // writer commits within its batch time; the bound only keeps a wedged store from holding
+    // the exit for ever.
+    if (!answersInFlight_.waitForNone(std::chrono::seconds(10)) && context_.log)
+        context_.log("stopping with answers still held by the store");
 }
 
 void HttpFront::start() {

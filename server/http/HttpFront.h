@@ -78,6 +78,7 @@ class HttpFront {
     // through context_; work waiting in blockingWork_ holds work on io_.
     ServerSettings settings_;
     ConnectionTable table_;
+    AnswersInFlight answersInFlight_;  ///< outlives the I/O contexts and the table
     std::optional<boost::asio::ssl::context> tls_;
     SessionContext context_;
     std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;

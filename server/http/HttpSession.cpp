@@ -249,9 +249,19 @@ void HttpSession::handleHead() {
     // The io_context must not run out of work while the store holds the answer.
     auto work = std::make_shared<asio::executor_work_guard<asio::io_context::executor_type>>(
         io_.get_executor());
-    ScoreService::Reply reply = [self, work, version, close](ProtocolAnswer answer) {
-        asio::dispatch(self->lowest().get_executor(),
-                       [self, work, version, close, answer = std::move(answer)]() mutable {
+    // The store's writer may let go of the reply after the server has stopped: the token is
+    // let go last (members go in reverse order), once the connection and the work guard, which
+    // point into the server, are gone.
+    struct Held {
+        std::shared_ptr<void> inFlight;
+        std::shared_ptr<asio::executor_work_guard<asio::io_context::executor_type>> work;
+        std::shared_ptr<HttpSession> self;
+    };
+    Held held{context_.answersInFlight ? context_.answersInFlight->hold() : nullptr, work, self};
+    ScoreService::Reply reply = [held, version, close](ProtocolAnswer answer) {
+        asio::dispatch(held.self->lowest().get_executor(),
+                       [self = held.self, work = held.work, version, close,
+                        answer = std::move(answer)]() mutable {
                            self->respond(std::move(answer), version, close);
                        });
     };

@@ -27,6 +27,7 @@
 #include <variant>
 
 #include "server/ServerSettings.h"
+#include "server/http/AnswersInFlight.h"
 #include "server/http/ConnectionTable.h"
 #include "server/http/RequestHeadScanner.h"
 #include "server/protocol/ScoreService.h"
@@ -45,6 +46,8 @@ struct SessionContext {
     boost::asio::thread_pool* blockingWork = nullptr;
     boost::asio::ssl::context* tls = nullptr;  ///< null for plain HTTP
     RequestHeadLimits headLimits;
+    /// Counts the answers the store still holds, so that the server outlives them.
+    AnswersInFlight* answersInFlight = nullptr;
 };
 
 class HttpSession final : public Closable, public std::enable_shared_from_this<HttpSession> {
