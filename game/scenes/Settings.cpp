@@ -18,8 +18,10 @@ namespace volandra {
 
 void construyeSettings(engine::Scene& scene) {
     menu::creaMusica(scene);
-    menu::creaCamara(scene);
+    menu::creaCamaraConMesa(scene);
     engine::Transform& canvas = menu::creaCanvas(scene);
+    // Under the title and every control, over the table.
+    menu::creaFondoPanel(scene, canvas, {0.5f, 0.485f}, {1040.0f, 1660.0f});
     menu::creaLevelLoader(scene);
 
     menu::creaTexto(scene, canvas, "Titulo", "Settings", {0.5f, 0.87f}, 120.0f);
