@@ -5,13 +5,15 @@
 #include <cstddef>
 
 #include "engine/render/GlShaders.h"
+#include "engine/render/GlState.h"
 #include "engine/render/LabelTextures.h"
 #include "engine/render/ShaderProgram.h"
 
 namespace engine {
 
-FlatBatch::FlatBatch(bool gles)
-    : program_(std::make_unique<ShaderProgram>("flat", shaders::kFlatVertex, shaders::kFlatFragment,
+FlatBatch::FlatBatch(bool gles, GlState& state)
+    : state_(&state),
+      program_(std::make_unique<ShaderProgram>("flat", shaders::kFlatVertex, shaders::kFlatFragment,
                                                gles)) {
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
@@ -33,6 +35,10 @@ FlatBatch::FlatBatch(bool gles)
     glBindVertexArray(0);
     vertices_.reserve(4096);
     plainTexture_ = LabelTextures::makePlain();
+    // Every flat shape samples unit 0; the sampler keeps that for the program's life.
+    program_->use();
+    program_->set("uTexture", 0);
+    state.forget();
 }
 
 FlatBatch::~FlatBatch() {
@@ -43,7 +49,10 @@ FlatBatch::~FlatBatch() {
 
 void FlatBatch::begin(const Mat4& transform) {
     flush();
-    transform_ = transform;
+    if (transform != transform_) {
+        transform_ = transform;
+        transformSent_ = false;
+    }
 }
 
 void FlatBatch::setTexture(std::uint32_t texture) {
@@ -100,13 +109,14 @@ void FlatBatch::unclip() {
 void FlatBatch::flush() {
     if (vertices_.empty())
         return;
-    program_->use();
-    program_->set("uTransform", transform_);
-    program_->set("uTexture", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_ ? texture_ : plainTexture_);
-    glBindVertexArray(vertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    state_->useProgram(program_->id());
+    if (!transformSent_) {
+        program_->set("uTransform", transform_);
+        transformSent_ = true;
+    }
+    state_->bindTexture(texture_ ? texture_ : plainTexture_);
+    state_->bindVertexArray(vertexArray_);
+    state_->bindArrayBuffer(vertexBuffer_);
     const std::size_t bytes = vertices_.size() * sizeof(FlatVertex);
     driver_.time([&] {
         if (bytes > capacity_) {
@@ -117,9 +127,8 @@ void FlatBatch::flush() {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     });
-    // The program, the texture, the vertex array and its buffer: four state changes a draw.
+    // The binds are counted by the state they went through.
     ++counts_.draws;
-    counts_.stateChanges += 4;
     counts_.triangles += static_cast<long long>(vertices_.size() / 3);
     vertices_.clear();
 }

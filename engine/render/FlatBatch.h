@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class GlState;
 class ShaderProgram;
 
 /// How a flat fragment is shaded; `uv` runs 0..1 across the shape.
@@ -39,7 +40,8 @@ struct FlatVertex {
 
 class FlatBatch {
   public:
-    explicit FlatBatch(bool gles);
+    /// Binds through `state`, which must outlive the batch.
+    FlatBatch(bool gles, GlState& state);
     FlatBatch(const FlatBatch&) = delete;
     FlatBatch& operator=(const FlatBatch&) = delete;
     ~FlatBatch();
@@ -73,9 +75,13 @@ class FlatBatch {
     }
 
   private:
+    GlState* state_;
     std::unique_ptr<ShaderProgram> program_;
     std::vector<FlatVertex> vertices_;
     Mat4 transform_{1.0f};
+    /// Whether the program's uTransform already holds transform_ (uniforms stay with their
+    /// program, so a run of draws under one transform sets it once).
+    bool transformSent_ = false;
     std::uint32_t texture_ = 0;
     std::uint32_t plainTexture_ = 0;
     std::uint32_t vertexArray_ = 0, vertexBuffer_ = 0;

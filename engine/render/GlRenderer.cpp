@@ -108,7 +108,7 @@ GlRenderer::GlRenderer(bool gles, std::unique_ptr<OverlayPass> overlay)
       textures_(fonts_),
       lit_(
           std::make_unique<ShaderProgram>("lit", shaders::kLitVertex, shaders::kLitFragment, gles)),
-      batch_(std::make_unique<FlatBatch>(gles)),
+      batch_(std::make_unique<FlatBatch>(gles, state_)),
       overlay_(std::move(overlay)) {
     litUniforms_.model = lit_->uniform("uModel");
     litUniforms_.normalMatrix = lit_->uniform("uNormalMatrix");
@@ -133,6 +133,8 @@ GpuMesh& GlRenderer::meshFor(const MeshRenderer& renderer) {
     const int key = meshKey(renderer);
     auto& slot = meshes_[key];
     if (!slot) {
+        // Making the mesh binds its vertex array and buffers behind the state's back.
+        state_.forget();
         // Low detail: about a sixth of the triangles, enough for parts a few dozen pixels
         // across.
         const bool low = renderer.lowDetail;
@@ -170,14 +172,13 @@ void GlRenderer::setCapability(std::uint32_t capability, bool on) {
     ++counts_.stateChanges;
 }
 
-void GlRenderer::use(const ShaderProgram& program) {
-    program.use();
-    ++counts_.stateChanges;
-}
-
 void GlRenderer::render(Scene& scene) {
     stats_ = FrameStats{};
     counts_ = DrawCounts{};
+    // Whatever was bound since the last frame (by anyone) is not taken on trust.
+    state_.forget();
+    state_.resetCount();
+    glActiveTexture(GL_TEXTURE0 + GlState::kDrawUnit);
     const std::uint64_t uploadsBefore = textures_.uploads();
     const std::uint64_t textureUploadsBefore = meshTextures_.uploads();
     batch_->resetStats();
@@ -191,7 +192,7 @@ void GlRenderer::render(Scene& scene) {
     glClearColor(background.r, background.g, background.b, background.a);
     driver_.time([] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    counts_.stateChanges += 3;  // the viewport, the depth mask and the blend function
+    counts_.stateChanges += 4;  // the active unit, the viewport, the depth mask, the blend function
     // Shapes are drawn from both sides: some objects are mirrored by negative scales, and the
     // camera's view matrix flips the winding anyway.
     setCapability(GL_CULL_FACE, false);
@@ -222,9 +223,8 @@ void GlRenderer::render(Scene& scene) {
         meshTextures_.sweep();
     });
     setCapability(GL_POLYGON_OFFSET_FILL, false);
-    glBindVertexArray(0);
-    ++counts_.stateChanges;
     counts_ += batch_->counts();
+    counts_.stateChanges += state_.stateChanges();
     stats_.drawCalls = counts_.draws;
     stats_.stateChanges = counts_.stateChanges;
     stats_.triangles = counts_.triangles;
@@ -264,10 +264,6 @@ void GlRenderer::issue(const std::vector<MeshDraw>& draws) {
     // Uniforms and draws are the driver's work: the whole list goes in one timed stretch, which
     // also keeps the timer's own cost (two system calls) from being paid per mesh.
     driver_.time([&] {
-        glActiveTexture(GL_TEXTURE0);
-        std::uint32_t bound = 0;
-        glBindTexture(GL_TEXTURE_2D, bound);
-        counts_.stateChanges += 2;
         for (const MeshDraw& draw : draws) {
             glUniformMatrix4fv(litUniforms_.model, 1, GL_FALSE, glm::value_ptr(draw.model));
             glUniformMatrix3fv(litUniforms_.normalMatrix, 1, GL_FALSE,
@@ -279,13 +275,8 @@ void GlRenderer::issue(const std::vector<MeshDraw>& draws) {
             glUniform2fv(litUniforms_.repeatSize, 1, glm::value_ptr(draw.repeatSize));
             glUniform1f(litUniforms_.specular, draw.specular);
             glUniform1f(litUniforms_.shininess, draw.shininess);
-            if (draw.texture != bound) {
-                bound = draw.texture;
-                glBindTexture(GL_TEXTURE_2D, bound);
-                ++counts_.stateChanges;
-            }
-            draw.mesh->draw();
-            ++counts_.stateChanges;  // the mesh's vertex array
+            state_.bindTexture(draw.texture);
+            draw.mesh->draw(state_);
             counts_.triangles += static_cast<long long>(draw.mesh->indexCount() / 3);
         }
     });
@@ -294,7 +285,7 @@ void GlRenderer::issue(const std::vector<MeshDraw>& draws) {
 }
 
 void GlRenderer::drawMeshes(Scene& scene, const Camera& camera, const Mat4& viewProjection) {
-    use(*lit_);
+    state_.useProgram(lit_->id());
     lit_->set("uViewProjection", viewProjection);
     lit_->set("uLightDirection", towardLight);
     lit_->set("uCameraPosition", camera.transform().position());
@@ -396,7 +387,7 @@ void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& v
         draws_.clear();
         for (const MeshRenderer* renderer : seeThrough_)
             draws_.push_back(prepare(*renderer));
-        use(*lit_);
+        state_.useProgram(lit_->id());
         issue(draws_);
         setCapability(GL_POLYGON_OFFSET_FILL, true);
     }

@@ -14,6 +14,7 @@
 #include "engine/render/DrawCounts.h"
 #include "engine/render/DriverClock.h"
 #include "engine/render/FontLibrary.h"
+#include "engine/render/GlState.h"
 #include "engine/render/GlTextures.h"
 #include "engine/render/LabelLayouts.h"
 #include "engine/render/LabelTextures.h"
@@ -102,9 +103,9 @@ class GlRenderer : public Renderer {
     GpuMesh& meshFor(const MeshRenderer& renderer);
     /// Switches `capability` on or off, counted as one state change.
     void setCapability(std::uint32_t capability, bool on);
-    /// The program put in use, counted as one state change.
-    void use(const ShaderProgram& program);
 
+    /// The bindings every pass shares; made before the batch, which binds through it.
+    GlState state_;
     FontLibrary fonts_;
     LabelLayouts layouts_;
     LabelTextures textures_;

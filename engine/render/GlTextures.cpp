@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/render/GlState.h"
+
 namespace engine {
 
 namespace {
@@ -67,12 +69,16 @@ std::uint32_t GlTextures::plainName() {
     const std::vector<std::uint8_t> white(2 * 2 * 4, 255);
     GLuint name = 0;
     upload_.time([&] {
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
-        glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
-        sampleAsMeshTexture(1);
+        GlState::onUploadUnit([&] {
+            glGenTextures(1, &name);
+            glBindTexture(GL_TEXTURE_2D, name);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         white.data());
+            glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         white.data());
+            sampleAsMeshTexture(1);
+        });
     });
     plain_ = name;
     return plain_;
@@ -101,15 +107,17 @@ std::uint32_t GlTextures::nameFor(const TextureRef& texture) {
     }
     GLuint name = 0;
     upload_.time([&] {
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, texture->pixels().data());
-        for (std::size_t i = 0; i < levels.size(); ++i)
-            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, levels[i].width,
-                         levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
-        sampleAsMeshTexture(static_cast<int>(levels.size()));
+        GlState::onUploadUnit([&] {
+            glGenTextures(1, &name);
+            glBindTexture(GL_TEXTURE_2D, name);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels().data());
+            for (std::size_t i = 0; i < levels.size(); ++i)
+                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, levels[i].width,
+                             levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
+            sampleAsMeshTexture(static_cast<int>(levels.size()));
+        });
     });
     copies_.emplace(texture->id(), Copy{texture, name});
     ++uploads_;

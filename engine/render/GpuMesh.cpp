@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "engine/render/GlState.h"
+
 namespace engine {
 
 GpuMesh::GpuMesh(const MeshData& mesh) : indexCount_(mesh.indices.size()) {
@@ -38,8 +40,8 @@ GpuMesh::~GpuMesh() {
     glDeleteVertexArrays(1, &vertexArray_);
 }
 
-void GpuMesh::draw() const {
-    glBindVertexArray(vertexArray_);
+void GpuMesh::draw(GlState& state) const {
+    state.bindVertexArray(vertexArray_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount_), GL_UNSIGNED_INT, nullptr);
 }
 

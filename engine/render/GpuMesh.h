@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class GlState;
+
 class GpuMesh {
   public:
     explicit GpuMesh(const MeshData& mesh);
@@ -16,8 +18,8 @@ class GpuMesh {
     GpuMesh& operator=(const GpuMesh&) = delete;
     ~GpuMesh();
 
-    /// Draws every triangle with the program in use.
-    void draw() const;
+    /// Draws every triangle with the program in use, its vertex array bound through `state`.
+    void draw(GlState& state) const;
     std::size_t indexCount() const { return indexCount_; }
 
   private:

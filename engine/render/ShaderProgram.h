@@ -21,7 +21,9 @@ class ShaderProgram {
     ShaderProgram& operator=(const ShaderProgram&) = delete;
     ~ShaderProgram();
 
+    /// Puts the program in use directly; a renderer's passes go through GlState instead.
     void use() const;
+    std::uint32_t id() const { return id_; }
     /// Location of `name`, or -1 when the program has no such active uniform.
     int uniform(const char* name);
     void set(const char* name, int value);

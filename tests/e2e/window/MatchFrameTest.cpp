@@ -205,7 +205,9 @@ TEST(MatchFrame, FrameStatsGiveOneJsonLineForEveryFrameOfTheMatch) {
         EXPECT_EQ(std::stoi(m[1]), ++frames);
         const int draws = std::stoi(m[2]);
         EXPECT_GT(draws, 0) << text;
-        EXPECT_GT(std::stoi(m[3]), draws) << "every draw binds at least its vertices: " << text;
+        // Draws that share a program, vertices or a texture bind them once, so a frame may have
+        // fewer state changes than draws, but never none: it sets its pipeline up.
+        EXPECT_GT(std::stoi(m[3]), 0) << text;
         EXPECT_GT(std::stoll(m[4]), 1000) << "a whole table: " << text;
     }
     EXPECT_EQ(frames, 6);
