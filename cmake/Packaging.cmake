@@ -49,6 +49,6 @@ set(CPACK_COMPONENT_SCORES_DESCRIPTION
 set(CPACK_DEBIAN_SCORES_PACKAGE_DEPENDS systemd)
 set(CPACK_DEBIAN_SCORES_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/scores/postinst ${PROJECT_SOURCE_DIR}/packaging/scores/prerm
-    ${PROJECT_SOURCE_DIR}/packaging/scores/postrm)
+    ${PROJECT_SOURCE_DIR}/packaging/scores/postrm ${PROJECT_SOURCE_DIR}/packaging/scores/conffiles)
 
 include(CPack)

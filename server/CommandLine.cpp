@@ -1,9 +1,11 @@
 #include "server/CommandLine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -11,8 +13,11 @@
 #include <sstream>
 #include <type_traits>
 
+#include <sys/stat.h>
+
 #include "cli/FlagTable.h"
 #include "common/RegularFile.h"
+#include "server/ConfigFile.h"
 
 namespace volandra::server {
 
@@ -92,6 +97,10 @@ cli::FlagTable serverFlags(Command& command, bool& databaseGiven) {
     auto text = [](std::string& target) {
         return [&target](const std::string&, const std::string& value) { target = value; };
     };
+    add("--config", "FILE",
+        "configuration file: one setting a line, name = value, the names\n"
+        "those of these flags without their dashes; the flags win over it",
+        text(command.configFile));
     add("--listen", "HOST:PORT",
         "address to serve (default " + d.listenHost + ":" + std::to_string(d.listenPort) +
             "; port 0 picks a free one)",
@@ -213,13 +222,17 @@ cli::FlagTable serverFlags(Command& command, bool& databaseGiven) {
 }  // namespace
 
 constexpr const char* kSynopsis =
-    "volandra-scores [options]\n"
-    "volandra-scores admin --db DATABASE list | delete ID | rename ID NAME";
+    "volandra-scores [--config FILE] [options]\n"
+    "volandra-scores [--config FILE] admin --db DATABASE list | delete ID | rename ID NAME";
 constexpr const char* kDescription =
     "Serves the game's online high-score tables over HTTP (HTTPS with --tls-cert and\n"
     "--tls-key). The shared key comes from --key-file or the environment variable\n"
     "VOLANDRA_SCORE_KEY. A PostgreSQL password goes in PGPASSWORD or ~/.pgpass, not in\n"
-    "--db, which every user of the machine can read in the process list.";
+    "--db, which every user of the machine can read in the process list.\n\n"
+    "Every option but --config is also a setting of the file that --config names, one a\n"
+    "line: the option's name without its dashes, '=', and its value (\"table-length = 25\";\n"
+    "allow-origin may come on several lines); a line starting with # is a comment. Options\n"
+    "given on the command line win over the file.";
 
 std::string usageText() {
     Command scratch;
@@ -236,19 +249,62 @@ std::string manualText() {
                      kSynopsis, kDescription});
 }
 
+namespace {
+
+/// Gives each setting of the configuration file to its flag's reader, as if given on the
+/// command line before every flag.
+void readConfigInto(const std::string& path, const cli::FlagTable& table) {
+    for (const ConfigLine& line : readConfigFile(path)) {
+        const std::string where = configLineName(path, line.number);
+        const std::string flagName = "--" + line.name;
+        const auto flag =
+            std::find_if(table.flags().begin(), table.flags().end(),
+                         [&](const cli::FlagTable::Flag& f) { return f.name == flagName; });
+        // One file names no other: what it would read is the operator's to put in it.
+        if (flag == table.flags().end() || line.name == "config")
+            throw UsageError(where + ": unknown setting '" + line.name + "' (see --help)");
+        if (!flag->readValue)
+            throw UsageError(where + ": " + line.name + " is no setting, only a flag");
+        try {
+            flag->readValue(line.value);
+        } catch (const UsageError& error) {
+            throw UsageError(where + ": " + error.what());
+        }
+    }
+}
+
+}  // namespace
+
 Command parseCommandLine(const std::vector<std::string>& arguments) {
+    // The command line is read alone first: it names the configuration file, is checked before
+    // anything is opened, and says whether it lists origins of its own.
+    Command given;
+    given.settings = defaultServerSettings();
+    {
+        bool ignored = false;
+        cli::FlagTable table = serverFlags(given, ignored);
+        table.positional([](const std::string&) {});
+        const cli::FlagTable::Result read = table.parse(arguments);
+        if (read.helpAsked || read.manualAsked) {
+            given.kind = read.helpAsked ? Command::Kind::Help : Command::Kind::Manual;
+            return given;
+        }
+    }
+
     Command command;
     command.settings = defaultServerSettings();
     const ServerSettings& s = command.settings;
     std::vector<std::string> positional;
     bool databaseGiven = false;
     cli::FlagTable table = serverFlags(command, databaseGiven);
+    if (!given.configFile.empty())
+        readConfigInto(given.configFile, table);
+    // A repeatable flag given on the command line replaces the file's list rather than adding
+    // to it, as every other flag replaces the file's value.
+    if (!given.settings.allowedOrigins.empty())
+        command.settings.allowedOrigins.clear();
     table.positional([&positional](const std::string& word) { positional.push_back(word); });
-    const cli::FlagTable::Result read = table.parse(arguments);
-    if (read.helpAsked || read.manualAsked) {
-        command.kind = read.helpAsked ? Command::Kind::Help : Command::Kind::Manual;
-        return command;
-    }
+    table.parse(arguments);
     if (s.tlsCertificate.empty() != s.tlsPrivateKey.empty())
         throw UsageError("--tls-cert and --tls-key go together");
     if (positional.empty())
@@ -256,7 +312,7 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
     if (positional[0] != "admin")
         throw UsageError("unexpected argument '" + positional[0] + "' (see --help)");
     if (!databaseGiven)
-        throw UsageError("admin needs --db DATABASE");
+        throw UsageError("admin needs --db DATABASE (or db in the configuration file)");
     const std::string action = positional.size() > 1 ? positional[1] : "";
     if (action == "list" && positional.size() == 2) {
         command.kind = Command::Kind::AdminList;
@@ -279,6 +335,15 @@ std::string readSharedKey(const std::string& keyFile) {
         FileRead file = readRegularFile(keyFile, {"key file", kLongestKeyFile});
         if (!file.ok())
             throw UsageError(file.error);
+        // A key that others of the machine can read is no secret, and one they can write is not
+        // the operator's. systemd's credential copy (LoadCredential) is 0400, the server's own.
+        struct stat status {};
+        if (::stat(keyFile.c_str(), &status) == 0 && (status.st_mode & (S_IRWXG | S_IRWXO))) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+            throw UsageError("the key file " + keyFile + " is open to its group or others (mode " +
+                             mode + "): make it readable by its owner only (chmod 600)");
+        }
         key = std::move(file.text);
         if (key.ends_with("\n"))
             key.pop_back();

@@ -1,8 +1,11 @@
 #pragma once
 // The command line of volandra-scores: serving (with its limits as flags, defaults from
 // defaultServerSettings), --help, and the moderation commands (list, delete, rename), read into a
-// Command. Every flag is one row of the program's flag table (cli::FlagTable), so --help lists it.
-// Nothing is opened or read here but the key file, by readSharedKey, which the caller calls.
+// Command. Every flag is one row of the program's flag table (cli::FlagTable), so --help lists it,
+// and every flag but --config is also a setting of the configuration file (ConfigFile.h) that
+// --config names: the file's settings are read first, over the defaults, and the command line's
+// flags win over them. Nothing is opened or read here but that file, and the key file by
+// readSharedKey, which the caller calls.
 
 #include <cstdint>
 #include <string>
@@ -22,17 +25,20 @@ struct Command {
     Kind kind = Kind::Serve;
     ServerSettings settings;   ///< for Serve; `database` for the admin commands too
     std::string keyFile;       ///< --key-file, read by readSharedKey()
+    std::string configFile;    ///< --config, already read into `settings` and `keyFile`
     std::int64_t entryId = 0;  ///< for AdminDelete and AdminRename
     std::string newName;       ///< for AdminRename
 };
 
-/// Parses the arguments after the program name; throws UsageError. The shared key is not read
+/// Parses the arguments after the program name, and the configuration file they name; throws
+/// UsageError (naming the file and line for a setting of the file). The shared key is not read
 /// here (see readSharedKey).
 Command parseCommandLine(const std::vector<std::string>& arguments);
 
-/// The key from `keyFile` (a regular file of at most 4096 bytes, one trailing line break
-/// dropped) or else from the environment variable VOLANDRA_SCORE_KEY; throws UsageError, naming
-/// the file and what is wrong with it, when neither gives a non-empty key.
+/// The key from `keyFile` (a regular file of at most 4096 bytes that neither its group nor
+/// others may read or write, one trailing line break dropped) or else from the environment
+/// variable VOLANDRA_SCORE_KEY; throws UsageError, naming the file and what is wrong with it,
+/// when neither gives a non-empty key.
 std::string readSharedKey(const std::string& keyFile);
 
 /// The text printed by --help.

@@ -53,6 +53,8 @@ struct ServerSettings {
     /// Access-Control-Allow-Origin; any other origin gets no such header, and credentials are
     /// never allowed. Empty (the default) sends no CORS header at all.
     std::vector<std::string> allowedOrigins;
+
+    bool operator==(const ServerSettings&) const = default;
 };
 
 /// The settings used where no flag says otherwise.

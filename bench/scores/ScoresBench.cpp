@@ -69,7 +69,7 @@ class ScoreServer {
   public:
     explicit ScoreServer(const fs::path& folder)
         : process_([&] {
-              std::ofstream(folder / "key") << kKey;
+              volandra::server::testing::writeKeyFile((folder / "key").string(), kKey);
               return std::vector<std::string>{"--db",
                                               (folder / "scores.sqlite").string(),
                                               "--key-file",

@@ -49,9 +49,9 @@ TEST(ScoreProgram, BadCommandLinesFailWithOneLineAndStatusTwo) {
     const std::string fifo = (folder.path() / "key.fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string longKey = (folder.path() / "long.key").string();
-    std::ofstream(longKey) << std::string(4097, 'k');
+    testing::writeKeyFile(longKey, std::string(4097, 'k'));
     const std::string emptyKey = (folder.path() / "empty.key").string();
-    std::ofstream{emptyKey};
+    testing::writeKeyFile(emptyKey, "");
     struct Case {
         std::vector<std::string> arguments;
         std::vector<std::string> environment;
@@ -144,7 +144,7 @@ TEST(ScoreProgram, AStartThatCannotHaveItsSocketOrThreadsFailsLoudly) {
 TEST(ScoreProgram, TakesTheKeyFromAFileAndNeverWritesIt) {
     TempFolder folder;
     const auto keyFile = folder.path() / "key";
-    std::ofstream(keyFile) << kKey << "\n";
+    testing::writeKeyFile(keyFile.string(), std::string(kKey) + "\n");
     ServerProcess server({"--listen", "127.0.0.1:0", "--db", (folder.path() / "s.db").string(),
                           "--key-file", keyFile.string()});
     const int port = server.waitUntilListening();

@@ -4,12 +4,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -154,6 +156,12 @@ std::string ServerProcess::output() const {
 std::string ServerProcess::errors() const {
     std::lock_guard lock(mutex_);
     return errors_;
+}
+
+void writeKeyFile(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+    if (::chmod(path.c_str(), 0600) != 0)
+        throw std::runtime_error("cannot make " + path + " its owner's alone");
 }
 
 int runProgram(const std::vector<std::string>& arguments, std::string& output,

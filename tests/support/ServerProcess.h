@@ -61,6 +61,10 @@ class ServerProcess {
     std::thread reader_;
 };
 
+/// Writes `text` to a file at `path` that only its owner may read and write, as the program
+/// wants a key file.
+void writeKeyFile(const std::string& path, const std::string& text);
+
 /// Runs the program to its end; returns the exit status and fills `output` with stdout+stderr.
 int runProgram(const std::vector<std::string>& arguments, std::string& output,
                const std::vector<std::string>& environment = {},

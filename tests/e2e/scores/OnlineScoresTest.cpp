@@ -31,7 +31,7 @@ class ScoreServer {
     explicit ScoreServer(const Folder& folder)
         : process_([&] {
               const std::string keyFile = folder.file("key");
-              std::ofstream(keyFile) << kKey;
+              volandra::server::testing::writeKeyFile(keyFile, kKey);
               return std::vector<std::string>{"--db",       folder.file("scores.sqlite"),
                                               "--key-file", keyFile,
                                               "--listen",   "127.0.0.1:0"};
