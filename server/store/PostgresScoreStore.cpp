@@ -9,6 +9,9 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "server/store/PostgresSql.h"
+#include "server/store/PostgresVerificationJobs.h"
+
 namespace volandra::server {
 
 namespace {
@@ -21,52 +24,12 @@ std::int64_t treeIndex(std::int32_t score) {
     return static_cast<std::int64_t>(score) + (std::int64_t{1} << 31) + 1;
 }
 
-using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
-
-/// Runs a prepared statement with text parameters; throws on anything but the expected status.
-Result run(PGconn* connection, const char* statement, const std::vector<std::string>& params,
-           ExecStatusType expected = PGRES_TUPLES_OK) {
-    std::vector<const char*> values;
-    for (const auto& param : params)
-        values.push_back(param.c_str());
-    Result result(PQexecPrepared(connection, statement, static_cast<int>(values.size()),
-                                 values.data(), nullptr, nullptr, 0),
-                  &PQclear);
-    if (!result || PQresultStatus(result.get()) != expected) {
-        throw std::runtime_error(std::string("PostgreSQL ") + statement + ": " +
-                                 PQerrorMessage(connection));
-    }
-    return result;
-}
-
-void execute(PGconn* connection, const char* sql) {
-    Result result(PQexec(connection, sql), &PQclear);
-    const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw std::runtime_error(std::string("PostgreSQL: ") + PQerrorMessage(connection));
-}
-
-void rollback(PGconn* connection) {
-    Result(PQexec(connection, "ROLLBACK"), &PQclear);
-}
-
-void prepare(PGconn* connection, const char* name, const char* sql) {
-    Result result(PQprepare(connection, name, sql, 0, nullptr), &PQclear);
-    if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
-        throw std::runtime_error(std::string("PostgreSQL preparing ") + name + ": " +
-                                 PQerrorMessage(connection));
-    }
-}
-
-std::string arrayLiteral(const std::vector<std::int64_t>& values) {
-    std::string text = "{";
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            text.push_back(',');
-        text.append(std::to_string(values[i]));
-    }
-    return text + "}";
-}
+using postgres::arrayLiteral;
+using postgres::execute;
+using postgres::prepare;
+using postgres::Result;
+using postgres::rollback;
+using postgres::run;
 
 /// A PostgreSQL text-array literal: every element quoted, with its quotes and backslashes
 /// escaped, so that any name (commas, braces, quotes, "NULL") arrives as written.
@@ -109,6 +72,7 @@ void applyTree(PGconn* connection, const TreeDeltas& deltas) {
 }
 
 void prepareStatements(PGconn* connection) {
+    PostgresVerificationJobs::prepareStatements(connection);
     // One statement stores a whole group of adds, in the order given, so their ids increase
     // in that order.
     prepare(connection, "insert_scores",
@@ -186,6 +150,7 @@ void prepareDatabase(PGconn* connection) {
                 "CREATE TABLE IF NOT EXISTS score_count_tree ("
                 " difficulty SMALLINT NOT NULL, node BIGINT NOT NULL, n BIGINT NOT NULL,"
                 " PRIMARY KEY (difficulty, node))");
+        PostgresVerificationJobs::createTables(connection);
         prepareStatements(connection);
         for (int difficulty = 0; difficulty < 3; ++difficulty) {
             const std::string d = std::to_string(difficulty);
@@ -205,6 +170,27 @@ void prepareDatabase(PGconn* connection) {
 }
 
 }  // namespace
+
+void PostgresScoreStore::prepareTables(PGconn* connection) {
+    prepareDatabase(connection);
+}
+
+void PostgresScoreStore::prepareConnection(PGconn* connection) {
+    prepareStatements(connection);
+}
+
+std::int64_t PostgresScoreStore::storeInTransaction(PGconn* connection, const ScoreEntry& entry) {
+    const std::string name = entry.name;
+    const auto inserted = run(
+        connection, "insert_scores",
+        {arrayLiteral({entry.difficulty}), textArrayLiteral({&name}), arrayLiteral({entry.score})});
+    if (PQntuples(inserted.get()) != 1)
+        throw std::runtime_error("PostgreSQL stored a different number of scores");
+    TreeDeltas deltas;
+    addToTree(deltas, entry.difficulty, entry.score, 1);
+    applyTree(connection, deltas);
+    return std::stoll(PQgetvalue(inserted.get(), 0, 0));
+}
 
 /// A reader connection borrowed from the pool for one query, returned on scope exit.
 class PostgresScoreStore::Lease {
@@ -258,18 +244,7 @@ class PostgresScoreStore::Lease {
 };
 
 PGconn* PostgresScoreStore::connect() {
-    PGconn* connection = PQconnectdb(connection_.c_str());
-    if (PQstatus(connection) != CONNECTION_OK) {
-        // The message may quote the connection string's host but never its password.
-        const std::string message = std::string("cannot connect to PostgreSQL: ") +
-                                    (connection ? PQerrorMessage(connection) : "out of memory");
-        PQfinish(connection);
-        throw std::runtime_error(message);
-    }
-    // Schema notices ("already exists, skipping") are expected at every start.
-    PQsetNoticeProcessor(
-        connection, [](void*, const char*) {}, nullptr);
-    return connection;
+    return postgres::connect(connection_);
 }
 
 PostgresScoreStore::PostgresScoreStore(const std::string& connection, std::size_t readers)

@@ -39,6 +39,16 @@ class PostgresScoreStore final : public ScoreStore {
     bool remove(std::int64_t id) override;
     bool rename(std::int64_t id, const std::string& name) override;
 
+    /// Creates every table of the score database on `connection` when missing (the verification
+    /// jobs' too) and repairs the count tree, under a lock so that processes starting together do
+    /// it once, and prepares on it what prepareConnection does; throws std::runtime_error.
+    static void prepareTables(PGconn* connection);
+    /// Prepares on `connection` what storeInTransaction runs; again after a reconnection.
+    static void prepareConnection(PGconn* connection);
+    /// Stores one score, its count tree included, inside the transaction the caller holds open on
+    /// `connection`, so that it commits or vanishes with the caller's other work; returns its id.
+    static std::int64_t storeInTransaction(PGconn* connection, const ScoreEntry& entry);
+
   private:
     class Lease;
     PGconn* connect();
