@@ -12,17 +12,36 @@ namespace {
 
 using postgres::run;
 
-VerificationVerdict::Kind kindOf(std::string_view state) {
-    if (state == "verified")
-        return VerificationVerdict::Kind::Verified;
-    if (state == "mismatch")
-        return VerificationVerdict::Kind::Mismatch;
-    if (state == "refused")
-        return VerificationVerdict::Kind::Refused;
-    throw std::runtime_error("PostgreSQL: a verification job in an unknown state");
+constexpr RecordedVerdict::Kind kKinds[] = {
+    RecordedVerdict::Kind::Verified, RecordedVerdict::Kind::OtherScore,
+    RecordedVerdict::Kind::OtherDifficulty, RecordedVerdict::Kind::Unplayable,
+    RecordedVerdict::Kind::OverLimits};
+
+RecordedVerdict::Kind kindNamed(std::string_view name) {
+    for (const auto kind : kKinds) {
+        if (name == PostgresVerificationJobs::kindName(kind))
+            return kind;
+    }
+    throw std::runtime_error("PostgreSQL: a verification job with an unknown verdict");
 }
 
 }  // namespace
+
+const char* PostgresVerificationJobs::kindName(RecordedVerdict::Kind kind) {
+    switch (kind) {
+        case RecordedVerdict::Kind::Verified:
+            return "verified";
+        case RecordedVerdict::Kind::OtherScore:
+            return "other score";
+        case RecordedVerdict::Kind::OtherDifficulty:
+            return "other difficulty";
+        case RecordedVerdict::Kind::Unplayable:
+            return "unplayable";
+        case RecordedVerdict::Kind::OverLimits:
+            break;
+    }
+    return "over limits";
+}
 
 void PostgresVerificationJobs::createTables(PGconn* connection) {
     // The replay's digest keys the job with what the request claimed: the same request sent
@@ -36,8 +55,9 @@ void PostgresVerificationJobs::createTables(PGconn* connection) {
                       " name TEXT NOT NULL,"
                       " claimed_score INTEGER NOT NULL,"
                       " client_address TEXT NOT NULL,"
-                      " state TEXT NOT NULL DEFAULT 'waiting'"
-                      "  CHECK (state IN ('waiting', 'verified', 'mismatch', 'refused')),"
+                      " state TEXT NOT NULL DEFAULT 'waiting' CHECK (state IN ('waiting', 'done')),"
+                      " verdict TEXT CHECK (verdict IN ('verified', 'other score',"
+                      "  'other difficulty', 'unplayable', 'over limits')),"
                       " replayed_score INTEGER,"
                       " reason TEXT,"
                       " score_id BIGINT,"
@@ -75,8 +95,8 @@ void PostgresVerificationJobs::prepareStatements(PGconn* connection) {
                       "SELECT id FROM verification_jobs WHERE difficulty = $2 AND name = $3"
                       " AND claimed_score = $4 AND replay_digest = sha256($1::bytea)");
     postgres::prepare(connection, "job_verdicts",
-                      "SELECT id, state, replayed_score, reason, score_id FROM verification_jobs"
-                      " WHERE id = ANY($1::bigint[]) AND state <> 'waiting'");
+                      "SELECT id, verdict, replayed_score, reason, score_id FROM verification_jobs"
+                      " WHERE id = ANY($1::bigint[]) AND state = 'done'");
     // The worker's: the oldest job no other worker holds, locked until its outcome commits.
     postgres::prepare(connection, "job_claim",
                       "SELECT id, replay, difficulty, name, claimed_score, client_address"
@@ -90,16 +110,16 @@ void PostgresVerificationJobs::prepareStatements(PGconn* connection) {
     postgres::prepare(connection, "job_attempt_withdrawn",
                       "DELETE FROM verification_attempts WHERE id = $1");
     postgres::prepare(connection, "job_finish",
-                      "UPDATE verification_jobs SET state = $2::text,"
-                      " replayed_score = CASE WHEN $2::text = 'refused' THEN NULL"
-                      "  ELSE $3::integer END,"
+                      "UPDATE verification_jobs SET state = 'done', verdict = $2::text,"
+                      " replayed_score = CASE WHEN $2::text IN ('verified', 'other score')"
+                      "  THEN $3::integer END,"
                       " reason = NULLIF($4::text, ''), score_id = NULLIF($5::bigint, 0),"
                       " done_at = now() WHERE id = $1 AND state = 'waiting'"
                       " RETURNING pg_notify('volandra_verification_done', id::text)");
 }
 
 std::optional<std::int64_t> PostgresVerificationJobs::enqueue(PGconn* connection,
-                                                              const VerificationJob& job,
+                                                              const QueuedReplay& job,
                                                               std::size_t waitingCap) {
     const std::vector<std::string> params{postgres::byteaParameter(job.replay),
                                           std::to_string(job.difficulty), job.name,
@@ -123,15 +143,15 @@ std::optional<std::int64_t> PostgresVerificationJobs::enqueue(PGconn* connection
     return std::stoll(PQgetvalue(found.get(), 0, 0));
 }
 
-std::vector<std::pair<std::int64_t, VerificationVerdict>> PostgresVerificationJobs::verdicts(
+std::vector<std::pair<std::int64_t, RecordedVerdict>> PostgresVerificationJobs::verdicts(
     PGconn* connection, const std::vector<std::int64_t>& ids) {
-    std::vector<std::pair<std::int64_t, VerificationVerdict>> done;
+    std::vector<std::pair<std::int64_t, RecordedVerdict>> done;
     if (ids.empty())
         return done;
     const auto rows = run(connection, "job_verdicts", {postgres::arrayLiteral(ids)});
     for (int row = 0; row < PQntuples(rows.get()); ++row) {
-        VerificationVerdict verdict;
-        verdict.kind = kindOf(PQgetvalue(rows.get(), row, 1));
+        RecordedVerdict verdict;
+        verdict.kind = kindNamed(PQgetvalue(rows.get(), row, 1));
         if (!PQgetisnull(rows.get(), row, 2))
             verdict.replayedScore =
                 static_cast<std::int32_t>(std::stol(PQgetvalue(rows.get(), row, 2)));

@@ -13,22 +13,6 @@
 
 namespace volandra::server {
 
-namespace {
-
-const char* stateOf(VerificationVerdict::Kind kind) {
-    switch (kind) {
-        case VerificationVerdict::Kind::Verified:
-            return "verified";
-        case VerificationVerdict::Kind::Mismatch:
-            return "mismatch";
-        case VerificationVerdict::Kind::Refused:
-            break;
-    }
-    return "refused";
-}
-
-}  // namespace
-
 PostgresVerificationWorker::PostgresVerificationWorker(Settings settings)
     : settings_(std::move(settings)) {
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -81,7 +65,7 @@ bool PostgresVerificationWorker::workOne(const Verify& verify) {
             postgres::rollback(jobConnection_);
             return false;
         }
-        VerificationJob job;
+        QueuedReplay job;
         job.id = std::stoll(PQgetvalue(claimed.get(), 0, 0));
         job.replay = postgres::byteaValue(PQgetvalue(claimed.get(), 0, 1));
         job.difficulty = std::stoi(PQgetvalue(claimed.get(), 0, 2));
@@ -93,7 +77,8 @@ bool PostgresVerificationWorker::workOne(const Verify& verify) {
         const auto begun = postgres::run(jobConnection_, "job_attempts", {id});
         const long long before = std::stoll(PQgetvalue(begun.get(), 0, 0));
         if (before >= settings_.attempts) {
-            VerificationVerdict verdict;
+            RecordedVerdict verdict;
+            verdict.kind = RecordedVerdict::Kind::OverLimits;
             verdict.reason = "its verification was cut short " + std::to_string(before) +
                              " times (the verifier or its worker was lost); given up";
             finish(job, std::move(verdict));
@@ -103,7 +88,7 @@ bool PostgresVerificationWorker::workOne(const Verify& verify) {
         const auto noted =
             postgres::run(sideConnection_, "job_attempt_begun", {id, settings_.name});
         const std::string attempt = PQgetvalue(noted.get(), 0, 0);
-        VerificationVerdict verdict;
+        RecordedVerdict verdict;
         try {
             verdict = verify(job);
         } catch (...) {
@@ -119,15 +104,15 @@ bool PostgresVerificationWorker::workOne(const Verify& verify) {
     }
 }
 
-void PostgresVerificationWorker::finish(const VerificationJob& job, VerificationVerdict verdict) {
-    if (verdict.kind == VerificationVerdict::Kind::Verified) {
+void PostgresVerificationWorker::finish(const QueuedReplay& job, RecordedVerdict verdict) {
+    if (verdict.kind == RecordedVerdict::Kind::Verified) {
         verdict.scoreId = PostgresScoreStore::storeInTransaction(
             jobConnection_, ScoreEntry{0, job.difficulty, job.name, verdict.replayedScore});
     }
     const auto finished = postgres::run(
         jobConnection_, "job_finish",
-        {std::to_string(job.id), stateOf(verdict.kind), std::to_string(verdict.replayedScore),
-         verdict.reason, std::to_string(verdict.scoreId)});
+        {std::to_string(job.id), PostgresVerificationJobs::kindName(verdict.kind),
+         std::to_string(verdict.replayedScore), verdict.reason, std::to_string(verdict.scoreId)});
     if (PQntuples(finished.get()) != 1)
         throw std::runtime_error("PostgreSQL: the verification job was no longer waiting");
     postgres::execute(jobConnection_, "COMMIT");

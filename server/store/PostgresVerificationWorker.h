@@ -28,10 +28,10 @@ namespace volandra::server {
 
 class PostgresVerificationWorker {
   public:
-    /// Plays a job's replay again and says what it is; Verified and Mismatch carry the replayed
+    /// Plays a job's replay again and says what it is; Verified and OtherScore carry the replayed
     /// score. Throws when it could not verify at all (no verifier could be started): the job
     /// is then let go, uncounted, for a worker that can.
-    using Verify = std::function<VerificationVerdict(const VerificationJob& job)>;
+    using Verify = std::function<RecordedVerdict(const QueuedReplay& job)>;
     using Log = std::function<void(const std::string& line)>;
 
     struct Settings {
@@ -69,7 +69,7 @@ class PostgresVerificationWorker {
     void disconnect();
     /// Waits for a notification, stop() or `timeout`, whichever comes first.
     void waitForWork(std::chrono::milliseconds timeout);
-    void finish(const VerificationJob& job, VerificationVerdict verdict);
+    void finish(const QueuedReplay& job, RecordedVerdict verdict);
 
     Settings settings_;
     PGconn* jobConnection_ = nullptr;   ///< holds the claimed job's transaction

@@ -18,11 +18,11 @@
 namespace volandra::server {
 namespace {
 
-using Kind = VerificationVerdict::Kind;
+using Kind = RecordedVerdict::Kind;
 using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
 
-VerificationJob jobFor(const std::string& name, std::int32_t score, int difficulty = 1) {
-    VerificationJob job;
+QueuedReplay jobFor(const std::string& name, std::int32_t score, int difficulty = 1) {
+    QueuedReplay job;
     // Bytes a text parameter could not carry: a zero, a quote, a backslash, high bytes.
     job.replay = std::string("VRPL\0'\\\xff", 8) + name;
     job.difficulty = difficulty;
@@ -34,16 +34,17 @@ VerificationJob jobFor(const std::string& name, std::int32_t score, int difficul
 
 /// A verifier that believes the name: "right" replays the claimed score, "wrong" one less,
 /// anything else does not parse.
-VerificationVerdict verdictByName(const VerificationJob& job) {
-    VerificationVerdict verdict;
+RecordedVerdict verdictByName(const QueuedReplay& job) {
+    RecordedVerdict verdict;
     if (job.name.starts_with("right")) {
         verdict.kind = Kind::Verified;
         verdict.replayedScore = job.claimedScore;
     } else if (job.name.starts_with("wrong")) {
-        verdict.kind = Kind::Mismatch;
+        verdict.kind = Kind::OtherScore;
         verdict.replayedScore = job.claimedScore - 1;
         verdict.reason = "another score";
     } else {
+        verdict.kind = Kind::Unplayable;
         verdict.reason = "not a replay";
     }
     return verdict;
@@ -62,16 +63,16 @@ class VerificationJobs : public ::testing::Test {
         PostgresScoreStore::prepareTables(connection_.get());
     }
 
-    std::int64_t enqueue(const VerificationJob& job, std::size_t cap = 1000) {
+    std::int64_t enqueue(const QueuedReplay& job, std::size_t cap = 1000) {
         const auto id = PostgresVerificationJobs::enqueue(connection_.get(), job, cap);
         EXPECT_TRUE(id.has_value());
         return id.value_or(0);
     }
 
-    VerificationVerdict verdictOf(std::int64_t id) {
+    RecordedVerdict verdictOf(std::int64_t id) {
         const auto done = PostgresVerificationJobs::verdicts(connection_.get(), {id});
         EXPECT_EQ(done.size(), 1u) << "job " << id << " is not done";
-        return done.empty() ? VerificationVerdict{} : done.front().second;
+        return done.empty() ? RecordedVerdict{} : done.front().second;
     }
 
     /// The stored rows, "name score" each, by id.
@@ -105,7 +106,7 @@ TEST_F(VerificationJobs, AWorkerRecordsEachVerdictAndStoresOnlyVerifiedScores) {
 
     PostgresVerificationWorker worker(workerSettings("w1"));
     std::vector<std::string> replays;
-    auto verify = [&](const VerificationJob& job) {
+    auto verify = [&](const QueuedReplay& job) {
         replays.push_back(job.replay);
         EXPECT_EQ(job.clientAddress, "192.0.2.7");
         return verdictByName(job);
@@ -116,15 +117,15 @@ TEST_F(VerificationJobs, AWorkerRecordsEachVerdictAndStoresOnlyVerifiedScores) {
                                                  jobFor("wrong one", 90).replay,
                                                  jobFor("broken", 50).replay}));
 
-    const VerificationVerdict verified = verdictOf(right);
+    const RecordedVerdict verified = verdictOf(right);
     EXPECT_EQ(verified.kind, Kind::Verified);
     EXPECT_EQ(verified.replayedScore, 70);
     EXPECT_GT(verified.scoreId, 0);
-    const VerificationVerdict mismatch = verdictOf(wrong);
-    EXPECT_EQ(mismatch.kind, Kind::Mismatch);
+    const RecordedVerdict mismatch = verdictOf(wrong);
+    EXPECT_EQ(mismatch.kind, Kind::OtherScore);
     EXPECT_EQ(mismatch.replayedScore, 89);
     EXPECT_EQ(mismatch.reason, "another score");
-    EXPECT_EQ(verdictOf(broken).kind, Kind::Refused);
+    EXPECT_EQ(verdictOf(broken).kind, Kind::Unplayable);
     EXPECT_EQ(verdictOf(broken).reason, "not a replay");
     EXPECT_EQ(storedScores(), std::vector<std::string>{"right one 70"});
     // The stored score is ranked like any other.
@@ -167,7 +168,7 @@ TEST_F(VerificationJobs, WorkersTogetherVerifyEveryJobExactlyOnce) {
 
     std::mutex mutex;
     std::map<std::int64_t, int> verifiedTimes;
-    auto verify = [&](const VerificationJob& job) {
+    auto verify = [&](const QueuedReplay& job) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::lock_guard lock(mutex);
         ++verifiedTimes[job.id];
@@ -196,7 +197,7 @@ TEST_F(VerificationJobs, WorkersTogetherVerifyEveryJobExactlyOnce) {
 TEST_F(VerificationJobs, AJobWhoseWorkerIsLostGoesToAnotherAndIsGivenUpAfterItsAttempts) {
     const std::int64_t deadly = enqueue(jobFor("right deadly", 5));
     // Cuts the worker's connections while it verifies, as its process dying would.
-    auto loseWorker = [&](const VerificationJob& job) {
+    auto loseWorker = [&](const QueuedReplay& job) {
         postgres::Result cut(PQexec(connection_.get(),
                                     "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
                                     " WHERE application_name = 'doomed'"),
@@ -212,12 +213,12 @@ TEST_F(VerificationJobs, AJobWhoseWorkerIsLostGoesToAnotherAndIsGivenUpAfterItsA
 
     int verified = 0;
     PostgresVerificationWorker survivor(workerSettings("survivor", 2));
-    EXPECT_TRUE(survivor.workOne([&](const VerificationJob& job) {
+    EXPECT_TRUE(survivor.workOne([&](const QueuedReplay& job) {
         ++verified;
         return verdictByName(job);
     }));
     EXPECT_EQ(verified, 0) << "a job begun as many times as allowed is not begun again";
-    EXPECT_EQ(verdictOf(deadly).kind, Kind::Refused);
+    EXPECT_EQ(verdictOf(deadly).kind, Kind::OverLimits);
     EXPECT_EQ(verdictOf(deadly).reason,
               "its verification was cut short 2 times (the verifier or its worker was lost); "
               "given up");
@@ -238,7 +239,7 @@ TEST_F(VerificationJobs, AWorkerThatCannotVerifyLetsTheJobGoUncounted) {
     const std::int64_t id = enqueue(jobFor("right", 9));
     PostgresVerificationWorker worker(workerSettings("w1", 1));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_THROW(worker.workOne([](const VerificationJob&) -> VerificationVerdict {
+        EXPECT_THROW(worker.workOne([](const QueuedReplay&) -> RecordedVerdict {
             throw std::runtime_error("no verifier");
         }),
                      std::runtime_error);
@@ -253,7 +254,7 @@ TEST_F(VerificationJobs, ARunningWorkerWakesForANewJobAndStops) {
     std::atomic<int> verified{0};
     std::thread running([&] {
         worker.run(
-            [&](const VerificationJob& job) {
+            [&](const QueuedReplay& job) {
                 ++verified;
                 return verdictByName(job);
             },
