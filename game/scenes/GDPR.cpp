@@ -1,13 +1,15 @@
 // The consent screen "GDPR": what the choice means in plain words, two answers of equal size and
 // look (neither chosen beforehand), a link to the privacy policy (the setting
 // links.privacy_policy) and the region check. The back key does nothing: the question wants an
-// answer.
+// answer. Like the other menus it stands over the turning table, its texts and answers on one
+// translucent panel.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/ContestacionGDPR.h"
 #include "game/ads/GDPRScript.h"
@@ -18,8 +20,11 @@ namespace volandra {
 
 void construyeGDPR(engine::Scene& scene) {
     menu::creaMusica(scene);
-    menu::creaCamara(scene);
+    menu::creaCamaraConMesa(scene);
     engine::Transform& canvas = menu::creaCanvas(scene);
+    // From over the title's two lines to under the privacy link.
+    menu::creaFondoPanel(scene, canvas, {0.5f, 0.53f}, {1000.0f, 1540.0f}).color =
+        menu::kColorPanelDenso;
     menu::creaLevelLoader(scene);
 
     menu::creaTexto(scene, canvas, "Titulo", "Adverts and your privacy", {0.5f, 0.85f}, 84.0f);

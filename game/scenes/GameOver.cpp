@@ -1,7 +1,8 @@
 // The game-over scene "GameOver": the run's score and the best one, the name field with its
 // reset button, the send button, the online table of the stored difficulty with the player's
 // own row, and the restart, menu and share buttons. The match's music object stays silent here:
-// the screen plays a loop of its own.
+// the screen plays a loop of its own. It looks as the menus do: the turning table behind,
+// translucent panels under the run and the table, the menus' colours, type and buttons.
 //
 // Laid out twice, for a portrait phone (1080 x 1920) and for a landscape screen (1920 x 1080):
 // every control is anchored at the screen's centre with an offset in the layout's pixels, and
@@ -82,11 +83,6 @@ class DisposicionGameOver : public engine::Component {
     bool apaisado_ = false;
 };
 
-const engine::Vec4 kBlanco{1.0f, 1.0f, 1.0f, 1.0f};
-const engine::Vec4 kGris{0.72f, 0.76f, 0.82f, 1.0f};
-const engine::Vec4 kAmarillo{1.0f, 0.84f, 0.25f, 1.0f};
-const engine::Vec4 kTinta{0.1f, 0.1f, 0.1f, 1.0f};
-
 /// Builds the objects of the screen and records where each control stands in both layouts.
 class Constructor {
   public:
@@ -127,10 +123,11 @@ class Constructor {
             scene_.createObject(std::string(nombre) + "Texto", &b.transform());
         auto& texto = caption.addComponent<engine::Text>();
         texto.text = rotulo;
-        texto.fontSize = 58.0f;
+        // The menus' buttons: a caption 0.4 of the button's height, dark on the face.
+        texto.fontSize = 0.4f * vertical.size.y;
         texto.bold = true;
         texto.richText = true;
-        texto.color = kTinta;
+        texto.color = menu::kTinta;
         texto.size = vertical.size;
         return b;
     }
@@ -148,8 +145,8 @@ constexpr float kAltoTabla = kAltoFila * (EnvioDatos::kFilasMostradas + 1);
 }  // namespace
 
 void construyeGameOver(engine::Scene& scene) {
-    // The menus' camera: their background behind the end screen too.
-    menu::creaCamara(scene);
+    // The menus' turning table behind the end screen too.
+    menu::creaCamaraConMesa(scene);
     engine::GameObject& canvasObjeto = scene.createObject("Canvas");
     canvasObjeto.setTag("canvas");
     auto& canvas = canvasObjeto.addComponent<engine::Canvas>();
@@ -160,12 +157,24 @@ void construyeGameOver(engine::Scene& scene) {
     disposicion.canvas = &canvas;
     Constructor c(scene, raiz, disposicion);
 
+    // The panels first, so that they draw under everything. Upright, one from the title to the
+    // own row (the ways out stand on the table below it) and the second has no size; on its
+    // side, one under each column.
+    auto& panelPartida = c.control<engine::Image>("FondoPanel", nullptr, {{0, 180}, {1020, 1530}},
+                                                  {{-485, 47}, {930, 960}});
+    auto& panelTabla = c.control<engine::Image>("FondoPanelTabla", nullptr, {{0, 180}, {0, 0}},
+                                                {{485, 47}, {930, 960}});
+    for (engine::Image* panel : {&panelPartida, &panelTabla}) {
+        panel->color = menu::kColorPanelDenso;
+        panel->cornerRadius = 48.0f;
+    }
+
     // Left column (landscape) / top half (portrait): the run.
     c.etiqueta("Titulo", nullptr, {{0, 840}, {1000, 150}}, {{-480, 445}, {900, 130}}, 120.0f, true,
                "GAME OVER");
     engine::Text& puntuacion = c.etiqueta("TextoPuntuacionFinal", nullptr, {{0, 715}, {1000, 100}},
                                           {{-480, 325}, {900, 100}}, 76.0f, true);
-    puntuacion.color = kAmarillo;
+    puntuacion.color = menu::kAmarillo;
     auto& scoreFinal = puntuacion.gameObject().addComponent<ScoreFinal>();
     // The run's goals and shots under its score (rich text: sending keeps it).
     engine::Text& resumen = c.etiqueta("TextoResumenPartida", nullptr, {{0, 630}, {1000, 70}},
@@ -173,7 +182,7 @@ void construyeGameOver(engine::Scene& scene) {
     scoreFinal.resumenPartida = &resumen;
     engine::Text& maxima = c.etiqueta("TextoPuntuacionMaxima", nullptr, {{0, 560}, {1000, 70}},
                                       {{-480, 185}, {900, 60}}, 48.0f, true);
-    maxima.color = kGris;
+    maxima.color = menu::kTextoSecundario;
     maxima.gameObject().addComponent<MaximumScore>();
 
     // The name (as long as the server takes) and its reset button, then the send button.
@@ -188,19 +197,18 @@ void construyeGameOver(engine::Scene& scene) {
     engine::Text& caraCampo =
         c.etiqueta("TextoCampoNombre", &campo.transform(), {{-110, 460}, {600, 110}},
                    {{-590, 95}, {550, 100}}, 56.0f, false, "", engine::TextAlignment::Left);
-    caraCampo.color = kTinta;
+    caraCampo.color = menu::kTinta;
     campo.textComponent = &caraCampo;
     engine::Button& reset = c.boton("BotonReset", {{330, 460}, {200, 110}},
-                                    {{-140, 95}, {220, 100}}, "Clear", {0.85f, 0.87f, 0.9f, 1.0f});
+                                    {{-140, 95}, {220, 100}}, "Clear", menu::kBlanco);
     reset.gameObject().addComponent<ResetButton>();
-    engine::Button& enviar =
-        c.boton("BotonEnviar", {{0, 310}, {600, 130}}, {{-480, -50}, {600, 120}}, "Send score",
-                {0.45f, 0.85f, 0.5f, 1.0f});
+    engine::Button& enviar = c.boton("BotonEnviar", {{0, 310}, {600, 130}},
+                                     {{-480, -50}, {600, 120}}, "Send score", menu::kVerde);
 
     // Right column / bottom half: the table of the stored difficulty.
     engine::Text& titulo = c.etiqueta("TituloMarcadores", nullptr, {{0, 180}, {1000, 80}},
                                       {{470, 450}, {900, 80}}, 60.0f, true);
-    titulo.color = kAmarillo;
+    titulo.color = menu::kAmarillo;
     using engine::TextAlignment;
     const float cabecera = 105.0f, cabeceraApaisada = 375.0f;
     c.etiqueta("CabeceraPosicion", nullptr, {{-400, cabecera}, {120, 60}},
@@ -229,14 +237,15 @@ void construyeGameOver(engine::Scene& scene) {
     const float propiaApaisada = tablaApaisada - kAltoTabla * 0.5f - 50.0f;
     auto& fila = c.control<engine::Image>("FilaPosicion", nullptr, {{-10, propia}, {960, 66}},
                                           {{470, propiaApaisada}, {880, 66}});
-    fila.color = {1.0f, 0.84f, 0.25f, 0.22f};
+    fila.color = menu::kAmarillo;
+    fila.color.a = 0.22f;
     fila.gameObject().setTag("posicion");
     const auto celda = [&](const char* nombre, float x, float xApaisado, float ancho,
                            TextAlignment alineacion) -> engine::Text& {
         engine::Text& t =
             c.etiqueta(nombre, &fila.transform(), {{x, propia}, {ancho, 60}},
                        {{xApaisado, propiaApaisada}, {ancho, 60}}, 42.0f, false, "", alineacion);
-        t.color = kAmarillo;
+        t.color = menu::kAmarillo;
         return t;
     };
     engine::Text& indicePropio = celda("TextoIndicePropio", -400, 80, 120, TextAlignment::Right);
@@ -246,12 +255,11 @@ void construyeGameOver(engine::Scene& scene) {
 
     // The ways out: another match first and largest, then the menu and sharing under it.
     engine::Button& jugar = c.boton("BotonJugar", {{0, -690}, {640, 130}},
-                                    {{-480, -215}, {640, 115}}, "Play again", kAmarillo);
+                                    {{-480, -215}, {640, 115}}, "Play again", menu::kAmarillo);
     engine::Button& menu = c.boton("BotonMenu", {{-250, -840}, {460, 120}},
-                                   {{-710, -360}, {420, 110}}, "Menu", kBlanco);
-    engine::Button& compartir =
-        c.boton("BotonCompartir", {{250, -840}, {460, 120}}, {{-250, -360}, {420, 110}}, "Share",
-                {0.55f, 0.75f, 1.0f, 1.0f});
+                                   {{-710, -360}, {420, 110}}, "Menu", menu::kBlanco);
+    engine::Button& compartir = c.boton("BotonCompartir", {{250, -840}, {460, 120}},
+                                        {{-250, -360}, {420, 110}}, "Share", menu::kBlanco);
     compartir.gameObject().addComponent<ShareLink>();
 
     // The screen's own music, for the whole visit.

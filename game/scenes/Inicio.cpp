@@ -45,7 +45,7 @@ void construyeInicio(engine::Scene& scene) {
     engine::Transform& canvas = menu::creaCanvas(scene);
     menu::creaLevelLoader(scene);
     // From over the title to under the last button.
-    menu::creaFondoPanel(scene, canvas, {0.5f, 0.55f}, {960.0f, 1160.0f});
+    menu::creaFondoPanel(scene, canvas, {0.5f, 0.54f}, {960.0f, 1240.0f});
 
     // The title leaves a margin of about a tenth of the layout's width on each side: at 190
     // pixels it ran from edge to edge on a narrow screen.
@@ -55,7 +55,7 @@ void construyeInicio(engine::Scene& scene) {
     // For a returning player: the best score and the last match of this run.
     engine::Text& resumen =
         menu::creaTexto(scene, canvas, "TextoResumen", "", {0.5f, 0.665f}, 50.0f);
-    resumen.color = {0.85f, 0.9f, 1.0f, 1.0f};
+    resumen.color = menu::kTextoSecundario;
     resumen.gameObject().addComponent<ResumenInicio>();
 
     // The play button waits, hidden, for the run counter (its gameButton) to show it.

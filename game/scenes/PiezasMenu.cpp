@@ -17,6 +17,7 @@
 #include "game/menus/MesaGiratoria.h"
 #include "game/menus/MusicPlayer.h"
 #include "game/menus/OpenHyperLinks.h"
+#include "game/menus/PanelMenu.h"
 #include "game/scenes/AspectoMesa.h"
 #include "game/scenes/Mesa.h"
 #include "game/table/Barra.h"
@@ -56,14 +57,20 @@ void creaCamaraConMesa(engine::Scene& scene) {
     giro.update();  // in place before the first frame is drawn
 }
 
-void creaFondoPanel(engine::Scene& scene, engine::Transform& canvas, engine::Vec2 anchor,
-                    engine::Vec2 size) {
+engine::Image& creaFondoPanel(engine::Scene& scene, engine::Transform& canvas, engine::Vec2 anchor,
+                              engine::Vec2 size) {
     auto& panel = scene.createObject("FondoPanel", &canvas).addComponent<engine::Image>();
     panel.anchored = true;
     panel.anchor = anchor;
     panel.size = size;
     panel.cornerRadius = 48.0f;
-    panel.color = {0.04f, 0.1f, 0.22f, 0.62f};
+    panel.color = kColorPanel;
+    // On a screen taller than 9:16 the controls spread over the height: the panel follows.
+    const auto* capa = canvas.gameObject().getComponent<engine::Canvas>();
+    const float altoLayout = capa ? capa->referenceResolution.y : 0.0f;
+    if (altoLayout > 0.0f)
+        panel.gameObject().addComponent<PanelMenu>().fraccionAlto = size.y / altoLayout;
+    return panel;
 }
 
 engine::Transform& creaCanvas(engine::Scene& scene) {
@@ -116,7 +123,7 @@ engine::Button& creaBoton(engine::Scene& scene, engine::Transform& canvas,
     texto.text = caption;
     texto.fontSize = captionSize > 0.0f ? captionSize : size.y * 0.4f;
     texto.bold = true;
-    texto.color = {0.1f, 0.1f, 0.12f, 1.0f};
+    texto.color = kTinta;
     texto.size = size;
     return boton;
 }

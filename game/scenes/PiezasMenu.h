@@ -12,6 +12,7 @@
 namespace engine {
 class Button;
 class GameObject;
+class Image;
 class Scene;
 class Slider;
 class Text;
@@ -24,6 +25,14 @@ namespace volandra::menu {
 inline const engine::Vec4 kAmarillo{1.0f, 0.82f, 0.18f, 1.0f};
 inline const engine::Vec4 kBlanco{0.96f, 0.96f, 0.96f, 1.0f};
 inline const engine::Vec4 kVerde{0.45f, 0.9f, 0.45f, 1.0f};
+/// The translucent dark of the panels behind the menus' controls, and its denser form under a
+/// paragraph or a table of small type, which the table's rods behind would otherwise cross.
+inline const engine::Vec4 kColorPanel{0.04f, 0.1f, 0.22f, 0.62f};
+inline const engine::Vec4 kColorPanelDenso{0.04f, 0.1f, 0.22f, 0.8f};
+/// Secondary lines (a summary, a slider's steps, the best score) beside the white labels.
+inline const engine::Vec4 kTextoSecundario{0.85f, 0.9f, 1.0f, 1.0f};
+/// The buttons' captions.
+inline const engine::Vec4 kTinta{0.1f, 0.1f, 0.12f, 1.0f};
 /// Link colour inside rich text.
 inline constexpr const char* kColorEnlace = "#FFD633";
 
@@ -35,8 +44,10 @@ void creaCamara(engine::Scene& scene);
 void creaCamaraConMesa(engine::Scene& scene);
 /// A translucent dark panel centred on `anchor`, `size` pixels, that keeps the texts and
 /// buttons over it legible against the table behind. Made before them, so it draws under them.
-void creaFondoPanel(engine::Scene& scene, engine::Transform& canvas, engine::Vec2 anchor,
-                    engine::Vec2 size);
+/// On a screen taller than 9:16 it keeps the share of the height `size` has at 9:16, as the
+/// controls anchored over it spread with the height.
+engine::Image& creaFondoPanel(engine::Scene& scene, engine::Transform& canvas, engine::Vec2 anchor,
+                              engine::Vec2 size);
 /// The overlay tagged "canvas", laid out for 1080 x 1920. Returns its transform.
 engine::Transform& creaCanvas(engine::Scene& scene);
 /// The background music object (its source starts only when the main menu or the match starts

@@ -16,7 +16,7 @@ void construyeSelectorDificultad(engine::Scene& scene) {
     menu::creaCamaraConMesa(scene);
     engine::Transform& canvas = menu::creaCanvas(scene);
     // Under the title and every control, over the table.
-    menu::creaFondoPanel(scene, canvas, {0.5f, 0.55f}, {960.0f, 1120.0f});
+    menu::creaFondoPanel(scene, canvas, {0.5f, 0.535f}, {960.0f, 1200.0f});
     menu::creaLevelLoader(scene);
 
     menu::creaTexto(scene, canvas, "Titulo", "Choose your level", {0.5f, 0.8f}, 110.0f);

@@ -47,13 +47,13 @@ void construyeSettings(engine::Scene& scene) {
     const char* pasos[] = {"Easy", "Medium", "Hard"};
     for (int paso = 0; paso < 3; ++paso) {
         engine::Text& t = menu::creaTexto(scene, canvas, std::string("Paso") + pasos[paso],
-                                          pasos[paso], {0.5f, 0.447f}, 40.0f, 300.0f);
+                                          pasos[paso], {0.5f, 0.44f}, 40.0f, 300.0f);
         t.anchorOffset = {(paso - 1) * 380.0f, 0.0f};
         t.bold = false;
-        t.color = {0.85f, 0.9f, 1.0f, 1.0f};
+        t.color = menu::kTextoSecundario;
     }
     engine::Text& nombre =
-        menu::creaTexto(scene, canvas, "TextoDificultad", "", {0.5f, 0.405f}, 72.0f);
+        menu::creaTexto(scene, canvas, "TextoDificultad", "", {0.5f, 0.40f}, 72.0f);
     nombre.richText = true;
     nombre.color = menu::kAmarillo;
     opciones.textoDificultad = &nombre;
