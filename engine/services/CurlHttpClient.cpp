@@ -30,6 +30,14 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
            });
 }
 
+/// Printable ASCII and tabs only: a value that cannot end its header line early.
+bool isHeaderValue(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte == '\t' || (byte >= 0x20 && byte < 0x7f);
+    });
+}
+
 using Clock = std::chrono::steady_clock;
 
 /// Why the worker ended a transfer itself, when it did.
@@ -86,6 +94,10 @@ struct Active {
     std::string body;
     std::string reason;  ///< reason phrase of the last status line
     int status = 0;      ///< status of the last status line
+    /// The fields of the answer that began with the last status line.
+    std::vector<std::pair<std::string, std::string>> headers;
+    /// A POST's own header lines; freed with the easy handle.
+    curl_slist* requestHeaders = nullptr;
     bool tooLarge = false;
     std::size_t maxBody = 0;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -121,6 +133,7 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     if (startsWithNoCase(line, "http/")) {
         active->reason.clear();
         active->status = 0;
+        active->headers.clear();
         const std::size_t code = line.find(' ');
         const std::size_t text = code == std::string_view::npos ? code : line.find(' ', code + 1);
         if (code != std::string_view::npos) {
@@ -136,8 +149,20 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
                 reason.remove_suffix(1);
             active->reason = std::string(reason);
         }
-    } else if (active->status >= 300 && active->status < 400 &&
-               startsWithNoCase(line, "location:")) {
+    } else if (const std::size_t colon = line.find(':');
+               colon != std::string_view::npos && colon > 0) {
+        std::string name(line.substr(0, colon));
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n' ||
+                                  value.back() == ' ' || value.back() == '\t'))
+            value.remove_suffix(1);
+        active->headers.emplace_back(std::move(name), std::string(value));
+    }
+    if (active->status >= 300 && active->status < 400 && startsWithNoCase(line, "location:")) {
         // A redirect is followed only where the request went: another scheme, host or port
         // (an address that cannot be read included) ends the transfer here.
         std::string_view target = line.substr(9);
@@ -258,7 +283,7 @@ struct CurlHttpClient::Worker {
         const bool secure = startsWithNoCase(address, "https://");
         active.easy = curl_easy_init();
         if (!active.easy) {
-            active.transfer->finish({false, 0, {}, "the transfer could not be set up"});
+            active.transfer->finish(HttpResponse::failure("the transfer could not be set up"));
             return false;
         }
         CURL* easy = active.easy;
@@ -272,7 +297,23 @@ struct CurlHttpClient::Worker {
         active.deadline = seconds(options.requestTimeoutSeconds);
         active.stallLimit = seconds(options.stallTimeoutSeconds);
         curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        const HttpMethod& method = active.transfer->method;
+        if (method.verb == HttpMethod::Verb::Post) {
+            // The body stays in the transfer, which the worker holds until the handle goes.
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, method.body.data());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(method.body.size()));
+            const std::string type = "Content-Type: " + method.contentType;
+            active.requestHeaders = curl_slist_append(nullptr, type.c_str());
+            // No "Expect: 100-continue": the body goes at once, as a browser sends it.
+            active.requestHeaders = curl_slist_append(active.requestHeaders, "Expect:");
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, active.requestHeaders);
+            // A redirect (to the same server only, below) keeps the POST and its body.
+            curl_easy_setopt(easy, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+        } else {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        }
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
@@ -331,10 +372,12 @@ struct CurlHttpClient::Worker {
             response.error = std::to_string(status) + (reason.empty() ? "" : " " + reason);
             // An error answer's own text may say why (a refused name, say).
             response.body = std::move(active.body);
+            response.headers = std::move(active.headers);
             return response;
         }
         response.ok = true;
         response.body = std::move(active.body);
+        response.headers = std::move(active.headers);
         return response;
     }
 
@@ -343,6 +386,7 @@ struct CurlHttpClient::Worker {
         const auto drop = [&](std::size_t i) {
             curl_multi_remove_handle(multi, active[i]->easy);
             curl_easy_cleanup(active[i]->easy);
+            curl_slist_free_all(active[i]->requestHeaders);
             active.erase(active.begin() + static_cast<std::ptrdiff_t>(i));
             inFlight.fetch_sub(1);
         };
@@ -403,12 +447,26 @@ CurlHttpClient::~CurlHttpClient() = default;
 HttpRequest CurlHttpClient::get(const std::string& address) {
     auto transfer = std::make_shared<HttpTransfer>();
     transfer->address = address;
-    if (trace_)
-        trace_->record("http", {{"event", "get"}, {"url", address}});
+    return start(std::move(transfer));
+}
+
+HttpRequest CurlHttpClient::post(const std::string& address, const std::string& contentType,
+                                 std::string body) {
+    auto transfer = std::make_shared<HttpTransfer>();
+    transfer->address = address;
+    transfer->method = {HttpMethod::Verb::Post, contentType, std::move(body)};
+    return start(std::move(transfer));
+}
+
+HttpRequest CurlHttpClient::start(std::shared_ptr<HttpTransfer> transfer) {
+    traceRequest(trace_, *transfer);
+    const std::string& address = transfer->address;
     // An address that cannot be fetched fails here, without the worker, so that the answer
     // comes on the next frame every time (a run without a score server stays repeatable).
     if (!startsWithNoCase(address, "http://") && !startsWithNoCase(address, "https://"))
-        transfer->finish({false, 0, {}, "not an http or https address: " + address});
+        transfer->finish(HttpResponse::failure("not an http or https address: " + address));
+    else if (!isHeaderValue(transfer->method.contentType))
+        transfer->finish(HttpResponse::failure("a content type that is no header value"));
     else
         worker_->submit(transfer);
     return HttpRequest(std::move(transfer), trace_);

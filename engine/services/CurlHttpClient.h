@@ -49,11 +49,15 @@ class CurlHttpClient : public HttpClient {
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
     HttpRequest get(const std::string& address) override;
+    HttpRequest post(const std::string& address, const std::string& contentType,
+                     std::string body) override;
 
     /// Transfers handed to the worker and not yet finished or dropped (tests, benchmarks).
     std::size_t transfersInFlight() const;
 
   private:
+    HttpRequest start(std::shared_ptr<HttpTransfer> transfer);
+
     struct Worker;
     std::unique_ptr<Worker> worker_;
     Trace* trace_;

@@ -1,8 +1,48 @@
 #include "engine/services/HttpClient.h"
 
+#include <cctype>
+
 #include "engine/core/Trace.h"
 
 namespace engine {
+
+HttpResponse HttpResponse::failure(std::string error, int status) {
+    HttpResponse response;
+    response.status = status;
+    response.error = std::move(error);
+    return response;
+}
+
+std::optional<std::string> HttpResponse::header(std::string_view name) const {
+    const auto sameName = [name](const std::string& field) {
+        if (field.size() != name.size())
+            return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(field[i])) !=
+                std::tolower(static_cast<unsigned char>(name[i])))
+                return false;
+        }
+        return true;
+    };
+    for (const auto& [field, value] : headers) {
+        if (sameName(field))
+            return value;
+    }
+    return std::nullopt;
+}
+
+void traceRequest(Trace* trace, const HttpTransfer& transfer) {
+    if (!trace)
+        return;
+    if (transfer.method.verb == HttpMethod::Verb::Get) {
+        trace->record("http", {{"event", "get"}, {"url", transfer.address}});
+        return;
+    }
+    trace->record("http", {{"event", "post"},
+                           {"url", transfer.address},
+                           {"content_type", transfer.method.contentType},
+                           {"bytes", transfer.method.body.size()}});
+}
 
 void HttpTransfer::finish(HttpResponse outcome) {
     bool expected = false;
@@ -53,7 +93,7 @@ void HttpRequest::await_suspend(Routine::Handle handle) const {
 
 HttpResponse HttpRequest::await_resume() {
     if (!transfer_)
-        return HttpResponse{false, 0, {}, "no request"};
+        return HttpResponse::failure("no request");
     delivered_ = true;
     const HttpResponse& answer = transfer_->response;
     if (trace_) {

@@ -1,5 +1,6 @@
 #pragma once
-// HTTP GET requests that complete in the background and are awaited by a routine:
+// HTTP requests (a GET, or a POST with a body) that complete in the background and are awaited
+// by a routine:
 //
 //   engine::HttpRequest request = services().http->get(address);
 //   const engine::HttpResponse& answer = co_await request;
@@ -11,7 +12,11 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Routine.h"
@@ -32,12 +37,31 @@ struct HttpResponse {
     std::string body;
     /// Why the request failed; empty when ok.
     std::string error;
+    /// The header fields of the last answer (of a redirect chain, the one whose status is
+    /// `status`), names in lower case, values without the spaces around them, in the order they
+    /// came. A browser shows a page only the fields the server lets it see (CORS).
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    /// A request that failed with `error` and, when an answer came, its `status`.
+    static HttpResponse failure(std::string error, int status = 0);
+    /// The value of the first field called `name` (in any case), or nothing.
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+/// What a request asks for: a GET, or a POST with a body of `contentType`.
+struct HttpMethod {
+    enum class Verb { Get, Post };
+    Verb verb = Verb::Get;
+    std::string contentType;
+    std::string body;
 };
 
 /// State shared by a request's handle and the backend carrying it. Backends fill `response` and
 /// then set `done`; the handle reads `response` only once `done` is set.
 struct HttpTransfer {
     std::string address;
+    /// Set before the transfer is handed to a backend, never changed afterwards.
+    HttpMethod method;
     std::atomic<bool> cancelled{false};
     std::atomic<bool> done{false};
     HttpResponse response;
@@ -96,7 +120,15 @@ class HttpClient {
     virtual ~HttpClient() = default;
     /// Starts a GET of `address` (no body, no added headers) and returns its handle at once.
     virtual HttpRequest get(const std::string& address) = 0;
+    /// Starts a POST of `body` to `address`, with `contentType` as its only added header, and
+    /// returns its handle at once. Ownership, cancellation and the answer are as for get().
+    virtual HttpRequest post(const std::string& address, const std::string& contentType,
+                             std::string body) = 0;
 };
+
+/// The trace's "http" event of a request being made: {"event": "get", "url": …} for a GET;
+/// for a POST also the body's size and type (never the body).
+void traceRequest(Trace* trace, const HttpTransfer& transfer);
 
 /// The reason phrase of a standard HTTP status ("Not Found" for 404), or "" for an unknown one.
 const char* httpReasonPhrase(int status);

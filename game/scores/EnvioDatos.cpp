@@ -25,7 +25,7 @@ engine::HttpRequest Pide(engine::HttpClient* http, const std::string& direccion)
         return http->get(direccion);
     auto transfer = std::make_shared<engine::HttpTransfer>();
     transfer->address = direccion;
-    transfer->finish({false, 0, {}, "this program has no HTTP client"});
+    transfer->finish(engine::HttpResponse::failure("this program has no HTTP client"));
     return engine::HttpRequest(std::move(transfer), nullptr);
 }
 

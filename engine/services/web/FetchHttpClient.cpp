@@ -2,8 +2,11 @@
 
 #include <emscripten/fetch.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Trace.h"
 #include "engine/services/Settings.h"
@@ -25,15 +28,52 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
 }
 
 /// What a fetch in flight holds: the transfer it fills (a cancelled one is dropped when the
-/// answer comes) and the limit on the body.
+/// answer comes), and with it a POST's body; the limit on the answer's body; a POST's header
+/// list, kept as long as the fetch may read it.
 struct FetchJob {
     std::shared_ptr<HttpTransfer> transfer;
     std::size_t maxBodyBytes;
+    std::string contentType;
+    const char* requestHeaders[3] = {nullptr, nullptr, nullptr};
 };
 
-HttpResponse outcome(const emscripten_fetch_t& fetch, std::size_t maxBodyBytes) {
+/// The answer's fields from the page's text of them ("name: value\r\n" lines): only those the
+/// server lets the page see, under the origin rules.
+std::vector<std::pair<std::string, std::string>> headersOf(emscripten_fetch_t& fetch) {
+    std::vector<std::pair<std::string, std::string>> headers;
+    const std::size_t length = emscripten_fetch_get_response_headers_length(&fetch);
+    if (length == 0)
+        return headers;
+    std::string text(length + 1, '\0');
+    emscripten_fetch_get_response_headers(&fetch, text.data(), text.size());
+    text.resize(std::strlen(text.c_str()));
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0)
+            continue;
+        std::string name = line.substr(0, colon);
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::size_t value = colon + 1;
+        while (value < line.size() && (line[value] == ' ' || line[value] == '\t'))
+            ++value;
+        headers.emplace_back(std::move(name), line.substr(value));
+    }
+    return headers;
+}
+
+HttpResponse outcome(emscripten_fetch_t& fetch, std::size_t maxBodyBytes) {
     HttpResponse response;
     response.status = fetch.status;
+    response.headers = headersOf(fetch);
     if (fetch.status == 0) {
         // No answer reached the page: the network, the origin rules or the timeout.
         response.error = "the request failed (no answer; network, timeout or cross-origin)";
@@ -96,23 +136,50 @@ FetchHttpClient::FetchHttpClient(FetchHttpOptions options, Trace* trace)
 HttpRequest FetchHttpClient::get(const std::string& address) {
     auto transfer = std::make_shared<HttpTransfer>();
     transfer->address = address;
-    if (trace_)
-        trace_->record("http", {{"event", "get"}, {"url", address}});
+    return start(std::move(transfer));
+}
+
+HttpRequest FetchHttpClient::post(const std::string& address, const std::string& contentType,
+                                  std::string body) {
+    auto transfer = std::make_shared<HttpTransfer>();
+    transfer->address = address;
+    transfer->method = {HttpMethod::Verb::Post, contentType, std::move(body)};
+    return start(std::move(transfer));
+}
+
+HttpRequest FetchHttpClient::start(std::shared_ptr<HttpTransfer> transfer) {
+    traceRequest(trace_, *transfer);
+    const std::string& address = transfer->address;
     if (!startsWithNoCase(address, "http://") && !startsWithNoCase(address, "https://")) {
-        transfer->finish({false, 0, {}, "not an http or https address: " + address});
+        transfer->finish(HttpResponse::failure("not an http or https address: " + address));
         return HttpRequest(std::move(transfer), trace_);
     }
     emscripten_fetch_attr_t attributes;
     emscripten_fetch_attr_init(&attributes);
-    std::strcpy(attributes.requestMethod, "GET");
+    auto job = std::make_unique<FetchJob>();
+    job->transfer = transfer;
+    job->maxBodyBytes = options_.maxBodyBytes;
+    const HttpMethod& method = transfer->method;
+    if (method.verb == HttpMethod::Verb::Post) {
+        std::strcpy(attributes.requestMethod, "POST");
+        job->contentType = method.contentType;
+        job->requestHeaders[0] = "Content-Type";
+        job->requestHeaders[1] = job->contentType.c_str();
+        attributes.requestHeaders = job->requestHeaders;
+        // The body stays in the transfer, which the job holds until the fetch ends.
+        attributes.requestData = method.body.data();
+        attributes.requestDataSize = method.body.size();
+    } else {
+        std::strcpy(attributes.requestMethod, "GET");
+    }
     attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
     attributes.timeoutMSecs = static_cast<unsigned>(options_.timeoutSeconds * 1000.0);
     attributes.onsuccess = finished;
     attributes.onerror = finished;
-    attributes.userData = new FetchJob{transfer, options_.maxBodyBytes};
+    attributes.userData = job.release();
     if (!emscripten_fetch(&attributes, address.c_str())) {
         delete static_cast<FetchJob*>(attributes.userData);
-        transfer->finish({false, 0, {}, "the request could not be started"});
+        transfer->finish(HttpResponse::failure("the request could not be started"));
     }
     return HttpRequest(std::move(transfer), trace_);
 }

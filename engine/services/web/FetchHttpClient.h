@@ -5,6 +5,7 @@
 // page's origin rules apply: a score server on another origin must allow it (CORS).
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "engine/services/HttpClient.h"
@@ -31,8 +32,12 @@ class FetchHttpClient : public HttpClient {
     explicit FetchHttpClient(FetchHttpOptions options = {}, Trace* trace = nullptr);
 
     HttpRequest get(const std::string& address) override;
+    HttpRequest post(const std::string& address, const std::string& contentType,
+                     std::string body) override;
 
   private:
+    HttpRequest start(std::shared_ptr<HttpTransfer> transfer);
+
     FetchHttpOptions options_;
     Trace* trace_;
 };

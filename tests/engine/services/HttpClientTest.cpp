@@ -167,6 +167,104 @@ TEST(CurlHttpClient, FollowsRedirectsOnlyToHttpAddresses) {
     EXPECT_TRUE(answer.body.empty());
 }
 
+TEST(CurlHttpClient, PostsItsBodyAndReadsTheAnswersHeaders) {
+    LoopbackHttpServer server({
+        {"/replay?score=7",
+         {"200 OK", "7\n", "Volandra-Replays: required\r\nX-Other:  two words \r\n", false}},
+        {"/refused", {"409 Conflict", "5\n", "volandra-replays: accepted\r\n", false}},
+        {"/moved", {"302 Found", "", "Volandra-Replays: gone\r\nLocation: /plain\r\n", false}},
+        {"/plain", {"200 OK", "", "", false}},
+        {"/slow", {"200 OK", "", "", true}},
+    });
+    engine::Trace trace;
+    engine::CurlHttpClient client({}, &trace);
+    // Larger than a kilobyte (where a client may wait for "100 Continue"), with every byte.
+    std::string body(40000, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>(i * 7);
+
+    engine::HttpRequest request =
+        client.post(server.base() + "/replay?score=7", "application/octet-stream", body);
+    const engine::HttpResponse& answer = waitFor(request);
+    EXPECT_TRUE(answer.ok) << answer.error;
+    EXPECT_EQ(answer.body, "7\n");
+    EXPECT_EQ(answer.header("Volandra-Replays"), "required");
+    EXPECT_EQ(answer.header("x-other"), "two words");
+    EXPECT_EQ(answer.header("missing"), std::nullopt);
+    const std::vector<enginetest::ReceivedRequest> received = server.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].head.rfind("POST /replay?score=7 HTTP/1.1\r\n", 0), 0u)
+        << received[0].head;
+    EXPECT_NE(received[0].head.find("\r\nContent-Type: application/octet-stream"),
+              std::string::npos);
+    EXPECT_EQ(received[0].head.find("Expect:"), std::string::npos);
+    EXPECT_EQ(received[0].body, body);
+    const auto events = trace.eventsOf("http");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0]["event"], "post");
+    EXPECT_EQ(events[0]["bytes"], body.size());
+
+    // An error answer keeps its fields too; after a redirect only the last answer's count.
+    engine::HttpRequest refused = client.post(server.base() + "/refused", "text/plain", "x");
+    EXPECT_EQ(waitFor(refused).error, "409 Conflict");
+    EXPECT_EQ(refused.response().header("Volandra-Replays"), "accepted");
+    engine::HttpRequest moved = client.get(server.base() + "/moved");
+    EXPECT_TRUE(waitFor(moved).ok);
+    EXPECT_EQ(moved.response().header("Volandra-Replays"), std::nullopt);
+
+    // A type that would end its header line is refused before anything is sent.
+    engine::HttpRequest injected =
+        client.post(server.base() + "/plain", "text/plain\r\nX-Evil: 1", "x");
+    EXPECT_EQ(waitFor(injected).error, "a content type that is no header value");
+
+    // A POST is cancelled as a GET is: dropping its handle ends the transfer.
+    {
+        engine::HttpRequest slow = client.post(server.base() + "/slow", "text/plain", "x");
+        for (int i = 0; i < 200 && server.requestsSeen() < 4; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (int i = 0; i < 200 && client.transfersInFlight() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(client.transfersInFlight(), 0u);
+}
+
+TEST(RecordingHttpClient, KeepsWhatEachRequestSentAndAnswersWithFields) {
+    engine::Trace trace;
+    engine::RecordingHttpClient client(&trace);
+    client.answer("http://s/replay", "9\n", {{"X-Own", "yes"}});
+    client.answerStatus("http://s/add", 403, "no");
+    client.answerEveryTimeWith("Volandra-Replays", "required");
+    client.fail("http://s/down", "connection refused");
+
+    engine::HttpRequest post = client.post("http://s/replay", "application/octet-stream", "VRPL");
+    engine::HttpRequest get = client.get("http://s/add");
+    engine::HttpRequest unknown = client.get("http://s/nothing");
+    engine::HttpRequest down = client.get("http://s/down");
+    EXPECT_EQ(post.response().header("x-own"), "yes");
+    EXPECT_EQ(post.response().header("volandra-replays"), "required");
+    EXPECT_EQ(get.response().status, 403);
+    EXPECT_EQ(get.response().header("Volandra-Replays"), "required");
+    EXPECT_EQ(unknown.response().header("Volandra-Replays"), "required");  // its 404 too
+    EXPECT_EQ(down.response().header("Volandra-Replays"), std::nullopt);   // no answer came
+
+    ASSERT_EQ(client.sent().size(), 4u);
+    EXPECT_EQ(client.sent()[0].method.verb, engine::HttpMethod::Verb::Post);
+    EXPECT_EQ(client.sent()[0].method.contentType, "application/octet-stream");
+    EXPECT_EQ(client.sent()[0].method.body, "VRPL");
+    EXPECT_EQ(client.sent()[1].method.verb, engine::HttpMethod::Verb::Get);
+    EXPECT_EQ(client.requests(), (std::vector<std::string>{"http://s/replay", "http://s/add",
+                                                           "http://s/nothing", "http://s/down"}));
+    const auto events = trace.eventsOf("http");
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0]["event"], "post");
+    EXPECT_EQ(events[0]["content_type"], "application/octet-stream");
+    EXPECT_EQ(events[0]["bytes"], 4);
+    EXPECT_FALSE(events[0].contains("body"));
+    EXPECT_EQ(events[1]["event"], "get");  // a GET's event as it always was
+    EXPECT_EQ(events[1]["url"], "http://s/add");
+    EXPECT_FALSE(events[1].contains("bytes"));
+}
+
 /// Awaits one request in a routine and keeps what it got.
 class Awaiter : public engine::Component {
   public:

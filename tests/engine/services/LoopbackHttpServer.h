@@ -3,6 +3,7 @@
 // time, an answer per path from a table given up front ("Connection: close" after each). A path
 // answered with `stall` holds its connection open without answering until the client goes; one
 // answered with `trickleMs` sends its answer a byte at a time, that many milliseconds apart.
+// Each request's head and body (read to its Content-Length) are kept for the test to look at.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,10 +14,17 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace enginetest {
+
+struct ReceivedRequest {
+    std::string head;  ///< the request line and header lines, as sent
+    std::string body;
+};
 
 struct CannedAnswer {
     std::string statusLine = "200 OK";
@@ -51,8 +59,21 @@ class LoopbackHttpServer {
     int requestsSeen() const { return seen_.load(); }
     /// Connections of stalled paths that the client closed.
     int stallsAbandoned() const { return abandoned_.load(); }
+    std::vector<ReceivedRequest> received() const {
+        std::lock_guard lock(mutex_);
+        return received_;
+    }
 
   private:
+    /// The Content-Length a request's head gives, or 0.
+    static std::size_t contentLength(const std::string& head) {
+        std::string lower = head;
+        for (char& c : lower)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        const std::size_t at = lower.find("\r\ncontent-length:");
+        return at == std::string::npos ? 0 : std::stoul(lower.substr(at + 17));
+    }
+
     /// Waits up to `ms` for `fd` to become readable, checking the stop flag.
     bool readable(int fd, int ms) {
         pollfd entry{fd, POLLIN, 0};
@@ -73,6 +94,22 @@ class LoopbackHttpServer {
                 if (got <= 0)
                     break;
                 request.append(buffer, static_cast<std::size_t>(got));
+            }
+            const std::size_t headEnd = request.find("\r\n\r\n");
+            ReceivedRequest got{request.substr(0, headEnd), {}};
+            if (headEnd != std::string::npos) {
+                got.body = request.substr(headEnd + 4);
+                const std::size_t length = contentLength(got.head);
+                while (got.body.size() < length && readable(client, 2000)) {
+                    const ssize_t more = ::recv(client, buffer, sizeof buffer, 0);
+                    if (more <= 0)
+                        break;
+                    got.body.append(buffer, static_cast<std::size_t>(more));
+                }
+            }
+            {
+                std::lock_guard lock(mutex_);
+                received_.push_back(std::move(got));
             }
             ++seen_;
             const std::size_t start = request.find(' ') + 1;
@@ -114,6 +151,8 @@ class LoopbackHttpServer {
     std::atomic<bool> stop_{false};
     std::atomic<int> seen_{0};
     std::atomic<int> abandoned_{0};
+    mutable std::mutex mutex_;
+    std::vector<ReceivedRequest> received_;
     std::thread thread_;
 };
 
