@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/ReplayHeader.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
 
 namespace {
 
-constexpr char kMagic[4] = {'V', 'R', 'P', 'L'};
 // Positions are stored in sixteenths of a pixel when they are exactly that (a mouse's or a
 // script's whole pixels), else as the float's own bits: both give back the very float.
 constexpr float kStep = 16.0f;
@@ -62,7 +62,7 @@ class Writer {
 
 class Reader {
   public:
-    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+    Reader(const std::string& bytes, std::size_t from) : bytes_(bytes), at_(from) {}
     [[noreturn]] void fail(const std::string& why) const {
         throw ReplayError("replay byte " + std::to_string(at_) + ": " + why);
     }
@@ -114,7 +114,7 @@ class Reader {
 
   private:
     const std::string& bytes_;
-    std::size_t at_ = 0;
+    std::size_t at_;
 };
 
 bool hasPosition(ReplayEvent::Kind kind) {
@@ -125,15 +125,10 @@ bool hasPosition(ReplayEvent::Kind kind) {
 
 std::string encode(const Replay& replay) {
     Writer out;
-    out.bytes(kMagic, sizeof kMagic);
-    out.fixed(Replay::kFormatVersion);
-    out.fixed(replay.simulationVersion);
-    out.fixed(replay.seed);
-    out.fixed(replay.difficulty);
-    out.fixed(replay.frameSeconds);
-    out.fixed(replay.screenWidth);
-    out.fixed(replay.screenHeight);
-    out.fixed(replay.frames);
+    const std::string head = volandra::writeReplayHeader(
+        {Replay::kFormatVersion, replay.simulationVersion, replay.seed, replay.difficulty,
+         replay.frameSeconds, replay.screenWidth, replay.screenHeight, replay.frames});
+    out.bytes(head.data(), head.size());
     out.varint(replay.events.size());
     std::uint32_t frame = 0;
     Vec2 position(0.0f);
@@ -151,30 +146,32 @@ std::string encode(const Replay& replay) {
 }
 
 Replay parse(const std::string& bytes, const ReplayLimits& limits) {
-    Reader in(bytes);
-    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-        throw ReplayError("not a replay (it does not start with \"VRPL\")");
-    in.fixed<std::uint32_t>();
-    const auto format = in.fixed<std::uint16_t>();
-    if (format != Replay::kFormatVersion)
-        throw ReplayError("replay format version " + std::to_string(format) +
-                          ", this program reads version " + std::to_string(Replay::kFormatVersion));
+    const volandra::ReplayHeaderRead head = volandra::readReplayHeader(bytes);
+    if (!head.header)
+        throw ReplayError(head.error);
+    // The head's fields are checked at the byte after them, as a reader going field by field
+    // would name them.
+    constexpr std::size_t kAfterFrameTime = 30, kAfterScreen = 34;
+    const auto failAt = [](std::size_t at, const std::string& why) {
+        throw ReplayError("replay byte " + std::to_string(at) + ": " + why);
+    };
     Replay replay;
-    replay.simulationVersion = in.fixed<std::uint32_t>();
+    replay.simulationVersion = head.header->simulationVersion;
     if (replay.simulationVersion != limits.simulationVersion)
         throw ReplayError("replay of simulation version " +
                           std::to_string(replay.simulationVersion) + ", this game plays version " +
                           std::to_string(limits.simulationVersion));
-    replay.seed = in.fixed<std::uint64_t>();
-    replay.difficulty = in.fixed<std::int32_t>();
-    replay.frameSeconds = in.fixed<double>();
+    replay.seed = head.header->seed;
+    replay.difficulty = head.header->difficulty;
+    replay.frameSeconds = head.header->frameSeconds;
     if (!(replay.frameSeconds >= 1e-4 && replay.frameSeconds <= 0.1))
-        in.fail("a frame time outside 0.0001..0.1 s");
-    replay.screenWidth = in.fixed<std::uint16_t>();
-    replay.screenHeight = in.fixed<std::uint16_t>();
+        failAt(kAfterFrameTime, "a frame time outside 0.0001..0.1 s");
+    replay.screenWidth = head.header->screenWidth;
+    replay.screenHeight = head.header->screenHeight;
     if (replay.screenWidth == 0 || replay.screenHeight == 0)
-        in.fail("an empty screen");
-    replay.frames = in.fixed<std::uint32_t>();
+        failAt(kAfterScreen, "an empty screen");
+    replay.frames = head.header->frames;
+    Reader in(bytes, volandra::ReplayHeader::kBytes);
     if (static_cast<double>(replay.frames) * replay.frameSeconds > limits.longestSeconds)
         in.fail(std::to_string(replay.frames) + " frames of " +
                 std::to_string(replay.frameSeconds) + " s, longer than the longest match (" +

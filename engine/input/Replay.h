@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ReplayHeader.h"
 #include "engine/input/Input.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ struct ReplayEvent {
 };
 
 struct Replay {
-    static constexpr std::uint16_t kFormatVersion = 1;
+    static constexpr std::uint16_t kFormatVersion = volandra::ReplayHeader::kFormatVersion;
     std::uint32_t simulationVersion = 0;
     std::uint64_t seed = 0;
     std::int32_t difficulty = 0;

@@ -32,8 +32,9 @@ printf '#include "engine/render/Batch.h"\n#include "engine/core/Math.h"\n// #inc
 printf '#include "engine/ui/Button.h"\n#include "engine/physics/World.h"\n#include <string>\n' \
   >"$tree/game/Juego.cpp"
 
-# The server: the program over http over protocol over store; the settings are everyone's.
-mkdir -p "$tree"/server/{http,protocol,store}
+# The server: the program over http over protocol over verify over store; the settings are
+# everyone's.
+mkdir -p "$tree"/server/{http,protocol,verify,store}
 printf '#pragma once\n#include <string>\n' >"$tree/server/store/Store.h"
 printf '#include "server/store/Store.h"\n#include "server/ServerSettings.h"\n#include "common/P.h"\n' \
   >"$tree/server/protocol/Service.cpp"
@@ -63,6 +64,7 @@ cases=(
   "the game includes curl|game/Red.cpp|#include <curl/curl.h>|game/Red.cpp:1: game/ includes curl/curl.h directly"
   "the game includes physics internals|game/Truco.cpp|#include \"engine/physics/internal/Impl.h\"|game/Truco.cpp:1: game/ includes engine/physics/internal/Impl.h"
   "a server room includes one above it|server/store/Up.cpp|#include \"server/protocol/Service.h\"|server/store/Up.cpp:1: server/store includes server/protocol/Service.h"
+  "the verifiers use the protocol's room|server/verify/Up.cpp|#include \"server/protocol/Service.h\"|server/verify/Up.cpp:1: server/verify includes server/protocol/Service.h"
   "a server room includes the program|server/http/Top.cpp|#include \"server/Server.h\"|server/http/Top.cpp:1: server/http includes server/Server.h"
   "a folder of server/ that is no room|server/net/Socket.cpp|#include \"server/store/Store.h\"|server/net/: not a room of the server"
   "the server includes the engine|server/protocol/Log.cpp|#include \"engine/core/Log.h\"|server/protocol/Log.cpp:1: server/ includes engine/core/Log.h"
