@@ -13,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/assets/SoundBank.h"
+#include "game/assets/TextureBank.h"
 #include "game/menus/LevelLoader.h"
 #include "game/menus/MesaGiratoria.h"
 #include "game/menus/MusicPlayer.h"
@@ -28,7 +29,10 @@ namespace volandra::menu {
 void creaCamara(engine::Scene& scene) {
     engine::GameObject& objeto = scene.createObject("Main Camera");
     objeto.setTag("MainCamera");
-    objeto.addComponent<engine::Camera>().background = {0.16f, 0.45f, 0.78f, 1.0f};
+    // The room round the table, as in the match: the floor fades into it at the pool of light's
+    // edge, so on a screen of any shape, wherever the camera turns, every edge shows the floor
+    // or the room's dark, never the floor's end under a sky.
+    objeto.addComponent<engine::Camera>().background = engine::Vec4(assets::kColorSala, 1.0f);
 }
 
 void creaCamaraConMesa(engine::Scene& scene) {

@@ -1,8 +1,8 @@
 #pragma once
-// The pieces the menu scenes are made of, in the match's bright arcade look: a sky-blue camera
-// behind a canvas laid out for the phone's 1080 x 1920 (it scales down whole in a smaller or
-// landscape window), big rounded buttons with dark captions, bold white labels, sliders, the
-// background music and the scene's LevelLoader.
+// The pieces the menu scenes are made of, in the match's bright arcade look: the match's table in
+// its dark room behind a canvas laid out for the phone's 1080 x 1920 (it scales down whole in a
+// smaller or landscape window), big rounded buttons with dark captions, bold white labels, sliders,
+// the background music and the scene's LevelLoader.
 
 #include <functional>
 #include <string>
@@ -36,7 +36,7 @@ inline const engine::Vec4 kTinta{0.1f, 0.1f, 0.12f, 1.0f};
 /// Link colour inside rich text.
 inline constexpr const char* kColorEnlace = "#FFD633";
 
-/// The camera behind the overlay, with the match's sky.
+/// The camera behind the overlay, in the match's dark room.
 void creaCamara(engine::Scene& scene);
 /// The camera with the match's dressed table under it: the camera circles the table slowly and
 /// the rods slide to and fro. The table only draws (its colliders, bodies and rod drivers are

@@ -1,5 +1,6 @@
-// The window program's own frame of the match: `volandra --screenshot` under the offscreen
-// driver, read back from its PNG and checked for what must be there.
+// The window program's own frames, of the match and of the menu over its table: `volandra
+// --screenshot` under the offscreen driver, read back from its PNG and checked for what must be
+// there.
 
 #include <gtest/gtest.h>
 
@@ -329,6 +330,36 @@ TEST(MatchFrame, AHouseCatalogueItCannotUseLeavesTheMatchWithoutHouseAdvertsSaid
         EXPECT_NE(err.find("; no house adverts", at), std::string::npos) << err;
     }
     fs::remove_all(dir);
+}
+
+TEST(MenuFrame, EveryEdgeShowsTheFloorOrTheRoomNeverASkyOnScreensFrom4x3To20x9) {
+    // Small windows of the widest and narrowest shapes, early in the turn, when the camera looks
+    // straight down the floor's length and its far edge is nearest.
+    const char* tamanos[] = {"320x240", "400x180", "240x320", "180x400"};
+    for (const char* tamano : tamanos) {
+        SCOPED_TRACE(tamano);
+        const Shot shot =
+            screenshot({"--scene", "Inicio", "--after", "0.5", "--size", tamano, "--pref",
+                        "gdpr_respuesta=1", "--pref", "numero_ejecuciones=1"});
+        ASSERT_EQ(shot.status, 0) << shot.error;
+        // A sky is a clear blue; the floor is brown, the room almost black, the panel a dark
+        // blue that never reaches the edges.
+        int cielo = 0, muestras = 0;
+        const auto mira = [&](int x, int y) {
+            const Shot::Pixel p = shot.at(x, y);
+            cielo += p.b > 110 && p.b > p.r + 50 && p.b > p.g + 25;
+            ++muestras;
+        };
+        for (int x = 0; x < shot.width; ++x) {
+            mira(x, 0);
+            mira(x, shot.height - 1);
+        }
+        for (int y = 0; y < shot.height; ++y) {
+            mira(0, y);
+            mira(shot.width - 1, y);
+        }
+        EXPECT_EQ(cielo, 0) << "of " << muestras << " pixels on the edges";
+    }
 }
 
 }  // namespace
