@@ -23,6 +23,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/render/UnitMeshes.h"
 
 namespace engine {
 
@@ -43,10 +44,7 @@ int meshKey(const MeshRenderer& renderer) {
     const int offset = renderer.lowDetail ? kLowDetailKey : 0;
     if (renderer.shape != MeshShape::Capsule)
         return -1 - static_cast<int>(renderer.shape) - offset;
-    const Vec3 size = renderer.transform().lossyScale() * renderer.meshScale;
-    const float width = std::max(std::fabs(size.x), 1e-6f);
-    const float stretch = std::clamp(std::fabs(size.y) / width, 1.0f, 20.0f);
-    return static_cast<int>(std::lround(stretch * 100.0f)) + offset;
+    return capsuleStretchHundredths(renderer) + offset;
 }
 
 std::uint32_t seedOf(const GameObject& object) {
@@ -110,15 +108,9 @@ GlRenderer::GlRenderer(bool gles, std::unique_ptr<OverlayPass> overlay)
           std::make_unique<ShaderProgram>("lit", shaders::kLitVertex, shaders::kLitFragment, gles)),
       batch_(std::make_unique<FlatBatch>(gles, state_)),
       overlay_(std::move(overlay)) {
-    litUniforms_.model = lit_->uniform("uModel");
-    litUniforms_.normalMatrix = lit_->uniform("uNormalMatrix");
-    litUniforms_.color = lit_->uniform("uColor");
     litUniforms_.mapping = lit_->uniform("uMapping");
     litUniforms_.clampToEdge = lit_->uniform("uClampToEdge");
-    litUniforms_.objectSize = lit_->uniform("uObjectSize");
     litUniforms_.repeatSize = lit_->uniform("uRepeatSize");
-    litUniforms_.specular = lit_->uniform("uSpecular");
-    litUniforms_.shininess = lit_->uniform("uShininess");
     lit_->use();
     lit_->set("uTexture", 0);
 }
@@ -130,36 +122,21 @@ GlRenderer::~GlRenderer() {
 }
 
 GpuMesh& GlRenderer::meshFor(const MeshRenderer& renderer) {
+    if (renderer.mesh) {
+        CustomMesh& custom = customMeshes_[renderer.mesh.get()];
+        if (!custom.mesh || custom.data.expired()) {
+            state_.forget();  // making it binds its vertex array and buffers
+            custom.data = renderer.mesh;
+            custom.mesh = std::make_unique<GpuMesh>(*renderer.mesh);
+        }
+        return *custom.mesh;
+    }
     const int key = meshKey(renderer);
     auto& slot = meshes_[key];
     if (!slot) {
-        // Making the mesh binds its vertex array and buffers behind the state's back.
         state_.forget();
-        // Low detail: about a sixth of the triangles, enough for parts a few dozen pixels
-        // across.
-        const bool low = renderer.lowDetail;
-        switch (renderer.shape) {
-            case MeshShape::Box:
-                slot = std::make_unique<GpuMesh>(MeshData::box());
-                break;
-            case MeshShape::Sphere:
-                slot =
-                    std::make_unique<GpuMesh>(low ? MeshData::sphere(12, 7) : MeshData::sphere());
-                break;
-            case MeshShape::Cylinder:
-                slot =
-                    std::make_unique<GpuMesh>(low ? MeshData::cylinder(12) : MeshData::cylinder());
-                break;
-            case MeshShape::Capsule: {
-                const float stretch = static_cast<float>(key - (low ? kLowDetailKey : 0)) / 100;
-                slot = std::make_unique<GpuMesh>(low ? MeshData::capsule(stretch, 10, 3)
-                                                     : MeshData::capsule(stretch));
-                break;
-            }
-            case MeshShape::Quad:
-                slot = std::make_unique<GpuMesh>(MeshData::quad());
-                break;
-        }
+        slot = std::make_unique<GpuMesh>(
+            unitMesh(renderer.shape, renderer.lowDetail, capsuleStretchHundredths(renderer)));
     }
     return *slot;
 }
@@ -178,6 +155,7 @@ void GlRenderer::render(Scene& scene) {
     // Whatever was bound since the last frame (by anyone) is not taken on trust.
     state_.forget();
     state_.resetCount();
+    litUniforms_.sentMapping = -1;
     glActiveTexture(GL_TEXTURE0 + GlState::kDrawUnit);
     const std::uint64_t uploadsBefore = textures_.uploads();
     const std::uint64_t textureUploadsBefore = meshTextures_.uploads();
@@ -221,6 +199,8 @@ void GlRenderer::render(Scene& scene) {
     driver_.time([this] {
         layouts_.endFrame(&LabelTextures::release);
         meshTextures_.sweep();
+        // After the frame's last draw: a mesh no renderer holds any more goes with its upload.
+        std::erase_if(customMeshes_, [](const auto& entry) { return entry.second.data.expired(); });
     });
     setCapability(GL_POLYGON_OFFSET_FILL, false);
     counts_ += batch_->counts();
@@ -240,48 +220,76 @@ void GlRenderer::render(Scene& scene) {
 
 GlRenderer::MeshDraw GlRenderer::prepare(const MeshRenderer& renderer) {
     MeshDraw draw;
-    draw.model = meshToWorld(renderer);
-    draw.normalMatrix = glm::mat3(glm::transpose(glm::inverse(draw.model)));
+    MeshInstance& instance = draw.instance;
+    instance.model = meshToWorld(renderer);
+    instance.normalMatrix = glm::mat3(glm::transpose(glm::inverse(instance.model)));
     const Material& material = renderer.material;
-    draw.color = material.color;
+    instance.color = material.color;
+    instance.objectSize = glm::abs(renderer.transform().lossyScale() * renderer.meshScale);
+    instance.highlight = Vec2(material.specular, std::max(material.shininess, 1.0f));
     if (material.texture) {
         draw.texture = meshTextures_.nameFor(material.texture);
         draw.mapping = 1 + static_cast<int>(material.mapping);
         draw.clampToEdge = material.texture->wrap() == Texture::Wrap::Clamp;
+        if (material.mapping == TextureMapping::FacesInWorldUnits)
+            draw.repeatSize = glm::max(material.repeatSize, Vec2(1e-6f));
     } else {
         // Not sampled, but bound: the draw then needs no fragment code of its own (GlTextures).
         draw.texture = meshTextures_.plainName();
     }
-    draw.objectSize = glm::abs(renderer.transform().lossyScale() * renderer.meshScale);
-    draw.repeatSize = glm::max(material.repeatSize, Vec2(1e-6f));
-    draw.specular = material.specular;
-    draw.shininess = std::max(material.shininess, 1.0f);
     draw.mesh = &meshFor(renderer);
     return draw;
 }
 
-void GlRenderer::issue(const std::vector<MeshDraw>& draws) {
+void GlRenderer::issue(const std::vector<MeshDraw>& draws, bool anyOrder) {
+    // Each draw joins a batch of copies: the first batch it can be drawn with (any order), or
+    // the last one (the order given), else a new one.
+    order_.clear();
+    batchHeads_.clear();
+    for (int i = 0; i < static_cast<int>(draws.size()); ++i) {
+        int batch = -1;
+        if (anyOrder) {
+            for (int b = 0; b < static_cast<int>(batchHeads_.size()) && batch < 0; ++b) {
+                if (draws[batchHeads_[b]].drawnWith(draws[i]))
+                    batch = b;
+            }
+        } else if (!batchHeads_.empty() && draws[batchHeads_.back()].drawnWith(draws[i])) {
+            batch = static_cast<int>(batchHeads_.size()) - 1;
+        }
+        if (batch < 0) {
+            batch = static_cast<int>(batchHeads_.size());
+            batchHeads_.push_back(i);
+        }
+        order_.emplace_back(batch, i);
+    }
+    std::stable_sort(order_.begin(), order_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     // Uniforms and draws are the driver's work: the whole list goes in one timed stretch, which
-    // also keeps the timer's own cost (two system calls) from being paid per mesh.
+    // also keeps the timer's own cost (two system calls) from being paid per batch.
     driver_.time([&] {
-        for (const MeshDraw& draw : draws) {
-            glUniformMatrix4fv(litUniforms_.model, 1, GL_FALSE, glm::value_ptr(draw.model));
-            glUniformMatrix3fv(litUniforms_.normalMatrix, 1, GL_FALSE,
-                               glm::value_ptr(draw.normalMatrix));
-            glUniform4fv(litUniforms_.color, 1, glm::value_ptr(draw.color));
-            glUniform1i(litUniforms_.mapping, draw.mapping);
-            glUniform1i(litUniforms_.clampToEdge, draw.clampToEdge ? 1 : 0);
-            glUniform3fv(litUniforms_.objectSize, 1, glm::value_ptr(draw.objectSize));
-            glUniform2fv(litUniforms_.repeatSize, 1, glm::value_ptr(draw.repeatSize));
-            glUniform1f(litUniforms_.specular, draw.specular);
-            glUniform1f(litUniforms_.shininess, draw.shininess);
-            state_.bindTexture(draw.texture);
-            draw.mesh->draw(state_);
-            counts_.triangles += static_cast<long long>(draw.mesh->indexCount() / 3);
+        for (std::size_t at = 0; at < order_.size();) {
+            const MeshDraw& head = draws[order_[at].second];
+            instances_.clear();
+            for (; at < order_.size() && &draws[batchHeads_[order_[at].first]] == &head; ++at)
+                instances_.push_back(draws[order_[at].second].instance);
+            LitUniforms& u = litUniforms_;
+            if (head.mapping != u.sentMapping || head.clampToEdge != u.sentClamp ||
+                head.repeatSize != u.sentRepeat) {
+                glUniform1i(u.mapping, head.mapping);
+                glUniform1i(u.clampToEdge, head.clampToEdge ? 1 : 0);
+                glUniform2fv(u.repeatSize, 1, glm::value_ptr(head.repeatSize));
+                u.sentMapping = head.mapping;
+                u.sentClamp = head.clampToEdge;
+                u.sentRepeat = head.repeatSize;
+            }
+            state_.bindTexture(head.texture);
+            head.mesh->drawInstances(state_, instances_.data(), instances_.size());
+            ++counts_.draws;
+            counts_.triangles +=
+                static_cast<long long>(head.mesh->indexCount() / 3 * instances_.size());
         }
     });
     stats_.meshes += static_cast<int>(draws.size());
-    counts_.draws += static_cast<int>(draws.size());
 }
 
 void GlRenderer::drawMeshes(Scene& scene, const Camera& camera, const Mat4& viewProjection) {
@@ -299,7 +307,7 @@ void GlRenderer::drawMeshes(Scene& scene, const Camera& camera, const Mat4& view
         else
             draws_.push_back(prepare(*renderer));
     }
-    issue(draws_);
+    issue(draws_, true);
 }
 
 namespace {
@@ -388,7 +396,7 @@ void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& v
         for (const MeshRenderer* renderer : seeThrough_)
             draws_.push_back(prepare(*renderer));
         state_.useProgram(lit_->id());
-        issue(draws_);
+        issue(draws_, false);
         setCapability(GL_POLYGON_OFFSET_FILL, true);
     }
 

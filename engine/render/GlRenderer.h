@@ -16,6 +16,7 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/GlState.h"
 #include "engine/render/GlTextures.h"
+#include "engine/render/GpuMesh.h"
 #include "engine/render/LabelLayouts.h"
 #include "engine/render/LabelTextures.h"
 #include "engine/render/OverlayPass.h"
@@ -26,7 +27,6 @@ namespace engine {
 
 class Camera;
 class FlatBatch;
-class GpuMesh;
 class MeshRenderer;
 class ShaderProgram;
 
@@ -73,31 +73,43 @@ class GlRenderer : public Renderer {
     Vec3 towardLight = glm::normalize(Vec3(0.25f, 1.0f, 0.55f));
 
   private:
-    /// What one mesh's draw sets: worked out before any of the pass's GL calls are made.
+    /// One mesh renderer's copy, worked out before any of the pass's GL calls are made.
+    /// Copies of the same mesh in the same texture and mapping are drawn in one call.
     struct MeshDraw {
-        Mat4 model;
-        glm::mat3 normalMatrix;
-        Vec4 color;
-        /// The shader's mapping number (0 when the material has no texture), the texture's
-        /// OpenGL name (the plain one when it has none) and whether it is clamped.
-        int mapping = 0;
-        std::uint32_t texture = 0;
-        bool clampToEdge = false;
-        Vec3 objectSize;
-        Vec2 repeatSize;
-        float specular = 0.0f, shininess = 1.0f;
+        MeshInstance instance;
         GpuMesh* mesh = nullptr;
+        /// The texture's OpenGL name (the plain one when the material has none), the shader's
+        /// mapping number (0 when it has no texture), whether it is clamped, and the world size
+        /// of one repeat.
+        std::uint32_t texture = 0;
+        int mapping = 0;
+        bool clampToEdge = false;
+        Vec2 repeatSize{1.0f};
+
+        bool drawnWith(const MeshDraw& other) const {
+            return mesh == other.mesh && texture == other.texture && mapping == other.mapping &&
+                   clampToEdge == other.clampToEdge && repeatSize == other.repeatSize;
+        }
     };
-    /// Locations of the lit program's per-mesh uniforms.
+    /// The lit program's per-draw uniforms, and the values they were last given this frame
+    /// (mapping -1: not yet).
     struct LitUniforms {
-        int model = -1, normalMatrix = -1, color = -1, mapping = -1, clampToEdge = -1,
-            objectSize = -1, repeatSize = -1, specular = -1, shininess = -1;
+        int mapping = -1, clampToEdge = -1, repeatSize = -1;
+        int sentMapping = -1;
+        bool sentClamp = false;
+        Vec2 sentRepeat{0.0f};
+    };
+    /// A custom mesh's upload, kept while a renderer holds the mesh.
+    struct CustomMesh {
+        std::weak_ptr<const MeshData> data;
+        std::unique_ptr<GpuMesh> mesh;
     };
 
     void drawMeshes(Scene& scene, const Camera& camera, const Mat4& viewProjection);
     MeshDraw prepare(const MeshRenderer& renderer);
-    /// Draws `draws` with the lit program in use.
-    void issue(const std::vector<MeshDraw>& draws);
+    /// Draws `draws` with the lit program in use: in any order (opaque meshes: each mesh's
+    /// copies in one call), or in the order given (see-through ones: only neighbours share one).
+    void issue(const std::vector<MeshDraw>& draws, bool anyOrder);
     void drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& viewProjection,
                        Vec2 screenSize);
     GpuMesh& meshFor(const MeshRenderer& renderer);
@@ -114,9 +126,15 @@ class GlRenderer : public Renderer {
     std::unique_ptr<FlatBatch> batch_;
     std::unique_ptr<OverlayPass> overlay_;
     std::map<int, std::unique_ptr<GpuMesh>> meshes_;
+    std::map<const MeshData*, CustomMesh> customMeshes_;
     LitUniforms litUniforms_;
     std::vector<const MeshRenderer*> seeThrough_;
     std::vector<MeshDraw> draws_;
+    /// issue's working lists, kept to spare a frame their allocations: (batch, draw) pairs,
+    /// each batch's first draw, and one batch's copies.
+    std::vector<std::pair<int, int>> order_;
+    std::vector<int> batchHeads_;
+    std::vector<MeshInstance> instances_;
     std::vector<Particle> particles_;
     FrameStats stats_;
     /// What this frame's own calls asked of the driver (the flat batch counts its own).

@@ -6,21 +6,31 @@ const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+// Per instance (GpuMesh's MeshInstance): one copy of the mesh in the draw.
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMatrix;
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in vec3 aObjectSize;
+layout(location = 12) in vec2 aHighlight;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 out vec3 vWorldPosition;
 out vec3 vWorldNormal;
 out vec3 vLocalPosition;
 out vec3 vLocalNormal;
 out vec2 vUv;
+flat out vec4 vColor;
+flat out vec3 vObjectSize;
+flat out vec2 vHighlight;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
-    vWorldNormal = uNormalMatrix * aNormal;
+    vWorldNormal = aNormalMatrix * aNormal;
     vLocalPosition = aPosition;
     vLocalNormal = aNormal;
     vUv = aUv;
+    vColor = aColor;
+    vObjectSize = aObjectSize;
+    vHighlight = aHighlight;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -31,14 +41,13 @@ in vec3 vWorldNormal;
 in vec3 vLocalPosition;
 in vec3 vLocalNormal;
 in vec2 vUv;
-uniform vec4 uColor;
+flat in vec4 vColor;
+flat in vec3 vObjectSize;   // world size of the unit mesh, per local axis
+flat in vec2 vHighlight;    // the highlight's strength and tightness
 uniform int uMapping;        // 0 no texture, 1 mesh coordinates, 2 from above, 3 faces in world units
 uniform sampler2D uTexture;  // always sampled repeating: see uClampToEdge
 uniform bool uClampToEdge;   // a clamped texture: its coordinates stay on its level 0's texels
-uniform vec3 uObjectSize;    // world size of the unit mesh, per local axis
 uniform vec2 uRepeatSize;    // faces in world units: world size of one repeat
-uniform float uSpecular;
-uniform float uShininess;
 uniform vec3 uLightDirection;  // towards the light, unit
 uniform vec3 uCameraPosition;
 layout(location = 0) out vec4 fragColor;
@@ -49,18 +58,18 @@ vec2 textureCoordinates() {
     if (uMapping == 2)
         return vLocalPosition.xz + 0.5;
     // The face the normal points most nearly along, in world units, u along its longer side.
-    vec3 q = vLocalPosition * uObjectSize;
+    vec3 q = vLocalPosition * vObjectSize;
     vec3 a = abs(vLocalNormal);
     vec2 face, extent;
     if (a.x >= a.y && a.x >= a.z) {
         face = q.zy;
-        extent = uObjectSize.zy;
+        extent = vObjectSize.zy;
     } else if (a.y >= a.z) {
         face = q.xz;
-        extent = uObjectSize.xz;
+        extent = vObjectSize.xz;
     } else {
         face = q.xy;
-        extent = uObjectSize.xy;
+        extent = vObjectSize.xy;
     }
     if (extent.y > extent.x)
         face = face.yx;
@@ -68,7 +77,7 @@ vec2 textureCoordinates() {
 }
 
 void main() {
-    vec4 surface = uColor;
+    vec4 surface = vColor;
     if (uMapping != 0) {
         vec2 uv = textureCoordinates();
         if (uClampToEdge) {
@@ -83,7 +92,7 @@ void main() {
     float diffuse = max(dot(n, l), 0.0);
     vec3 ambient = mix(vec3(0.42, 0.40, 0.38), vec3(0.62, 0.64, 0.70), n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
-    float highlight = pow(max(dot(n, h), 0.0), uShininess) * uSpecular * step(0.0, dot(n, l));
+    float highlight = pow(max(dot(n, h), 0.0), vHighlight.y) * vHighlight.x * step(0.0, dot(n, l));
     vec3 lit = surface.rgb * (ambient + vec3(1.0, 0.97, 0.92) * diffuse * 0.55) + vec3(highlight);
     fragColor = vec4(min(lit, vec3(1.0)), surface.a);
 }

@@ -8,10 +8,29 @@
 
 namespace engine {
 
+namespace {
+
+/// Points `location` (and the `columns` - 1 after it) at `columns` columns of `rows` floats in
+/// the bound buffer of MeshInstance, from `offset`, advancing once per instance.
+void instanceAttribute(GLuint location, int columns, int rows, std::size_t offset) {
+    const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    for (int c = 0; c < columns; ++c) {
+        const GLuint at = location + static_cast<GLuint>(c);
+        glEnableVertexAttribArray(at);
+        glVertexAttribPointer(at, rows, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(
+                                  offset + sizeof(float) * static_cast<std::size_t>(rows * c)));
+        glVertexAttribDivisor(at, 1);
+    }
+}
+
+}  // namespace
+
 GpuMesh::GpuMesh(const MeshData& mesh) : indexCount_(mesh.indices.size()) {
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
+    glGenBuffers(1, &instanceBuffer_);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER,
@@ -31,18 +50,34 @@ GpuMesh::GpuMesh(const MeshData& mesh) : indexCount_(mesh.indices.size()) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    instanceAttribute(3, 4, 4, offsetof(MeshInstance, model));
+    instanceAttribute(7, 3, 3, offsetof(MeshInstance, normalMatrix));
+    instanceAttribute(10, 1, 4, offsetof(MeshInstance, color));
+    instanceAttribute(11, 1, 3, offsetof(MeshInstance, objectSize));
+    instanceAttribute(12, 1, 2, offsetof(MeshInstance, highlight));
     glBindVertexArray(0);
 }
 
 GpuMesh::~GpuMesh() {
+    glDeleteBuffers(1, &instanceBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
 }
 
-void GpuMesh::draw(GlState& state) const {
+void GpuMesh::drawInstances(GlState& state, const MeshInstance* instances,
+                            std::size_t count) const {
+    if (count == 0)
+        return;
     state.bindVertexArray(vertexArray_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount_), GL_UNSIGNED_INT, nullptr);
+    state.bindArrayBuffer(instanceBuffer_);
+    // Given afresh each time: the driver may hand a new store while an earlier draw of the
+    // same mesh this frame still reads the old one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(MeshInstance)), instances,
+                 GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount_), GL_UNSIGNED_INT,
+                            nullptr, static_cast<GLsizei>(count));
 }
 
 }  // namespace engine

@@ -1,15 +1,29 @@
 #pragma once
 // A MeshData uploaded to the GPU: a vertex array with position (location 0), normal (1) and
-// texture coordinate (2), and its triangle indices. Needs a current OpenGL context to make, draw
-// and destroy.
+// texture coordinate (2), its triangle indices, and a buffer of per-instance values
+// (MeshInstance, locations 3 to 12) that many copies of the mesh are drawn from in one call.
+// Needs a current OpenGL context to make, draw and destroy.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/MeshData.h"
 
 namespace engine {
 
 class GlState;
+
+/// What one drawn copy of a mesh brings: where it is, how its normals turn, and its material's
+/// colour, size (for textures laid in world units) and highlight. Laid out as the lit shader
+/// reads it: model at locations 3-6, normal matrix 7-9, colour 10, object size 11, highlight 12.
+struct MeshInstance {
+    Mat4 model;
+    glm::mat3 normalMatrix;
+    Vec4 color;
+    Vec3 objectSize;
+    /// The highlight's strength and tightness.
+    Vec2 highlight;
+};
 
 class GpuMesh {
   public:
@@ -18,12 +32,12 @@ class GpuMesh {
     GpuMesh& operator=(const GpuMesh&) = delete;
     ~GpuMesh();
 
-    /// Draws every triangle with the program in use, its vertex array bound through `state`.
-    void draw(GlState& state) const;
+    /// Draws `count` copies from `instances` with the program in use, binding through `state`.
+    void drawInstances(GlState& state, const MeshInstance* instances, std::size_t count) const;
     std::size_t indexCount() const { return indexCount_; }
 
   private:
-    std::uint32_t vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+    std::uint32_t vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, instanceBuffer_ = 0;
     std::size_t indexCount_ = 0;
 };
 

@@ -106,7 +106,7 @@ TEST(GlRendererWorld, LitSlabFillsTheMiddleAndTheBackgroundTheRest) {
     EXPECT_GT(gl.renderer->lastFrame().meshes, 0);
 }
 
-TEST(GlRendererWorld, EachMeshCountsOneDrawItsVertexArrayAndItsTriangles) {
+TEST(GlRendererWorld, CopiesOfAMeshInOneTextureAreOneDrawEachInItsOwnColourAndPlace) {
     GlTestContext gl;
     SKIP_WITHOUT_GL(gl);
     TableScene table(gl.scene);
@@ -116,16 +116,37 @@ TEST(GlRendererWorld, EachMeshCountsOneDrawItsVertexArrayAndItsTriangles) {
     const engine::GlRenderer::FrameStats slabOnly = gl.renderer->lastFrame();
     EXPECT_GT(slabOnly.drawCalls, 0);
     EXPECT_GE(slabOnly.triangles, 12) << "a box has twelve";
-    EXPECT_GT(slabOnly.stateChanges, slabOnly.drawCalls);
+    EXPECT_GT(slabOnly.stateChanges, 0);
+    // Two blocks on the slab, left and right of the middle: boxes as the slab is, untextured as
+    // it is, so all three are copies of one mesh drawn in one call, each in its own colour.
+    const Vec4 kRed{0.9f, 0.1f, 0.1f, 1.0f}, kBlue{0.1f, 0.2f, 0.9f, 1.0f};
+    for (const auto& [x, colour] : {std::pair{0.25f, kRed}, std::pair{-0.25f, kBlue}}) {
+        engine::GameObject& block = gl.scene.createObject("Block");
+        block.transform().setPosition({x, 0.05f, 0.0f});
+        block.transform().setLocalScale(Vec3(0.1f));
+        block.addComponent<engine::MeshRenderer>().material.color = colour;
+    }
+    gl.frame();
+    const engine::GlRenderer::FrameStats withBlocks = gl.renderer->lastFrame();
+    EXPECT_EQ(withBlocks.drawCalls, slabOnly.drawCalls);
+    EXPECT_EQ(withBlocks.meshes, slabOnly.meshes + 2);
+    EXPECT_EQ(withBlocks.triangles, slabOnly.triangles + 2 * 12);
+    // The camera looks along +z from behind the slab, with +x on the picture's right.
+    gl.keep("copies");
+    const Rgb left = gl.at(GlTestContext::kWidth / 2 - 85, GlTestContext::kHeight / 2 + 10);
+    const Rgb right = gl.at(GlTestContext::kWidth / 2 + 85, GlTestContext::kHeight / 2 + 10);
+    EXPECT_GT(left.b, left.r + 60) << "the blue block";
+    EXPECT_GT(right.r, right.b + 60) << "the red block";
     table.ball->setActive(true);
     gl.frame();
     const engine::GlRenderer::FrameStats withBall = gl.renderer->lastFrame();
-    // The ball's draw binds its vertex array and its texture: two more state changes.
-    EXPECT_EQ(withBall.drawCalls, slabOnly.drawCalls + 1);
-    EXPECT_EQ(withBall.stateChanges, slabOnly.stateChanges + 2);
-    EXPECT_EQ(
-        withBall.triangles,
-        slabOnly.triangles + static_cast<long long>(engine::MeshData::sphere().indices.size() / 3));
+    // The ball is another mesh in another texture: one more draw, which binds the ball's
+    // vertex array, its copies' buffer and its texture.
+    EXPECT_EQ(withBall.drawCalls, withBlocks.drawCalls + 1);
+    EXPECT_EQ(withBall.stateChanges, withBlocks.stateChanges + 3);
+    EXPECT_EQ(withBall.triangles,
+              withBlocks.triangles +
+                  static_cast<long long>(engine::MeshData::sphere().indices.size() / 3));
 }
 
 TEST(GlRendererWorld, BallWearsItsTextureInItsOwnCoordinatesSoItTurnsWithIt) {
