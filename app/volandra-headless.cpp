@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/common/GameProgram.h"
+#include "app/common/MatchResultLine.h"
 #include "app/common/ProgramFlags.h"
 #include "app/common/ProgramSettings.h"
 #include "app/common/ScriptedPlay.h"
@@ -211,6 +212,7 @@ int run(const engine::GameDescription& game, const Options& options,
     program.loadScene(options.scene);
     bool matchOverSeen = false;
     long long ran = 0;
+    std::string replayResult, replayBytes;
     // The built-in player's match makes no request of its own, so a script after it is paced
     // from its own start: the match runs at full speed and the answers still arrive in time.
     const bool pacedFromTheScript = options.bot && !options.inputPath.empty();
@@ -241,7 +243,17 @@ int run(const engine::GameDescription& game, const Options& options,
                 started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               frameTime * static_cast<double>(ran - pacedFrom)));
         }
-        if ((options.bot && options.inputPath.empty()) || recorder) {
+        if (recorder && !replayResult.empty()) {
+            // The replay is kept; the script plays on over the game-over screen.
+        } else if (recorder && matchOverSeen) {
+            // As the verifier ends: the replay holds the match up to this frame, and the game
+            // may send it from its game-over screen while a script goes on there.
+            replayResult = volandra::app::resultLine(game.matchResult(), ran, scene.time().time);
+            replayBytes = engine::encode(recorder->replay());
+            program.replays().keep({replayBytes, game.matchScore()});
+            if (options.inputPath.empty())
+                break;
+        } else if ((options.bot && options.inputPath.empty()) || recorder) {
             if (matchOverSeen)
                 break;
             matchOverSeen = game.matchOver(scene);
@@ -255,8 +267,10 @@ int run(const engine::GameDescription& game, const Options& options,
         dump << volandra::app::dumpState(scene, game).dump(2) << '\n';
     }
     if (recorder) {
+        if (replayBytes.empty())  // the run stopped before the match was over
+            replayBytes = engine::encode(recorder->replay());
         std::ofstream out(options.replayPath, std::ios::binary);
-        out << engine::encode(recorder->replay());
+        out << replayBytes;
         if (!out.flush())
             throw std::runtime_error("cannot write the replay file " + options.replayPath);
     }
@@ -264,10 +278,12 @@ int run(const engine::GameDescription& game, const Options& options,
         std::fprintf(stderr, "volandra-headless: %s\n", scripted->failure().c_str());
         return 2;
     }
-    if (options.bot || recorder) {
+    if (recorder && !replayResult.empty()) {
         // A replay's result is the game's own count: a verifier has no built-in player to ask.
+        std::printf("%s\n", replayResult.c_str());
+    } else if (options.bot || recorder) {
         const std::string result = recorder ? game.matchResult() : bot.result();
-        std::printf("%s frames %lld game_seconds %.2f\n", result.c_str(), ran, scene.time().time);
+        std::printf("%s\n", volandra::app::resultLine(result, ran, scene.time().time).c_str());
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/common/GameProgram.h"
+#include "app/common/MatchResultLine.h"
 #include "cli/FlagTable.h"
 #include "common/RegularFile.h"
 #include "engine/input/Input.h"
@@ -122,8 +123,8 @@ int verify(const engine::GameDescription& game, const engine::Replay& replay,
                      options.replayPath.c_str(), ran, replay.frames);
         return 1;
     }
-    std::printf("%s frames %u game_seconds %.2f\n", game.matchResult().c_str(), ran,
-                scene.time().time);
+    std::printf("%s\n",
+                volandra::app::resultLine(game.matchResult(), ran, scene.time().time).c_str());
     return 0;
 }
 

@@ -115,6 +115,11 @@ std::string addRequest(std::string_view address, std::string_view name, std::int
     return request + rankedFields(text, difficulty, addCheckValue(name, text, key));
 }
 
+std::string replayRequest(std::string_view address, std::string_view name, std::int32_t score,
+                          std::int32_t difficulty, std::string_view key) {
+    return addRequest(address, name, score, difficulty, key);
+}
+
 std::string positionRequest(std::string_view address, std::int32_t score, std::int32_t difficulty,
                             std::string_view key) {
     const std::string text = scoreText(score);
@@ -127,6 +132,10 @@ std::string addAddress(std::string_view base) {
 
 std::string positionAddress(std::string_view base) {
     return std::string(base).append(kPositionPath).append("?");
+}
+
+std::string replayAddress(std::string_view base) {
+    return std::string(base).append(kReplayPath).append("?");
 }
 
 std::string tableAddress(std::string_view base, std::int32_t difficulty) {

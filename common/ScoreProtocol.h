@@ -9,6 +9,10 @@
 //   table     base + tablePath(D), no query
 //   position  base + kPositionPath + "?" + "&score=" S + "&diff=" D + "&hash=" H
 //             with H = positionCheckValue(S, key): the query starts with "&", giving "?&"
+//   replay    POST base + kReplayPath + "?" + the add's query (name, score, diff, hash), whose
+//             body is the match's replay (docs/REPLAY.md), of kReplayContentType, at most
+//             kMaxReplayBytes; the server plays it again and stores the score only when the
+//             replay reaches it (200, body S + "\n"; 409 with the replayed score; 400 why)
 // S is always scoreText(score): a check value covers the text, so there is exactly one text per
 // score. A table answer is one line per entry, name + "\t" + S + "\n", in order of standing; a
 // position answer is the position in decimal; an add's answer has no body.
@@ -16,6 +20,7 @@
 // Standard library and common/Md5 only: the browser's build and the server link it without the
 // engine.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +43,18 @@ inline constexpr std::string_view kPositionPath = "/scores/myposition.php";
 inline constexpr std::string_view kTablePathEasy = "/scores/display_easy.php";
 inline constexpr std::string_view kTablePathMedium = "/scores/display_medium.php";
 inline constexpr std::string_view kTablePathHard = "/scores/display.php";
+inline constexpr std::string_view kReplayPath = "/scores/replay.php";
+
+// The replay request's body.
+inline constexpr std::string_view kReplayContentType = "application/octet-stream";
+inline constexpr std::size_t kMaxReplayBytes = 256 * 1024;
+
+// Every answer of the game's own server to a /scores/ request says whether it plays replays
+// again: kReplaysAccepted (beside the plain add) or kReplaysRequired (the add refused). A server
+// whose answers lack the field knows no replays.
+inline constexpr std::string_view kReplaysHeader = "Volandra-Replays";
+inline constexpr std::string_view kReplaysAccepted = "accepted";
+inline constexpr std::string_view kReplaysRequired = "required";
 
 /// The table path of `difficulty`: easy's for 0, medium's for 1, hard's for any other code.
 std::string_view tablePath(std::int32_t difficulty);
@@ -73,6 +90,10 @@ std::string escapeName(std::string_view name);
 /// "?" (the client's addScoreURL).
 std::string addRequest(std::string_view address, std::string_view name, std::int32_t score,
                        std::int32_t difficulty, std::string_view key);
+/// The replay request for `name`, `score` and `difficulty` after `address`, which ends with its
+/// "?": the add request's very query.
+std::string replayRequest(std::string_view address, std::string_view name, std::int32_t score,
+                          std::int32_t difficulty, std::string_view key);
 /// The position request for `score` and `difficulty` after `address`, which ends with its "?"
 /// (the client's myPositionURL).
 std::string positionRequest(std::string_view address, std::int32_t score, std::int32_t difficulty,
@@ -81,6 +102,7 @@ std::string positionRequest(std::string_view address, std::int32_t score, std::i
 /// The default addresses over `base`; the add and position ones end with their "?".
 std::string addAddress(std::string_view base);
 std::string positionAddress(std::string_view base);
+std::string replayAddress(std::string_view base);
 std::string tableAddress(std::string_view base, std::int32_t difficulty);
 
 /// One entry line of a table answer: name, tab, scoreText, "\n".

@@ -75,6 +75,7 @@ engine::GameDescription describeGame() {
                std::to_string(ClaseEstatica::Goles()) + " shots " +
                std::to_string(ClaseEstatica::Tiros());
     };
+    game.matchScore = [] { return ClaseEstatica::Puntuacion(); };
     game.simulationVersion = kVersionSimulacion;
     game.longestMatchSeconds = kPartidaMasLarga;
     game.difficulty = [] { return PlayerPrefsController::GetDificultad(); };

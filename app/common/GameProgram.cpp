@@ -190,6 +190,7 @@ GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramO
     services_.share = share_.get();
     http_ = std::move(platform.http);
     services_.http = http_.get();
+    services_.replays = &replays_;
 
     scene_ = std::make_unique<engine::Scene>(log_, services_, options.seed);
     scene_->screen().width = options.screenWidth;

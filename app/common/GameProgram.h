@@ -17,6 +17,7 @@
 #include "engine/core/Trace.h"
 #include "engine/platform/GameDescription.h"
 #include "engine/platform/Program.h"
+#include "engine/services/LastMatchReplay.h"
 #include "engine/services/Settings.h"
 
 namespace engine {
@@ -96,6 +97,8 @@ class GameProgram : public engine::Program {
     engine::Trace& trace() { return *trace_; }
     engine::Settings& settings() { return settings_; }
     engine::Services& services() { return services_; }
+    /// The last match's replay, which the game sends with its score.
+    engine::LastMatchReplay& replays() { return replays_; }
 
     /// Asks for `name` to be loaded on the next frame.
     void loadScene(const std::string& name);
@@ -129,6 +132,7 @@ class GameProgram : public engine::Program {
     std::unique_ptr<engine::VideoAds> recordingVideoAds_;
     std::unique_ptr<engine::ShareSheet> share_;
     std::unique_ptr<engine::HttpClient> http_;
+    engine::LastMatchReplay replays_;
     std::unique_ptr<engine::Scene> scene_;
     std::uint64_t loadsSeen_ = 0;
 };

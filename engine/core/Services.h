@@ -16,6 +16,7 @@ class OperatingSystem;
 class AudioDevice;
 class Trace;
 class Settings;
+class LastMatchReplay;
 
 struct Services {
     PrefsStore* prefs = nullptr;
@@ -29,6 +30,9 @@ struct Services {
     /// Where recording backends write what they saw; null when nothing is traced.
     Trace* trace = nullptr;
     Settings* settings = nullptr;
+    /// The last match's replay, for the game to send with its score; null when the program
+    /// records none.
+    LastMatchReplay* replays = nullptr;
 };
 
 }  // namespace engine

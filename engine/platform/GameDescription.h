@@ -56,6 +56,8 @@ struct GameDescription {
     /// The result of the match just over as one line of "key value" pairs, read from the game
     /// itself rather than from a player ("score 343 goals 1 shots 9"): a replay's result.
     std::function<std::string()> matchResult;
+    /// The score of the match just over, as the game hands it to its game-over screen.
+    std::function<std::int32_t()> matchScore;
 
     /// Replays (engine/input/Replay.h). The version of the game's play, bumped whenever a change
     /// makes the same input play differently: a replay plays back only in its own version.

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/services/HttpClient.h"
+#include "engine/services/LastMatchReplay.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
 #include "game/core/ClaseEstatica.h"
@@ -28,6 +29,18 @@ engine::HttpRequest Pide(engine::HttpClient* http, const std::string& direccion)
     transfer->finish(engine::HttpResponse::failure("this program has no HTTP client"));
     return engine::HttpRequest(std::move(transfer), nullptr);
 }
+
+/// A POST of the replay `cuerpo` to `direccion`, or a failure when the program has no client.
+engine::HttpRequest Envia(engine::HttpClient* http, const std::string& direccion,
+                          std::string cuerpo) {
+    if (http)
+        return http->post(direccion, std::string(ScoreProtocol::kReplayContentType),
+                          std::move(cuerpo));
+    return Pide(nullptr, direccion);
+}
+
+/// The mark beside a score that the server played again and found (DejaVu Sans draws it).
+constexpr const char* kMarcaVerificada = "\u2713 ";
 
 /// Whether the server refused the add itself (a 4xx answer): the score is then not stored.
 bool AltaRechazada(const engine::HttpResponse& respuesta) {
@@ -52,6 +65,7 @@ void EnvioDatos::awake() {
     pon(highscoreURLEasy, base + perfilDificultad(ClaseEstatica::dificultadBaja).rutaTabla);
     pon(highscoreURLMedium, base + perfilDificultad(ClaseEstatica::dificultadMedia).rutaTabla);
     pon(myPositionURL, ScoreProtocol::positionAddress(base));
+    pon(replayURL, ScoreProtocol::replayAddress(base));
 }
 
 void EnvioDatos::start() {
@@ -85,6 +99,7 @@ engine::Routine EnvioDatos::GetScores() {
     engine::HttpRequest peticion =
         Pide(services().http, DireccionTabla(PlayerPrefsController::GetDificultad()));
     const engine::HttpResponse respuesta = co_await peticion;
+    AprendeServidor(respuesta);
     if (!respuesta.ok) {
         log().info("There was an error getting the high score: " +
                    engine::escapedForLog(respuesta.error));
@@ -99,6 +114,7 @@ engine::Routine EnvioDatos::GetScores() {
         puntuacionesTexto->text = columnas.puntuaciones;
     // The position may have come before this table (both are asked for at once after a send).
     filasTabla = columnas.filas;
+    puntuacionesTabla = columnas.puntuaciones;
     ColocaFilaPropia();
 }
 
@@ -107,29 +123,100 @@ engine::Routine EnvioDatos::PostScores(std::string name, std::int32_t score) {
     filasTabla = 0;
     const std::int32_t dificultad = PlayerPrefsController::GetDificultad();
     log().info("Se inciia envio datos con dificultar " + std::to_string(dificultad));
-    const std::string direccion =
-        ScoreProtocol::addRequest(addScoreURL, name, score, dificultad, secretKey);
-    engine::HttpRequest peticion = Pide(services().http, direccion);
-    const engine::HttpResponse respuesta = co_await peticion;
-    if (AltaRechazada(respuesta)) {
-        // Refused: nothing was stored, so there is no own position to show as if it had been.
-        const std::string motivo = respuesta.body.substr(0, kMotivoMaximo);
-        log().info(
-            "There was an error posting the high score: " + engine::escapedForLog(respuesta.error) +
-            (motivo.empty() ? "" : ": " + engine::escapedForLog(motivo)) +
-            "; the score was not stored");
-        startRoutine(GetScores());
-        co_return;
+    // What the server said it does with replays, as its answers so far told: a server that
+    // requires them refuses the plain add, so the replay goes in its place.
+    const Repeticiones servidorAlEnviar = servidor;
+    bool rechazada = false;
+    if (servidorAlEnviar != Repeticiones::Obligatorias) {
+        const std::string direccion =
+            ScoreProtocol::addRequest(addScoreURL, name, score, dificultad, secretKey);
+        engine::HttpRequest peticion = Pide(services().http, direccion);
+        const engine::HttpResponse respuesta = co_await peticion;
+        AprendeServidor(respuesta);
+        if (AltaRechazada(respuesta)) {
+            // Refused: nothing was stored, so there is no own position to show as if it had
+            // been, and a replay of the same claim would be refused alike.
+            log().info("There was an error posting the high score: " +
+                       engine::escapedForLog(respuesta.error) + Motivo(respuesta) +
+                       "; the score was not stored");
+            rechazada = true;
+        } else if (!respuesta.ok) {
+            log().info("There was an error posting the high score: " +
+                       engine::escapedForLog(respuesta.error));
+        } else {
+            log().info(std::string("en teoria deberia haber mandado ") +
+                       engine::HttpRequest::kTextForm);
+        }
     }
-    if (!respuesta.ok)
-        log().info("There was an error posting the high score: " +
-                   engine::escapedForLog(respuesta.error));
-    else
-        log().info(std::string("en teoria deberia haber mandado ") +
-                   engine::HttpRequest::kTextForm);
+    if (!rechazada && servidorAlEnviar != Repeticiones::Ninguno) {
+        const bool obligatoria = servidorAlEnviar == Repeticiones::Obligatorias;
+        const engine::MatchReplay* repeticion = RepeticionDe(score);
+        if (!repeticion) {
+            log().info(std::string("No replay of this match to send") +
+                       (obligatoria ? ": the server keeps verified scores only, so the score "
+                                      "was not stored"
+                                    : ": the score stays unverified"));
+            rechazada = obligatoria;
+        } else {
+            const std::string direccion =
+                ScoreProtocol::replayRequest(replayURL, name, score, dificultad, secretKey);
+            engine::HttpRequest peticion = Envia(services().http, direccion, repeticion->bytes);
+            const engine::HttpResponse respuesta = co_await peticion;
+            AprendeServidor(respuesta);
+            rechazada = obligatoria && AltaRechazada(respuesta);
+            AtiendeRepeticion(respuesta, score);
+        }
+    }
     // Both on this component, whatever routine started the send: they end with the screen.
     startRoutine(GetScores());
-    startRoutine(MyPosition(ClaseEstatica::Puntuacion()));
+    if (!rechazada)
+        startRoutine(MyPosition(ClaseEstatica::Puntuacion()));
+}
+
+void EnvioDatos::AtiendeRepeticion(const engine::HttpResponse& respuesta, std::int32_t score) {
+    const std::string esperada = ScoreProtocol::scoreText(score) + "\n";
+    if (respuesta.ok && respuesta.body == esperada) {
+        verificada = true;
+        log().info("The replay was played again and verified the score " +
+                   ScoreProtocol::scoreText(score));
+        ColocaFilaPropia();
+    } else if (respuesta.ok) {
+        log().info("The replay's answer is no verified score: " +
+                   engine::escapedForLog(respuesta.body.substr(0, kMotivoMaximo)));
+    } else if (respuesta.status == 409) {
+        log().info("The replay was played again to another score" + Motivo(respuesta) +
+                   "; the score is not verified");
+    } else {
+        log().info(
+            "There was an error posting the replay: " + engine::escapedForLog(respuesta.error) +
+            Motivo(respuesta) + "; the score is not verified");
+    }
+}
+
+const engine::MatchReplay* EnvioDatos::RepeticionDe(std::int32_t score) const {
+    const engine::LastMatchReplay* repeticiones = services().replays;
+    if (!repeticiones || !repeticiones->last())
+        return nullptr;
+    const engine::MatchReplay& ultima = *repeticiones->last();
+    // A replay of another score is another match's: it could only be refused.
+    if (ultima.score != score || ultima.bytes.size() > ScoreProtocol::kMaxReplayBytes)
+        return nullptr;
+    return &ultima;
+}
+
+void EnvioDatos::AprendeServidor(const engine::HttpResponse& respuesta) {
+    const std::optional<std::string> campo = respuesta.header(ScoreProtocol::kReplaysHeader);
+    if (!campo)
+        return;  // a plain server, or an answer that did not come from ours (a proxy's)
+    if (*campo == ScoreProtocol::kReplaysRequired)
+        servidor = Repeticiones::Obligatorias;
+    else if (*campo == ScoreProtocol::kReplaysAccepted)
+        servidor = Repeticiones::Aceptadas;
+}
+
+std::string EnvioDatos::Motivo(const engine::HttpResponse& respuesta) {
+    const std::string motivo = respuesta.body.substr(0, kMotivoMaximo);
+    return motivo.empty() ? std::string() : ": " + engine::escapedForLog(motivo);
 }
 
 engine::Routine EnvioDatos::MyPosition(std::int32_t score) {
@@ -138,6 +225,7 @@ engine::Routine EnvioDatos::MyPosition(std::int32_t score) {
         myPositionURL, score, PlayerPrefsController::GetDificultad(), secretKey);
     engine::HttpRequest peticion = Pide(services().http, direccion);
     const engine::HttpResponse respuesta = co_await peticion;
+    AprendeServidor(respuesta);
     if (!respuesta.ok) {
         log().info("There was an error posting the high score: " +
                    engine::escapedForLog(respuesta.error));
@@ -157,11 +245,32 @@ engine::Routine EnvioDatos::MyPosition(std::int32_t score) {
             TextoMostrable(PlayerPrefsController::GetUserName(), kNombreMaximo);
     if (puntuacionesTextoPosicion)
         puntuacionesTextoPosicion->text = std::to_string(ClaseEstatica::Puntuacion());
+    ColocaFilaPropia();
 }
 
 void EnvioDatos::ColocaFilaPropia() {
     if (posicionObject && posicionRecibida)
         posicionObject->setActive(FilaPropiaFuera(posicionPropia, filasTabla));
+    if (!verificada || !posicionRecibida)
+        return;
+    // The verified score is marked where the player finds it: in the own row, or on the
+    // table's row at the own position when the row stands in the table.
+    const std::string marcada = kMarcaVerificada + std::to_string(ClaseEstatica::Puntuacion());
+    if (puntuacionesTextoPosicion)
+        puntuacionesTextoPosicion->text = marcada;
+    if (!puntuacionesTexto || FilaPropiaFuera(posicionPropia, filasTabla))
+        return;
+    const std::size_t fila =
+        std::stoul(posicionPropia.substr(0, posicionPropia.find_last_not_of(" \t\r\n") + 1));
+    std::string columna;
+    std::size_t inicio = 0;
+    for (std::size_t i = 1; inicio < puntuacionesTabla.size(); ++i) {
+        const std::size_t fin = puntuacionesTabla.find('\n', inicio);
+        const std::string celda = puntuacionesTabla.substr(inicio, fin - inicio);
+        columna += (i == fila ? kMarcaVerificada + celda : celda) + "\n";
+        inicio = fin == std::string::npos ? puntuacionesTabla.size() : fin + 1;
+    }
+    puntuacionesTexto->text = columna;
 }
 
 bool EnvioDatos::FilaPropiaFuera(const std::string& posicion, std::size_t filas) {

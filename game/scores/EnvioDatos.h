@@ -9,6 +9,13 @@
 // paths, like the title's difficulty name, are each level's profile (PerfilDificultad). A table
 // answer is lines "name\tscore\n" in order of standing; text after the last "\n" is ignored
 // and a line is split at its last tab.
+//
+// The game's own server also plays a match's replay again (ScoreProtocol's replay request), and
+// every answer of it says so in a header field: beside the add (accepted) or in its place
+// (required). The client learns which from the answers it gets, the table's when the screen
+// opens first, and sends the last match's replay accordingly; a server whose answers lack the
+// field is a plain one and gets the add alone. A score the server verified is marked, in the
+// own row or on the table's row at the own position.
 
 #include <cstdint>
 #include <string>
@@ -19,6 +26,8 @@
 namespace engine {
 class GameObject;
 class Text;
+struct HttpResponse;
+struct MatchReplay;
 }  // namespace engine
 
 namespace volandra {
@@ -36,6 +45,7 @@ class EnvioDatos : public engine::Component {
     std::string highscoreURLEasy;    ///< difficulty 0
     std::string highscoreURLMedium;  ///< difficulty 1
     std::string myPositionURL;
+    std::string replayURL;  ///< the replay's address, ending with its query separator
 
     // The table's three columns and the own row's three cells (plain-text labels).
     engine::Text* indicesTexto = nullptr;
@@ -95,16 +105,32 @@ class EnvioDatos : public engine::Component {
     /// position past it or an answer that is no position, is shown under it.
     static bool FilaPropiaFuera(const std::string& posicion, std::size_t filas);
 
+    /// What the server does with replays, as its answers' kReplaysHeader said.
+    enum class Repeticiones { Ninguno, Aceptadas, Obligatorias };
+    Repeticiones servidor = Repeticiones::Ninguno;
+    /// Whether the server played this visit's replay again and found the score sent.
+    bool verificada = false;
+
   private:
     /// The address of the table of `dificultad`.
     const std::string& DireccionTabla(std::int32_t dificultad) const;
 
-    /// Shows or hides the own row by FilaPropiaFuera, once a position answer has come.
+    /// Shows or hides the own row by FilaPropiaFuera, once a position answer has come, and
+    /// marks a verified score.
     void ColocaFilaPropia();
+    /// Reads kReplaysHeader of an answer of the server into `servidor`.
+    void AprendeServidor(const engine::HttpResponse& respuesta);
+    /// Logs the replay's answer and marks the score when it was verified.
+    void AtiendeRepeticion(const engine::HttpResponse& respuesta, std::int32_t score);
+    /// The last match's replay when it holds `score`, small enough to send; else null.
+    const engine::MatchReplay* RepeticionDe(std::int32_t score) const;
+    /// ": " and the start of an error answer's own text, for a log line; "" when it has none.
+    static std::string Motivo(const engine::HttpResponse& respuesta);
 
     std::string secretKey;
-    /// Rows of the table last shown.
+    /// Rows of the table last shown, and its score column as it came.
     std::size_t filasTabla = 0;
+    std::string puntuacionesTabla;
     /// Whether a position answer has come in this visit.
     bool posicionRecibida = false;
     /// The last position answer, as it came.

@@ -24,6 +24,11 @@ TEST(ScoreProtocol, EachRequestIsWrittenInTheProtocolsOwnWords) {
     EXPECT_EQ(ScoreProtocol::positionRequest(ScoreProtocol::positionAddress(kBase), -5, 0, kKey),
               "https://scores.example/scores/myposition.php?&score=-5&diff=0&hash=" +
                   md5Hex("-5" + std::string(kKey)));
+    // The replay's query is the add's, over its own path.
+    EXPECT_EQ(
+        ScoreProtocol::replayRequest(ScoreProtocol::replayAddress(kBase), "a b&c", 1234, 1, kKey),
+        "https://scores.example/scores/replay.php?name=a+b%26c&score=1234&diff=1&hash=" +
+            md5Hex("a b&c1234" + std::string(kKey)));
     // An empty name is "name=" followed at once by "&score=".
     EXPECT_EQ(ScoreProtocol::addRequest("/scores/addscore.php?", "", 7, 2, kKey),
               "/scores/addscore.php?name=&score=7&diff=2&hash=" + md5Hex("7" + std::string(kKey)));
