@@ -11,6 +11,7 @@
 #include "engine/core/Template.h"
 #include "engine/ui/Text.h"
 #include "game/core/EtiquetaEmergente.h"
+#include "game/core/ZonaSinEtiquetas.h"
 
 namespace volandra {
 
@@ -22,20 +23,56 @@ std::string posicionComoTexto(engine::Vec3 p) {
     return buffer;
 }
 
+/// The gap a label keeps below a control it must keep clear of, in the overlay's layout pixels.
+constexpr float kHolguraZona = 16.0f;
+
+/// A widget's box on screen, pixels: its lower left and upper right corners.
+struct Caja {
+    engine::Vec2 min, max;
+};
+Caja cajaDe(const engine::Widget& w) {
+    const engine::Vec3 escala = w.transform().lossyScale();
+    const engine::Vec2 esquina = w.bottomLeft();
+    return {esquina, esquina + w.size * engine::Vec2(escala.x, escala.y)};
+}
+bool seTocan(const Caja& a, const Caja& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
 /// Whether two labels' boxes on screen meet.
 bool seTocan(const engine::Text& a, const engine::Text& b) {
-    const engine::Vec3 ea = a.transform().lossyScale(), eb = b.transform().lossyScale();
-    const engine::Vec2 a0 = a.bottomLeft(), a1 = a0 + a.size * engine::Vec2(ea.x, ea.y);
-    const engine::Vec2 b0 = b.bottomLeft(), b1 = b0 + b.size * engine::Vec2(eb.x, eb.y);
-    return a0.x < b1.x && b0.x < a1.x && a0.y < b1.y && b0.y < a1.y;
+    return seTocan(cajaDe(a), cajaDe(b));
+}
+
+/// Moves `nueva` down below every control marked ZonaSinEtiquetas that it would meet, with a
+/// gap of kHolguraZona. Each move puts it below one more control (they stay where they are),
+/// so it ends within their number of moves.
+void apartaDeLasZonas(engine::Scene& scene, engine::GameObject& nueva, const engine::Text& texto) {
+    std::vector<Caja> zonas;
+    const float holgura = kHolguraZona * texto.transform().lossyScale().y;
+    for (const ZonaSinEtiquetas* zona : scene.findObjectsOfType<ZonaSinEtiquetas>()) {
+        if (const auto* control = zona->gameObject().getComponent<engine::Widget>()) {
+            Caja caja = cajaDe(*control);
+            caja.min -= engine::Vec2(holgura);
+            caja.max += engine::Vec2(holgura);
+            zonas.push_back(caja);
+        }
+    }
+    for (std::size_t intento = 0; intento < zonas.size(); ++intento) {
+        const Caja etiqueta = cajaDe(texto);
+        const auto tocada = std::find_if(zonas.begin(), zonas.end(),
+                                         [&](const Caja& z) { return seTocan(etiqueta, z); });
+        if (tocada == zonas.end())
+            return;
+        nueva.transform().setPosition(nueva.transform().position() -
+                                      engine::Vec3(0.0f, etiqueta.max.y - tocada->min.y, 0.0f));
+    }
 }
 
 /// Moves `nueva` down, a box's height at a time, until it meets none of the pop-up labels still
 /// on screen. Each step clears at least one of them, so it ends within their number of steps.
-void apilaBajoLasQueSiguen(engine::Scene& scene, engine::GameObject& nueva) {
-    const engine::Text* texto = nueva.getComponentInChildren<engine::Text>(true);
-    if (!texto)
-        return;
+void apilaBajoLasQueSiguen(engine::Scene& scene, engine::GameObject& nueva,
+                           const engine::Text* texto) {
     std::vector<const engine::Text*> otras;
     for (const EtiquetaEmergente* otra : scene.findObjectsOfType<EtiquetaEmergente>()) {
         if (const auto* suya = otra->gameObject().getComponentInChildren<engine::Text>(true))
@@ -74,7 +111,12 @@ engine::GameObject* CreaEtiquetaEmergente(engine::Scene& scene, const engine::Te
     const engine::Vec3 desplazamiento{static_cast<float>(w) * desplaza.x,
                                       static_cast<float>(h) * desplaza.y, 0.0f};
     copia.transform().setPosition(p + desplazamiento);
-    apilaBajoLasQueSiguen(scene, copia);
+    // Clear of the corners' controls first, then of the other labels, which are all clear of
+    // them already: stacking only moves it further down.
+    if (const engine::Text* texto = copia.getComponentInChildren<engine::Text>(true)) {
+        apartaDeLasZonas(scene, copia, *texto);
+        apilaBajoLasQueSiguen(scene, copia, texto);
+    }
     copia.addComponent<EtiquetaEmergente>();
     if (registraPosicion)
         scene.log().info("posicion puntos" + posicionComoTexto(copia.transform().position()));

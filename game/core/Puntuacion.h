@@ -28,8 +28,9 @@ inline constexpr double kVidaEtiqueta = 2.0;
 
 /// Makes a pop-up label from `plantilla` under the object tagged "canvas", moved by `desplaza`
 /// times half the screen size (halved in whole pixels), reading "+" and `numero`, destroyed
-/// kVidaEtiqueta seconds later. A label that would meet one still on screen (of either kind) is
-/// stacked beneath it. With `registraPosicion` the new position is logged as
+/// kVidaEtiqueta seconds later. A label that would meet a control marked ZonaSinEtiquetas goes
+/// below it, and one that would meet a label still on screen (of either kind) is stacked
+/// beneath it. With `registraPosicion` the new position is logged as
 /// "posicion puntos(x, y, z)". Returns the label, or nullptr (with a warning in the log) when
 /// there is no template or no overlay.
 engine::GameObject* CreaEtiquetaEmergente(engine::Scene& scene, const engine::Template* plantilla,

@@ -8,6 +8,7 @@
 #include "engine/ui/Modal.h"
 #include "engine/ui/Text.h"
 #include "game/core/Pausa.h"
+#include "game/core/ZonaSinEtiquetas.h"
 #include "game/scenes/PiezasMenu.h"
 
 namespace volandra {
@@ -34,6 +35,7 @@ void creaBoton(engine::Scene& scene, engine::GameObject& canvas, engine::GameObj
     boton.anchorOffset = kSitioBoton;
     boton.size = {kLadoBoton, kLadoBoton};
     boton.color = kColorBoton;
+    objeto.addComponent<ZonaSinEtiquetas>();  // the pop-up labels keep clear of it
     // Two bars, the pause sign, as children that move with the button.
     for (float x : {-18.0f, 18.0f}) {
         engine::GameObject& barra = scene.createObject("BarraPausa", &objeto.transform());

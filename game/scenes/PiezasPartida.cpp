@@ -20,6 +20,7 @@
 #include "game/core/CuentaAtras.h"
 #include "game/core/MotorJuegos.h"
 #include "game/core/Puntuacion.h"
+#include "game/core/ZonaSinEtiquetas.h"
 #include "game/menus/MusicPlayer.h"
 #include "game/scenes/Mesa.h"
 #include "game/table/EncuadreMesa.h"
@@ -99,7 +100,7 @@ engine::Text& creaEtiquetaFija(engine::GameObject& objeto, engine::Vec2 ancla,
 
 /// A dark plate under a corner label, on the counter's own object (drawn before its label, and
 /// gone with it): the score and the clock read over whatever passes beneath them, fireworks
-/// included.
+/// included. The pop-up labels keep clear of it.
 void creaPlaca(engine::GameObject& objeto, engine::Vec2 ancla, engine::Vec2 desplazamiento,
                float alto) {
     auto& placa = objeto.addComponent<engine::Image>();
@@ -109,6 +110,7 @@ void creaPlaca(engine::GameObject& objeto, engine::Vec2 ancla, engine::Vec2 desp
     placa.size = {300.0f, alto};
     placa.color = kColorPlaca;
     placa.cornerRadius = 0.3f * alto;
+    objeto.addComponent<ZonaSinEtiquetas>();
 }
 
 /// A pop-up label template: a text at the overlay's centre, so the counters' offsets put the

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/ui/LabelPlacement.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/CuentaAtras.h"
 #include "game/core/EscenaPrueba.h"
 #include "game/core/MotorJuegos.h"
 #include "game/core/Pausa.h"
@@ -223,6 +225,53 @@ TEST(Pause, TheButtonKeepsClearOfTheScoreTheClockAndTheFieldOnEveryShapeOfScreen
                 EXPECT_FALSE(esquina.x >= b0.x && esquina.x <= b1.x && esquina.y >= b0.y)
                     << "the field's corner (" << x << ", " << z << ") is under the button";
             }
+    }
+}
+
+TEST(Pause, PopUpLabelsKeepClearOfTheButtonAndTheCornersPlatesOnEveryShapeOfScreen) {
+    engine::FontLibrary fuentes;
+    engine::LabelLayouts maquetas(fuentes);
+    struct Pantalla {
+        int ancho, alto;
+    } pantallas[] = {{540, 960},  {1080, 1920}, {720, 1600}, {1080, 2400},
+                     {1280, 720}, {1024, 768},  {1600, 720}};
+    for (const Pantalla& t : pantallas) {
+        SCOPED_TRACE(std::to_string(t.ancho) + "x" + std::to_string(t.alto));
+        PartidaPausable p(t.ancho, t.alto);
+        // A goal and a box at once: two points labels and a seconds one, as the match makes them.
+        p.scene->findObjectOfType<Puntuacion>()->SumaPuntuacion(100, true);
+        p.scene->findObjectOfType<Puntuacion>()->SumaPuntuacion(50, true);
+        p.scene->findObjectOfType<CuentaAtras>()->agregaSegundos(3);
+        struct Caja {
+            std::string nombre;
+            engine::Vec2 min, max;
+        };
+        std::vector<Caja> controles;
+        for (const char* nombre : {"BotonPausa", "Puntuacion", "CuentaAtras"}) {
+            const auto* w = p.scene->find(nombre)->getComponent<engine::Widget>();
+            const engine::Vec2 esquina = w->bottomLeft();
+            controles.push_back(
+                {nombre, esquina, esquina + w->size * w->transform().lossyScale().x});
+        }
+        // Clear by a visible gap, not only apart: at least a hundredth of the shorter side.
+        const float holgura = 0.01f * static_cast<float>(std::min(t.ancho, t.alto));
+        int etiquetas = 0;
+        for (const char* plantilla : {"EtiquetaPuntos", "EtiquetaSegundos"})
+            for (engine::GameObject* objeto : p.llamados(plantilla)) {
+                ++etiquetas;
+                const auto sitio =
+                    engine::placeLabel(maquetas, *objeto->getComponent<engine::Text>());
+                const engine::Vec2 t0 = sitio.bottomLeft, t1 = t0 + sitio.size;
+                EXPECT_GE(t0.y, 0.0f);
+                EXPECT_LE(t1.y, static_cast<float>(t.alto));
+                for (const Caja& c : controles)
+                    EXPECT_TRUE(t1.x + holgura <= c.min.x || t0.x >= c.max.x + holgura ||
+                                t1.y + holgura <= c.min.y || t0.y >= c.max.y + holgura)
+                        << plantilla << " at (" << t0.x << ", " << t0.y << ")-(" << t1.x << ", "
+                        << t1.y << ") against " << c.nombre << " (" << c.min.x << ", " << c.min.y
+                        << ")-(" << c.max.x << ", " << c.max.y << ")";
+            }
+        EXPECT_EQ(etiquetas, 3);
     }
 }
 
