@@ -38,10 +38,12 @@ Mat4 meshToWorld(const MeshRenderer& renderer) {
 }
 
 /// Mesh cache keys: one per plain shape, and capsules by their stretch in hundredths; a
-/// low-detail mesh's key is its fine key moved by kLowDetailKey.
+/// low-detail round mesh's key is its fine key moved by kLowDetailKey. Boxes and quads have one
+/// tessellation, so one key (and their copies one batch) whatever their detail.
 constexpr int kLowDetailKey = 1 << 20;
 int meshKey(const MeshRenderer& renderer) {
-    const int offset = renderer.lowDetail ? kLowDetailKey : 0;
+    const bool round = renderer.shape != MeshShape::Box && renderer.shape != MeshShape::Quad;
+    const int offset = renderer.lowDetail && round ? kLowDetailKey : 0;
     if (renderer.shape != MeshShape::Capsule)
         return -1 - static_cast<int>(renderer.shape) - offset;
     return capsuleStretchHundredths(renderer) + offset;

@@ -37,8 +37,8 @@ void creaCamara(engine::Scene& scene) {
 
 void creaCamaraConMesa(engine::Scene& scene) {
     creaCamara(scene);
+    // Dressed by the table's builder, as in the match.
     const Mesa mesa = construyeMesaSinGenerador(scene);
-    visteMesa(scene, mesa);
     // Only the drawing is wanted: with its colliders and bodies off the physics world holds
     // nothing, and with the rods' drivers off only MesaGiratoria moves them.
     for (engine::Collider* colisionador : scene.findObjectsOfType<engine::Collider>(true))

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/menus/MesaGiratoria.h"
 #include "game/scenes/AspectoMesa.h"
 #include "game/table/Barra.h"
@@ -36,6 +37,11 @@ TEST(MesaGiratoria, TheMenusTableTurnsAndItsRodsSlideWithinReachWithNothingInPhy
     for (Barra* barra : s.findObjectsOfType<Barra>(true))
         barras.push_back(&barra->gameObject());
     ASSERT_FALSE(barras.empty());
+    // Dressed once: one handle a rod (a second dressing drew every part twice over).
+    int mangos = 0;
+    for (const engine::MeshRenderer* parte : s.findObjectsOfType<engine::MeshRenderer>(true))
+        mangos += parte->gameObject().name() == "Mango" ? 1 : 0;
+    EXPECT_EQ(mangos, static_cast<int>(barras.size()));
     std::vector<float> zInicial;
     for (engine::GameObject* barra : barras)
         zInicial.push_back(barra->transform().localPosition().z);
