@@ -53,9 +53,33 @@ std::string textArrayLiteral(const std::vector<const std::string*>& values) {
 /// same order (no deadlock between servers).
 using TreeDeltas = std::map<std::pair<int, std::int64_t>, std::int64_t>;
 
-void addToTree(TreeDeltas& deltas, int difficulty, std::int32_t score, std::int64_t delta) {
+/// The count trees: one per difficulty over every score (its id the difficulty), and one per
+/// difficulty over the verified scores alone (3 + the difficulty); score_count_tree's
+/// "difficulty" column holds the tree's id.
+int verifiedTree(int difficulty) {
+    return 3 + difficulty;
+}
+
+void addToTree(TreeDeltas& deltas, int tree, std::int32_t score, std::int64_t delta) {
     for (std::int64_t i = treeIndex(score); i <= kTreeSize; i += i & -i)
-        deltas[{difficulty, i}] += delta;
+        deltas[{tree, i}] += delta;
+}
+
+/// Counts a stored row in the trees that rank it.
+void addRowToTrees(TreeDeltas& deltas, const ScoreEntry& entry, std::int64_t delta) {
+    addToTree(deltas, entry.difficulty, entry.score, delta);
+    if (entry.verified)
+        addToTree(deltas, verifiedTree(entry.difficulty), entry.score, delta);
+}
+
+std::string booleanArrayLiteral(const std::vector<bool>& values) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text.push_back(',');
+        text.push_back(values[i] ? 't' : 'f');
+    }
+    return text + "}";
 }
 
 void applyTree(PGconn* connection, const TreeDeltas& deltas) {
@@ -76,9 +100,17 @@ void prepareStatements(PGconn* connection) {
     // One statement stores a whole group of adds, in the order given, so their ids increase
     // in that order.
     prepare(connection, "insert_scores",
-            "INSERT INTO scores (difficulty, name, score)"
-            " SELECT d, n, s FROM unnest($1::smallint[], $2::text[], $3::integer[])"
-            "  WITH ORDINALITY AS t(d, n, s, i) ORDER BY i RETURNING id");
+            "INSERT INTO scores (difficulty, name, score, verified, sent_from)"
+            " SELECT d, n, s, v, f FROM unnest($1::smallint[], $2::text[], $3::integer[],"
+            "  $4::boolean[], $5::text[]) WITH ORDINALITY AS t(d, n, s, v, f, i)"
+            " ORDER BY i RETURNING id");
+    // The newest plain add of the same score, name and sender within $5 seconds.
+    prepare(connection, "mark_verified",
+            "UPDATE scores SET verified = true WHERE id = (SELECT id FROM scores"
+            " WHERE NOT verified AND difficulty = $1 AND name = $2 AND score = $3"
+            " AND sent_from = $4 AND sent_from <> ''"
+            " AND stored_at >= now() - make_interval(secs => $5)"
+            " ORDER BY id DESC LIMIT 1 FOR UPDATE) RETURNING id");
     prepare(connection, "count_tree_add",
             "INSERT INTO score_count_tree (difficulty, node, n)"
             " SELECT $1::smallint, node, n FROM unnest($2::bigint[], $3::bigint[]) AS t(node, n)"
@@ -89,19 +121,25 @@ void prepareStatements(PGconn* connection) {
     prepare(connection, "top_scores",
             "SELECT id, name, score FROM scores WHERE difficulty = $1"
             " ORDER BY score DESC, id ASC LIMIT $2");
-    prepare(connection, "all_scores", "SELECT id, difficulty, name, score FROM scores ORDER BY id");
+    prepare(connection, "top_verified_scores",
+            "SELECT id, name, score FROM scores WHERE difficulty = $1 AND verified"
+            " ORDER BY score DESC, id ASC LIMIT $2");
+    prepare(connection, "all_scores",
+            "SELECT id, difficulty, name, score, verified, sent_from FROM scores ORDER BY id");
     prepare(connection, "delete_score",
-            "DELETE FROM scores WHERE id = $1 RETURNING difficulty, score");
+            "DELETE FROM scores WHERE id = $1 RETURNING difficulty, score, verified");
     prepare(connection, "rename_score", "UPDATE scores SET name = $2 WHERE id = $1");
     // The nodes on the update path of Fenwick index i are, for each level k from 0 to 32, the
     // node j = ceil(i / 2^k) * 2^k when j / 2^k is odd: the nodes whose range (j - 2^k, j]
     // holds i. Summing the histogram of the scores over those nodes rebuilds the whole tree.
+    // $1 is the tree, $2 its difficulty, $3 whether it counts the verified scores alone.
     prepare(connection, "rebuild_tree",
             "INSERT INTO score_count_tree (difficulty, node, n)"
             " SELECT $1::smallint, node, sum(c)::bigint FROM ("
             "  SELECT (((h.score::bigint + 2147483649 + (1::bigint << k) - 1) >> k) << k) AS node,"
             "         k, h.c"
-            "  FROM (SELECT score, count(*) AS c FROM scores WHERE difficulty = $1 GROUP BY score)"
+            "  FROM (SELECT score, count(*) AS c FROM scores"
+            "        WHERE difficulty = $2 AND (verified OR NOT $3::boolean) GROUP BY score)"
             "       AS h CROSS JOIN generate_series(0, 32) AS k) AS paths"
             " WHERE ((node >> k) & 1) = 1 GROUP BY node");
     prepare(connection, "clear_tree", "DELETE FROM score_count_tree WHERE difficulty = $1");
@@ -112,7 +150,8 @@ void prepareStatements(PGconn* connection) {
             "  SELECT node, sum(c)::bigint AS n FROM ("
             "   SELECT (((h.score::bigint + 2147483649 + (1::bigint << k) - 1) >> k) << k) AS node,"
             "          k, h.c"
-            "   FROM (SELECT score, count(*) AS c FROM scores WHERE difficulty = $1"
+            "   FROM (SELECT score, count(*) AS c FROM scores"
+            "         WHERE difficulty = $2 AND (verified OR NOT $3::boolean)"
             "         GROUP BY score) AS h CROSS JOIN generate_series(0, 32) AS k) AS paths"
             "  WHERE ((node >> k) & 1) = 1 GROUP BY node),"
             " stored AS (SELECT node, n FROM score_count_tree WHERE difficulty = $1 AND n <> 0)"
@@ -144,23 +183,38 @@ void prepareDatabase(PGconn* connection) {
                 " name TEXT NOT NULL,"
                 " score INTEGER NOT NULL,"
                 " stored_at TIMESTAMPTZ NOT NULL DEFAULT now())");
+        // A database made before verified scores gains their columns in place, every row
+        // unverified (a constant default: no rewrite of the table).
+        execute(
+            connection,
+            "ALTER TABLE scores ADD COLUMN IF NOT EXISTS verified BOOLEAN NOT NULL DEFAULT false");
+        execute(connection,
+                "ALTER TABLE scores ADD COLUMN IF NOT EXISTS sent_from TEXT NOT NULL DEFAULT ''");
         execute(connection,
                 "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (difficulty, score DESC, id)");
+        execute(connection,
+                "CREATE INDEX IF NOT EXISTS scores_verified_by_rank"
+                " ON scores (difficulty, score DESC, id) WHERE verified");
+        execute(connection,
+                "CREATE INDEX IF NOT EXISTS scores_unverified ON scores (name, score, difficulty)"
+                " WHERE NOT verified");
         execute(connection,
                 "CREATE TABLE IF NOT EXISTS score_count_tree ("
                 " difficulty SMALLINT NOT NULL, node BIGINT NOT NULL, n BIGINT NOT NULL,"
                 " PRIMARY KEY (difficulty, node))");
         PostgresVerificationJobs::createTables(connection);
         prepareStatements(connection);
-        for (int difficulty = 0; difficulty < 3; ++difficulty) {
-            const std::string d = std::to_string(difficulty);
-            const auto differs = run(connection, "tree_differs", {d});
+        for (int tree = 0; tree < 6; ++tree) {
+            const std::vector<std::string> which{std::to_string(tree), std::to_string(tree % 3),
+                                                 tree >= 3 ? "true" : "false"};
+            const auto differs = run(connection, "tree_differs", which);
             if (std::string_view(PQgetvalue(differs.get(), 0, 0)) != "t")
                 continue;
-            // Scores written by other means (an import, an older server): count them afresh, in
-            // the database, where a million scores are a few seconds of work.
-            run(connection, "clear_tree", {d}, PGRES_COMMAND_OK);
-            run(connection, "rebuild_tree", {d}, PGRES_COMMAND_OK);
+            // Scores written by other means (an import, an older server, one from before
+            // verified scores): count them afresh, in the database, where a million scores are
+            // a few seconds of work.
+            run(connection, "clear_tree", {which[0]}, PGRES_COMMAND_OK);
+            run(connection, "rebuild_tree", which, PGRES_COMMAND_OK);
         }
         execute(connection, "COMMIT");
     } catch (...) {
@@ -180,14 +234,26 @@ void PostgresScoreStore::prepareConnection(PGconn* connection) {
 }
 
 std::int64_t PostgresScoreStore::storeInTransaction(PGconn* connection, const ScoreEntry& entry) {
-    const std::string name = entry.name;
+    TreeDeltas deltas;
+    if (entry.verified && !entry.from.empty()) {
+        const auto marked =
+            run(connection, "mark_verified",
+                {std::to_string(entry.difficulty), entry.name, std::to_string(entry.score),
+                 entry.from, std::to_string(kMarkVerifiedWithinSeconds)});
+        if (PQntuples(marked.get()) == 1) {
+            addToTree(deltas, verifiedTree(entry.difficulty), entry.score, 1);
+            applyTree(connection, deltas);
+            return std::stoll(PQgetvalue(marked.get(), 0, 0));
+        }
+    }
+    const std::string name = entry.name, from = entry.from;
     const auto inserted = run(
         connection, "insert_scores",
-        {arrayLiteral({entry.difficulty}), textArrayLiteral({&name}), arrayLiteral({entry.score})});
+        {arrayLiteral({entry.difficulty}), textArrayLiteral({&name}), arrayLiteral({entry.score}),
+         booleanArrayLiteral({entry.verified}), textArrayLiteral({&from})});
     if (PQntuples(inserted.get()) != 1)
         throw std::runtime_error("PostgreSQL stored a different number of scores");
-    TreeDeltas deltas;
-    addToTree(deltas, entry.difficulty, entry.score, 1);
+    addRowToTrees(deltas, entry, 1);
     applyTree(connection, deltas);
     return std::stoll(PQgetvalue(inserted.get(), 0, 0));
 }
@@ -289,26 +355,47 @@ void PostgresScoreStore::storeBatch(std::vector<GroupCommitQueue::PendingAdd>& b
     try {
         TreeDeltas deltas;
         std::vector<std::int64_t> difficulties;
-        std::vector<const std::string*> names;
+        std::vector<const std::string*> names, senders;
         std::vector<std::int64_t> scores;
-        for (const auto& add : batch) {
+        std::vector<bool> verified;
+        std::vector<GroupCommitQueue::PendingAdd*> inserts;
+        for (auto& add : batch) {
+            // A replay that follows its plain add marks that add's row (a verified add is one
+            // replay verified: rare beside plain adds, so it goes on its own).
+            if (add.entry.verified && !add.entry.from.empty()) {
+                const auto marked = run(writer_, "mark_verified",
+                                        {std::to_string(add.entry.difficulty), add.entry.name,
+                                         std::to_string(add.entry.score), add.entry.from,
+                                         std::to_string(kMarkVerifiedWithinSeconds)});
+                if (PQntuples(marked.get()) == 1) {
+                    add.entry.id = std::stoll(PQgetvalue(marked.get(), 0, 0));
+                    addToTree(deltas, verifiedTree(add.entry.difficulty), add.entry.score, 1);
+                    continue;
+                }
+            }
+            inserts.push_back(&add);
             difficulties.push_back(add.entry.difficulty);
             names.push_back(&add.entry.name);
             scores.push_back(add.entry.score);
-            addToTree(deltas, add.entry.difficulty, add.entry.score, 1);
+            verified.push_back(add.entry.verified);
+            senders.push_back(&add.entry.from);
+            addRowToTrees(deltas, add.entry, 1);
         }
-        const auto inserted =
-            run(writer_, "insert_scores",
-                {arrayLiteral(difficulties), textArrayLiteral(names), arrayLiteral(scores)});
-        if (PQntuples(inserted.get()) != static_cast<int>(batch.size()))
-            throw std::runtime_error("PostgreSQL stored a different number of scores");
-        // RETURNING gives no order; the ids were drawn in insertion order, which is ours.
-        std::vector<std::int64_t> ids;
-        for (int row = 0; row < PQntuples(inserted.get()); ++row)
-            ids.push_back(std::stoll(PQgetvalue(inserted.get(), row, 0)));
-        std::sort(ids.begin(), ids.end());
-        for (std::size_t i = 0; i < batch.size(); ++i)
-            batch[i].entry.id = ids[i];
+        if (!inserts.empty()) {
+            const auto inserted =
+                run(writer_, "insert_scores",
+                    {arrayLiteral(difficulties), textArrayLiteral(names), arrayLiteral(scores),
+                     booleanArrayLiteral(verified), textArrayLiteral(senders)});
+            if (PQntuples(inserted.get()) != static_cast<int>(inserts.size()))
+                throw std::runtime_error("PostgreSQL stored a different number of scores");
+            // RETURNING gives no order; the ids were drawn in insertion order, which is ours.
+            std::vector<std::int64_t> ids;
+            for (int row = 0; row < PQntuples(inserted.get()); ++row)
+                ids.push_back(std::stoll(PQgetvalue(inserted.get(), row, 0)));
+            std::sort(ids.begin(), ids.end());
+            for (std::size_t i = 0; i < inserts.size(); ++i)
+                inserts[i]->entry.id = ids[i];
+        }
         applyTree(writer_, deltas);
         commitSent = true;
         execute(writer_, "COMMIT");
@@ -357,24 +444,40 @@ std::int64_t PostgresScoreStore::add(int difficulty, const std::string& name, st
     return addAndWait(difficulty, name, score);
 }
 
-void PostgresScoreStore::addWithoutWaiting(int difficulty, std::string name, std::int32_t score,
-                                           AddDone done) {
-    queue_.push(ScoreEntry{0, difficulty, std::move(name), score}, std::move(done));
+void PostgresScoreStore::storeWithoutWaiting(ScoreEntry entry, AddDone done) {
+    queue_.push(std::move(entry), std::move(done));
 }
 
 std::vector<ScoreEntry> PostgresScoreStore::top(int difficulty, std::size_t count) {
+    return readTop("top_scores", difficulty, count, false);
+}
+
+std::vector<ScoreEntry> PostgresScoreStore::topVerified(int difficulty, std::size_t count) {
+    return readTop("top_verified_scores", difficulty, count, true);
+}
+
+std::vector<ScoreEntry> PostgresScoreStore::readTop(const char* statement, int difficulty,
+                                                    std::size_t count, bool verified) {
     Lease lease(*this);
-    const auto rows = lease.read("top_scores", {std::to_string(difficulty), std::to_string(count)});
+    const auto rows = lease.read(statement, {std::to_string(difficulty), std::to_string(count)});
     std::vector<ScoreEntry> entries;
     for (int row = 0; row < PQntuples(rows.get()); ++row) {
         entries.push_back(ScoreEntry{
             std::stoll(PQgetvalue(rows.get(), row, 0)), difficulty, PQgetvalue(rows.get(), row, 1),
-            static_cast<std::int32_t>(std::stol(PQgetvalue(rows.get(), row, 2)))});
+            static_cast<std::int32_t>(std::stol(PQgetvalue(rows.get(), row, 2))), verified});
     }
     return entries;
 }
 
 std::int64_t PostgresScoreStore::countGreater(int difficulty, std::int32_t score) {
+    return countInTree(difficulty, score);
+}
+
+std::int64_t PostgresScoreStore::countGreaterVerified(int difficulty, std::int32_t score) {
+    return countInTree(verifiedTree(difficulty), score);
+}
+
+std::int64_t PostgresScoreStore::countInTree(int tree, std::int32_t score) {
     // greater = all - (at most score): the root node holds all, the prefix nodes the rest.
     std::vector<std::int64_t> prefix;
     for (std::int64_t i = treeIndex(score); i > 0; i -= i & -i)
@@ -383,8 +486,7 @@ std::int64_t PostgresScoreStore::countGreater(int difficulty, std::int32_t score
     if (prefix.front() != kTreeSize)
         nodes.push_back(kTreeSize);
     Lease lease(*this);
-    const auto rows =
-        lease.read("count_tree_read", {std::to_string(difficulty), arrayLiteral(nodes)});
+    const auto rows = lease.read("count_tree_read", {std::to_string(tree), arrayLiteral(nodes)});
     std::unordered_map<std::int64_t, std::int64_t> counts;
     for (int row = 0; row < PQntuples(rows.get()); ++row) {
         counts[std::stoll(PQgetvalue(rows.get(), row, 0))] =
@@ -404,7 +506,9 @@ std::vector<ScoreEntry> PostgresScoreStore::all() {
         entries.push_back(
             ScoreEntry{std::stoll(PQgetvalue(rows.get(), row, 0)),
                        std::stoi(PQgetvalue(rows.get(), row, 1)), PQgetvalue(rows.get(), row, 2),
-                       static_cast<std::int32_t>(std::stol(PQgetvalue(rows.get(), row, 3)))});
+                       static_cast<std::int32_t>(std::stol(PQgetvalue(rows.get(), row, 3))),
+                       std::string_view(PQgetvalue(rows.get(), row, 4)) == "t",
+                       PQgetvalue(rows.get(), row, 5)});
     }
     return entries;
 }
@@ -417,8 +521,11 @@ bool PostgresScoreStore::remove(std::int64_t id) {
         const bool found = PQntuples(deleted.get()) > 0;
         if (found) {
             TreeDeltas deltas;
-            addToTree(deltas, std::stoi(PQgetvalue(deleted.get(), 0, 0)),
-                      static_cast<std::int32_t>(std::stol(PQgetvalue(deleted.get(), 0, 1))), -1);
+            ScoreEntry gone;
+            gone.difficulty = std::stoi(PQgetvalue(deleted.get(), 0, 0));
+            gone.score = static_cast<std::int32_t>(std::stol(PQgetvalue(deleted.get(), 0, 1)));
+            gone.verified = std::string_view(PQgetvalue(deleted.get(), 0, 2)) == "t";
+            addRowToTrees(deltas, gone, -1);
             applyTree(writer_, deltas);
         }
         execute(writer_, "COMMIT");

@@ -31,10 +31,11 @@ class PostgresScoreStore final : public ScoreStore {
     PostgresScoreStore& operator=(const PostgresScoreStore&) = delete;
 
     std::int64_t add(int difficulty, const std::string& name, std::int32_t score) override;
-    void addWithoutWaiting(int difficulty, std::string name, std::int32_t score,
-                           AddDone done) override;
+    void storeWithoutWaiting(ScoreEntry entry, AddDone done) override;
     std::vector<ScoreEntry> top(int difficulty, std::size_t count) override;
     std::int64_t countGreater(int difficulty, std::int32_t score) override;
+    std::vector<ScoreEntry> topVerified(int difficulty, std::size_t count) override;
+    std::int64_t countGreaterVerified(int difficulty, std::int32_t score) override;
     std::vector<ScoreEntry> all() override;
     bool remove(std::int64_t id) override;
     bool rename(std::int64_t id, const std::string& name) override;
@@ -45,13 +46,19 @@ class PostgresScoreStore final : public ScoreStore {
     static void prepareTables(PGconn* connection);
     /// Prepares on `connection` what storeInTransaction runs; again after a reconnection.
     static void prepareConnection(PGconn* connection);
-    /// Stores one score, its count tree included, inside the transaction the caller holds open on
-    /// `connection`, so that it commits or vanishes with the caller's other work; returns its id.
+    /// Stores one score, its count trees included, inside the transaction the caller holds open
+    /// on `connection`, so that it commits or vanishes with the caller's other work; returns its
+    /// id. A verified entry marks its sender's plain add of the same score instead, as
+    /// storeWithoutWaiting says, and returns that row's id.
     static std::int64_t storeInTransaction(PGconn* connection, const ScoreEntry& entry);
 
   private:
     class Lease;
     PGconn* connect();
+    std::vector<ScoreEntry> readTop(const char* statement, int difficulty, std::size_t count,
+                                    bool verified);
+    /// How many scores the count tree `tree` holds above `score`.
+    std::int64_t countInTree(int tree, std::int32_t score);
     void commit(std::vector<GroupCommitQueue::PendingAdd>& batch);
     /// One transaction storing `batch`; `commitSent` tells whether it got as far as COMMIT.
     void storeBatch(std::vector<GroupCommitQueue::PendingAdd>& batch, bool& commitSent);

@@ -107,7 +107,8 @@ bool PostgresVerificationWorker::workOne(const Verify& verify) {
 void PostgresVerificationWorker::finish(const QueuedReplay& job, RecordedVerdict verdict) {
     if (verdict.kind == RecordedVerdict::Kind::Verified) {
         verdict.scoreId = PostgresScoreStore::storeInTransaction(
-            jobConnection_, ScoreEntry{0, job.difficulty, job.name, verdict.replayedScore});
+            jobConnection_, ScoreEntry{0, job.difficulty, job.name, verdict.replayedScore, true,
+                                       job.clientAddress});
     }
     const auto finished = postgres::run(
         jobConnection_, "job_finish",

@@ -1,5 +1,6 @@
 #pragma once
-// An in-memory order-statistic index of the stored scores, one tree per difficulty: a table read
+// An in-memory order-statistic index of the stored scores, one tree per difficulty (and one more
+// per difficulty for the verified scores alone): a table read
 // walks the first entries and a position is one O(log N) rank query. Thread-safe (a reader-writer
 // lock that lets a waiting writer in first); its owner, the SQLite store, keeps it in step with
 // the database.
@@ -45,28 +46,40 @@ class WriterFirstSharedMutex {
 
 class ScoreRanking {
   public:
+    /// Which entries a read ranks.
+    enum class Rows { All, Verified };
+
     /// Replaces the whole index with `entries` (at start, or after an outside change).
     void rebuild(const std::vector<ScoreEntry>& entries);
 
     /// Adds entries just committed.
     void insert(const std::vector<ScoreEntry>& entries);
 
+    /// Ranks among the verified entries too those of `entries` (rows already ranked among all,
+    /// just marked verified).
+    void markVerified(const std::vector<ScoreEntry>& entries);
+
     /// The best `count` entries of `difficulty`, best first.
-    std::vector<ScoreEntry> top(int difficulty, std::size_t count) const;
+    std::vector<ScoreEntry> top(int difficulty, std::size_t count, Rows rows = Rows::All) const;
 
     /// How many entries of `difficulty` are strictly greater than `score`.
-    std::int64_t countGreater(int difficulty, std::int32_t score) const;
+    std::int64_t countGreater(int difficulty, std::int32_t score, Rows rows = Rows::All) const;
 
   private:
     // Ordered best first: higher score first, then the earlier (smaller) id first.
     using Key = std::pair<std::int64_t, std::int64_t>;  // (-score, id)
-    using Tree = __gnu_pbds::tree<Key, std::string, std::less<Key>, __gnu_pbds::rb_tree_tag,
+    struct Stored {
+        std::string name;
+        bool verified = false;
+    };
+    using Tree = __gnu_pbds::tree<Key, Stored, std::less<Key>, __gnu_pbds::rb_tree_tag,
                                   __gnu_pbds::tree_order_statistics_node_update>;
 
     static void insertInto(std::array<Tree, 3>& trees, const ScoreEntry& entry);
 
     mutable WriterFirstSharedMutex mutex_;
-    std::array<Tree, 3> trees_;
+    std::array<Tree, 3> trees_;          ///< every entry
+    std::array<Tree, 3> verifiedTrees_;  ///< the verified entries alone
 };
 
 }  // namespace volandra::server

@@ -16,11 +16,29 @@ namespace volandra::server {
 
 /// One stored score.
 struct ScoreEntry {
+    ScoreEntry() = default;
+    ScoreEntry(std::int64_t id, int difficulty, std::string name, std::int32_t score,
+               bool verified = false, std::string from = {})
+        : id(id),
+          difficulty(difficulty),
+          name(std::move(name)),
+          score(score),
+          verified(verified),
+          from(std::move(from)) {}
+
     std::int64_t id = 0;  ///< assigned at storage, increasing: a smaller id was stored earlier
     int difficulty = 0;   ///< 0 easy, 1 medium, 2 hard
     std::string name;     ///< UTF-8, as typed by the player
     std::int32_t score = 0;
+    /// A verifier played the match's replay again to this very score.
+    bool verified = false;
+    /// The client address key it was sent from (protocol/ClientAddress), so that the replay
+    /// that follows a plain add can mark that add's row; empty when not known.
+    std::string from;
 };
+
+/// How long after a plain add its replay may still mark the add's row verified.
+inline constexpr int kMarkVerifiedWithinSeconds = 3600;
 
 class ScoreStore {
   public:
@@ -35,10 +53,18 @@ class ScoreStore {
     virtual std::int64_t add(int difficulty, const std::string& name, std::int32_t score) = 0;
 
     /// Stores a score without waiting for it: `done` is called exactly once, when it is
-    /// committed or has failed. A store that cannot do better calls add() and then `done`
-    /// before returning.
-    virtual void addWithoutWaiting(int difficulty, std::string name, std::int32_t score,
-                                   AddDone done);
+    /// committed or has failed.
+    void addWithoutWaiting(int difficulty, std::string name, std::int32_t score, AddDone done) {
+        storeWithoutWaiting(ScoreEntry{0, difficulty, std::move(name), score}, std::move(done));
+    }
+
+    /// Stores `entry` (its id ignored) without waiting: `done` is called exactly once, when it is
+    /// committed or has failed. A verified entry whose difficulty, name, score and sender equal
+    /// an unverified row's stored in the last kMarkVerifiedWithinSeconds marks the newest such
+    /// row verified instead of adding one, and `done` gets that row's id. A store that cannot do
+    /// better calls add() and then `done` before returning; it keeps no verified scores and
+    /// fails a verified entry.
+    virtual void storeWithoutWaiting(ScoreEntry entry, AddDone done);
 
     /// False when every read is answered from memory; true when a read may wait on another
     /// process (a database server), and should be kept off threads that must not block.
@@ -49,6 +75,11 @@ class ScoreStore {
 
     /// How many stored scores of `difficulty` are strictly greater than `score`.
     virtual std::int64_t countGreater(int difficulty, std::int32_t score) = 0;
+
+    /// top() and countGreater() over the verified scores alone. A store that cannot do better
+    /// reads all() for each.
+    virtual std::vector<ScoreEntry> topVerified(int difficulty, std::size_t count);
+    virtual std::int64_t countGreaterVerified(int difficulty, std::int32_t score);
 
     /// Every stored entry, by id (for moderation).
     virtual std::vector<ScoreEntry> all() = 0;

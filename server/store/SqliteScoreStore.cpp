@@ -96,15 +96,34 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
             " difficulty INTEGER NOT NULL CHECK (difficulty BETWEEN 0 AND 2),"
             " name TEXT NOT NULL,"
             " score INTEGER NOT NULL CHECK (score BETWEEN -2147483648 AND 2147483647),"
-            " stored_at INTEGER NOT NULL DEFAULT (strftime('%s', 'now')))");
+            " stored_at INTEGER NOT NULL DEFAULT (strftime('%s', 'now')),"
+            " verified INTEGER NOT NULL DEFAULT 0,"
+            " sent_from TEXT NOT NULL DEFAULT '')");
+        migrate();
+        // The rows a replay may mark: found at once, not by a walk of the table.
+        execute(
+            "CREATE INDEX IF NOT EXISTS scores_unverified ON scores (name, score, difficulty)"
+            " WHERE verified = 0");
         if (sqlite3_prepare_v2(database_,
-                               "INSERT INTO scores (difficulty, name, score) VALUES (?1, ?2, ?3)",
+                               "INSERT INTO scores (difficulty, name, score, verified, sent_from)"
+                               " VALUES (?1, ?2, ?3, ?4, ?5)",
                                -1, &insert_, nullptr) != SQLITE_OK)
             fail(database_, "preparing the insert");
+        // The newest plain add of the same score, name and sender within the hour.
+        if (sqlite3_prepare_v2(
+                database_,
+                "UPDATE scores SET verified = 1 WHERE id = (SELECT id FROM scores"
+                " WHERE verified = 0 AND difficulty = ?1 AND name = ?2 AND score = ?3"
+                " AND sent_from = ?4 AND sent_from <> '' AND stored_at >= strftime('%s', 'now') - "
+                "?5"
+                " ORDER BY id DESC LIMIT 1) RETURNING id",
+                -1, &mark_, nullptr) != SQLITE_OK)
+            fail(database_, "preparing the verified mark");
         std::lock_guard lock(databaseMutex_);
         followOutsideChanges();
     } catch (...) {
         sqlite3_finalize(insert_);
+        sqlite3_finalize(mark_);
         sqlite3_close(database_);
         throw;
     }
@@ -112,6 +131,7 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         writer_ = std::thread([this] { writerLoop(); });
     } catch (const std::system_error& error) {
         sqlite3_finalize(insert_);
+        sqlite3_finalize(mark_);
         sqlite3_close(database_);
         throw std::runtime_error(std::string("cannot start the score store's writer thread: ") +
                                  error.what());
@@ -122,6 +142,7 @@ SqliteScoreStore::~SqliteScoreStore() {
     queue_.close();
     writer_.join();
     sqlite3_finalize(insert_);
+    sqlite3_finalize(mark_);
     // The last connection to close checkpoints the whole log into the file.
     sqlite3_close(database_);
 }
@@ -131,14 +152,64 @@ void SqliteScoreStore::execute(const char* sql) {
         fail(database_, std::string("running ") + sql);
 }
 
+void SqliteScoreStore::migrate() {
+    bool hasVerified = false, hasSender = false;
+    {
+        Statement columns(database_, "PRAGMA table_info(scores)");
+        while (columns.step()) {
+            const std::string column = columns.text(1);
+            hasVerified = hasVerified || column == "verified";
+            hasSender = hasSender || column == "sent_from";
+        }
+    }
+    // In place, in one transaction: a database made before verified scores keeps every row,
+    // each unverified.
+    if (hasVerified && hasSender)
+        return;
+    execute("BEGIN IMMEDIATE");
+    try {
+        if (!hasVerified)
+            execute("ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0");
+        if (!hasSender)
+            execute("ALTER TABLE scores ADD COLUMN sent_from TEXT NOT NULL DEFAULT ''");
+        execute("COMMIT");
+    } catch (...) {
+        sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 std::vector<ScoreEntry> SqliteScoreStore::readAll() {
-    Statement select(database_, "SELECT id, difficulty, name, score FROM scores ORDER BY id");
+    Statement select(database_,
+                     "SELECT id, difficulty, name, score, verified, sent_from FROM scores"
+                     " ORDER BY id");
     std::vector<ScoreEntry> entries;
     while (select.step()) {
         entries.push_back(ScoreEntry{select.integer(0), static_cast<int>(select.integer(1)),
-                                     select.text(2), static_cast<std::int32_t>(select.integer(3))});
+                                     select.text(2), static_cast<std::int32_t>(select.integer(3)),
+                                     select.integer(4) != 0, select.text(5)});
     }
     return entries;
+}
+
+std::int64_t SqliteScoreStore::markVerified(const ScoreEntry& entry) {
+    sqlite3_bind_int64(mark_, 1, entry.difficulty);
+    sqlite3_bind_text(mark_, 2, entry.name.data(), static_cast<int>(entry.name.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_int64(mark_, 3, entry.score);
+    sqlite3_bind_text(mark_, 4, entry.from.data(), static_cast<int>(entry.from.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_int64(mark_, 5, kMarkVerifiedWithinSeconds);
+    std::int64_t id = 0;
+    int result = sqlite3_step(mark_);
+    if (result == SQLITE_ROW) {
+        id = sqlite3_column_int64(mark_, 0);
+        result = sqlite3_step(mark_);
+    }
+    sqlite3_reset(mark_);
+    if (result != SQLITE_DONE)
+        fail(database_, "marking a score verified");
+    return id;
 }
 
 void SqliteScoreStore::followOutsideChanges() {
@@ -160,17 +231,27 @@ void SqliteScoreStore::followOutsideChanges() {
 }
 
 void SqliteScoreStore::commit(std::vector<GroupCommitQueue::PendingAdd>& batch) {
-    std::vector<ScoreEntry> stored;
+    std::vector<ScoreEntry> stored, marked;
     try {
         std::lock_guard lock(databaseMutex_);
         followOutsideChanges();
         execute("BEGIN IMMEDIATE");
         try {
             for (auto& add : batch) {
+                if (add.entry.verified && !add.entry.from.empty()) {
+                    if (const std::int64_t id = markVerified(add.entry)) {
+                        add.entry.id = id;
+                        marked.push_back(add.entry);
+                        continue;
+                    }
+                }
                 sqlite3_bind_int64(insert_, 1, add.entry.difficulty);
                 sqlite3_bind_text(insert_, 2, add.entry.name.data(),
                                   static_cast<int>(add.entry.name.size()), SQLITE_TRANSIENT);
                 sqlite3_bind_int64(insert_, 3, add.entry.score);
+                sqlite3_bind_int64(insert_, 4, add.entry.verified ? 1 : 0);
+                sqlite3_bind_text(insert_, 5, add.entry.from.data(),
+                                  static_cast<int>(add.entry.from.size()), SQLITE_TRANSIENT);
                 const int result = sqlite3_step(insert_);
                 sqlite3_reset(insert_);
                 if (result != SQLITE_DONE)
@@ -184,6 +265,7 @@ void SqliteScoreStore::commit(std::vector<GroupCommitQueue::PendingAdd>& batch) 
             throw;
         }
         ranking_.insert(stored);
+        ranking_.markVerified(marked);
     } catch (...) {
         for (auto& add : batch)
             add.fail(std::current_exception());
@@ -213,9 +295,8 @@ std::int64_t SqliteScoreStore::add(int difficulty, const std::string& name, std:
     return addAndWait(difficulty, name, score);
 }
 
-void SqliteScoreStore::addWithoutWaiting(int difficulty, std::string name, std::int32_t score,
-                                         AddDone done) {
-    queue_.push(ScoreEntry{0, difficulty, std::move(name), score}, std::move(done));
+void SqliteScoreStore::storeWithoutWaiting(ScoreEntry entry, AddDone done) {
+    queue_.push(std::move(entry), std::move(done));
 }
 
 std::vector<ScoreEntry> SqliteScoreStore::top(int difficulty, std::size_t count) {
@@ -224,6 +305,14 @@ std::vector<ScoreEntry> SqliteScoreStore::top(int difficulty, std::size_t count)
 
 std::int64_t SqliteScoreStore::countGreater(int difficulty, std::int32_t score) {
     return ranking_.countGreater(difficulty, score);
+}
+
+std::vector<ScoreEntry> SqliteScoreStore::topVerified(int difficulty, std::size_t count) {
+    return ranking_.top(difficulty, count, ScoreRanking::Rows::Verified);
+}
+
+std::int64_t SqliteScoreStore::countGreaterVerified(int difficulty, std::int32_t score) {
+    return ranking_.countGreater(difficulty, score, ScoreRanking::Rows::Verified);
 }
 
 std::vector<ScoreEntry> SqliteScoreStore::all() {

@@ -28,17 +28,22 @@ class SqliteScoreStore final : public ScoreStore {
     SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
 
     std::int64_t add(int difficulty, const std::string& name, std::int32_t score) override;
-    void addWithoutWaiting(int difficulty, std::string name, std::int32_t score,
-                           AddDone done) override;
+    void storeWithoutWaiting(ScoreEntry entry, AddDone done) override;
     bool readsMayBlock() const override { return false; }
     std::vector<ScoreEntry> top(int difficulty, std::size_t count) override;
     std::int64_t countGreater(int difficulty, std::int32_t score) override;
+    std::vector<ScoreEntry> topVerified(int difficulty, std::size_t count) override;
+    std::int64_t countGreaterVerified(int difficulty, std::int32_t score) override;
     std::vector<ScoreEntry> all() override;
     bool remove(std::int64_t id) override;
     bool rename(std::int64_t id, const std::string& name) override;
 
   private:
     void execute(const char* sql);
+    /// Adds the columns a database made before verified scores lacks; their rows unverified.
+    void migrate();
+    /// The id of the row `entry` (verified) marks verified, or 0 when there is none.
+    std::int64_t markVerified(const ScoreEntry& entry);
     std::vector<ScoreEntry> readAll();
     /// Rebuilds the ranking when another connection has committed since the last look.
     void followOutsideChanges();
@@ -47,6 +52,7 @@ class SqliteScoreStore final : public ScoreStore {
 
     sqlite3* database_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;  ///< prepared once on database_, used by commit()
+    sqlite3_stmt* mark_ = nullptr;    ///< marks a plain add's row verified; as insert_
     std::mutex databaseMutex_;        ///< guards database_ and dataVersion_
     std::int64_t dataVersion_ = -1;
     ScoreRanking ranking_;

@@ -18,6 +18,8 @@ struct VerificationJob {
     std::string replay;  ///< the replay file's bytes
     std::int32_t claimedScore = 0;
     int claimedDifficulty = 0;
+    std::string name;  ///< the name the score is sent with
+    std::string from;  ///< the sender's client address key (protocol/ClientAddress)
 };
 
 /// What became of a job.
@@ -34,6 +36,9 @@ struct Verdict {
     std::int32_t replayedScore = 0;  ///< for Verified and OtherScore
     std::string reason;              ///< one printable line for every kind but Verified
     VerifierOutcome::End end = VerifierOutcome::End::NotStarted;  ///< how the verifier ended
+    /// For Verified: the row the verifier stored the score in itself, together with the job
+    /// (a verifier over a shared job table does); 0 when the caller is to store it.
+    std::int64_t storedId = 0;
 };
 
 /// Running figures of a verifier, for metrics: plain counters, read from any thread.

@@ -26,6 +26,16 @@ VerifierPoolSettings hostileSettings(const testing::TempFolder& folder) {
     return settings;
 }
 
+VerificationJob job(std::string replay, std::int32_t claimed, int difficulty) {
+    VerificationJob job;
+    job.replay = std::move(replay);
+    job.claimedScore = claimed;
+    job.claimedDifficulty = difficulty;
+    job.name = "Ana";
+    job.from = "10.0.0.1";
+    return job;
+}
+
 /// Submits `job` and waits for its verdict.
 Verdict verdictOf(ReplayVerifier& verifier, VerificationJob job) {
     std::promise<Verdict> given;
@@ -55,7 +65,7 @@ TEST(VerifierPool, JudgesTheReplayedScoreAgainstTheClaim) {
         {"a crash", hostileReplay(2, "crash"), 1500, 2, Kind::OverLimits, 0},
     };
     for (const auto& c : cases) {
-        const Verdict verdict = verdictOf(pool, {c.replay, c.claimed, c.difficulty});
+        const Verdict verdict = verdictOf(pool, job(c.replay, c.claimed, c.difficulty));
         EXPECT_EQ(verdict.kind, c.kind) << c.name << ": " << verdict.reason;
         EXPECT_EQ(verdict.replayedScore, c.replayed) << c.name;
         EXPECT_EQ(verdict.reason.empty(), c.kind == Kind::Verified) << c.name;
@@ -80,7 +90,7 @@ TEST(VerifierPool, RefusesJobsBeyondItsQueueAndDropsTheQueuedOnesWhenStopped) {
     auto submit = [&] {
         auto given = std::make_shared<std::promise<Verdict>>();
         verdicts.push_back(given->get_future());
-        return pool.submit({hostileReplay(1, "sleep"), 0, 1},
+        return pool.submit(job(hostileReplay(1, "sleep"), 0, 1),
                            [given](Verdict verdict) { given->set_value(std::move(verdict)); });
     };
     ASSERT_TRUE(submit().queued);
@@ -115,8 +125,8 @@ TEST(VerifierPool, VerifiesARecordedMatchWithTheRealVerifier) {
     settings.temporaryFolder = folder.path();
     VerifierPool pool(settings);
     const auto& match = testing::recordedMatch(5, 2);
-    EXPECT_EQ(verdictOf(pool, {match.replay, match.score, 2}).kind, Kind::Verified);
-    const Verdict other = verdictOf(pool, {match.replay, match.score + 100, 2});
+    EXPECT_EQ(verdictOf(pool, job(match.replay, match.score, 2)).kind, Kind::Verified);
+    const Verdict other = verdictOf(pool, job(match.replay, match.score + 100, 2));
     EXPECT_EQ(other.kind, Kind::OtherScore);
     EXPECT_EQ(other.replayedScore, match.score);
 }
