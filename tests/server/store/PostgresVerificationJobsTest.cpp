@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 
 #include "server/store/PostgresScoreStore.h"
 #include "server/store/PostgresSql.h"
+#include "server/store/PostgresVerificationQueue.h"
 #include "server/store/PostgresVerificationWorker.h"
 #include "support/server/TestDatabases.h"
 
@@ -270,6 +272,100 @@ TEST_F(VerificationJobs, ARunningWorkerWakesForANewJobAndStops) {
     running.join();
     EXPECT_EQ(verified, 1);
     EXPECT_EQ(verdictOf(id).kind, Kind::Verified);
+}
+
+/// Verdicts as a queue hands them over, waited for by the test.
+class Answers {
+  public:
+    PostgresVerificationQueue::Done collector() {
+        return [this](std::optional<RecordedVerdict> verdict) {
+            std::lock_guard lock(mutex_);
+            verdicts_.push_back(std::move(verdict));
+            arrived_.notify_all();
+        };
+    }
+    /// The first `count` answers, failing the test when they take longer than `limit`.
+    std::vector<std::optional<RecordedVerdict>> wait(
+        std::size_t count, std::chrono::seconds limit = std::chrono::seconds(10)) {
+        std::unique_lock lock(mutex_);
+        EXPECT_TRUE(arrived_.wait_for(lock, limit, [&] { return verdicts_.size() >= count; }))
+            << verdicts_.size() << " of " << count << " answers";
+        return verdicts_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<std::optional<RecordedVerdict>> verdicts_;
+};
+
+TEST_F(VerificationJobs, TheQueueAnswersEachRequestWithItsVerdictAndARetryAtOnce) {
+    Answers answers;
+    PostgresVerificationQueue queue(
+        {database_, 100, std::chrono::seconds(30), std::chrono::minutes(5)},
+        [](const std::string& line) { ADD_FAILURE() << line; });
+    ASSERT_TRUE(queue.submit(jobFor("right", 40), answers.collector()));
+    ASSERT_TRUE(queue.submit(jobFor("wrong", 40), answers.collector()));
+    PostgresVerificationWorker worker(workerSettings("w1"));
+    while (worker.workOne(verdictByName)) {
+    }
+    auto got = answers.wait(2);
+    ASSERT_EQ(got.size(), 2u);
+    std::multiset<Kind> kinds{got[0]->kind, got[1]->kind};
+    EXPECT_EQ(kinds, (std::multiset<Kind>{Kind::Verified, Kind::OtherScore}));
+
+    // Sent again once done: answered from the table, nothing played or stored again.
+    ASSERT_TRUE(queue.submit(jobFor("right", 40), answers.collector()));
+    got = answers.wait(3);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[2]->kind, Kind::Verified);
+    EXPECT_FALSE(worker.workOne(verdictByName));
+    EXPECT_EQ(storedScores(), std::vector<std::string>{"right 40"});
+}
+
+TEST_F(VerificationJobs, TheQueueGivesUpAtTheDeadlineWhileTheJobWaitsOn) {
+    Answers answers;
+    PostgresVerificationQueue queue(
+        {database_, 100, std::chrono::milliseconds(200), std::chrono::minutes(5)},
+        [](const std::string& line) { ADD_FAILURE() << line; });
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(queue.submit(jobFor("right", 8), answers.collector()));
+    auto got = answers.wait(1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_FALSE(got[0].has_value());
+
+    PostgresVerificationWorker worker(workerSettings("w1"));
+    EXPECT_TRUE(worker.workOne(verdictByName));
+    ASSERT_TRUE(queue.submit(jobFor("right", 8), answers.collector()));
+    got = answers.wait(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1]->kind, Kind::Verified);
+    EXPECT_EQ(storedScores(), std::vector<std::string>{"right 8"});
+}
+
+TEST_F(VerificationJobs, TheQueueFindsAVerdictItWasNeverToldOfAndGivesUpWhenItGoes) {
+    Answers answers;
+    {
+        PostgresVerificationQueue queue(
+            {database_, 1, std::chrono::seconds(30), std::chrono::milliseconds(100)},
+            [](const std::string& line) { ADD_FAILURE() << line; });
+        ASSERT_TRUE(queue.submit(jobFor("quiet", 1), answers.collector()));
+        ASSERT_FALSE(queue.submit(jobFor("pending", 2), answers.collector()))
+            << "a queue of one waiting job is full";
+        // Recorded without a notification, as if it was lost with a cut connection.
+        postgres::execute(connection_.get(),
+                          "UPDATE verification_jobs SET state = 'done', verdict = 'unplayable',"
+                          " reason = 'by hand' WHERE name = 'quiet'");
+        auto got = answers.wait(1);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0]->kind, Kind::Unplayable);
+        EXPECT_EQ(got[0]->reason, "by hand");
+        ASSERT_TRUE(queue.submit(jobFor("left behind", 3), answers.collector()));
+    }
+    const auto got = answers.wait(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_FALSE(got[1].has_value());
 }
 
 }  // namespace
