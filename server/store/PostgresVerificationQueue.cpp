@@ -107,13 +107,17 @@ void PostgresVerificationQueue::listen() {
     using Clock = std::chrono::steady_clock;
     auto nextPoll = Clock::now() + settings_.poll;
     bool broken = false;
+    // Notifications libpq has read, while running a query, since the last look.
+    std::set<std::int64_t> notified;
     for (;;) {
         std::set<std::int64_t> look;
+        look.swap(notified);
         {
             std::lock_guard lock(mutex_);
             if (stopping_)
                 break;
-            look.swap(fresh_);
+            look.merge(fresh_);
+            fresh_.clear();
         }
         auto now = Clock::now();
         bool pollAll = now >= nextPoll;
@@ -146,8 +150,18 @@ void PostgresVerificationQueue::listen() {
         Deadline wakeAt = nextPoll;
         if (const auto next = expire(now))
             wakeAt = std::min(wakeAt, *next);
-        const auto timeout =
+        auto timeout =
             std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count() + 1;
+        // A notification that came in during a query is in libpq's buffer, no longer on the
+        // socket: the wait below would not see it.
+        if (!broken) {
+            while (PGnotify* notification = PQnotifies(listenConnection_)) {
+                notified.insert(std::atoll(notification->extra));
+                PQfreemem(notification);
+            }
+            if (!notified.empty())
+                timeout = 0;
+        }
         pollfd descriptors[2] = {{wakeFd_, POLLIN, 0},
                                  {broken ? -1 : PQsocket(listenConnection_), POLLIN, 0}};
         ::poll(descriptors, 2, static_cast<int>(std::max<long long>(0, timeout)));

@@ -145,6 +145,16 @@ void PostgresVerificationWorker::stop() {
 }
 
 void PostgresVerificationWorker::waitForWork(std::chrono::milliseconds timeout) {
+    // A notification read by libpq during the last statement is no longer on the socket.
+    bool notified = false;
+    if (sideConnection_) {
+        while (PGnotify* notification = PQnotifies(sideConnection_)) {
+            notified = true;
+            PQfreemem(notification);
+        }
+    }
+    if (notified)
+        return;
     pollfd descriptors[2] = {{wakeFd_, POLLIN, 0}, {-1, POLLIN, 0}};
     if (sideConnection_)
         descriptors[1].fd = PQsocket(sideConnection_);
