@@ -42,7 +42,7 @@ FlatBatch::FlatBatch(bool gles, GlState& state)
 }
 
 FlatBatch::~FlatBatch() {
-    LabelTextures::release(plainTexture_);
+    LabelTextures::deleteTexture(plainTexture_);
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
 }
@@ -56,7 +56,7 @@ void FlatBatch::begin(const Mat4& transform) {
 }
 
 void FlatBatch::setTexture(std::uint32_t texture) {
-    if (texture == texture_)
+    if (texture == texture_ || texture == 0)
         return;
     flush();
     texture_ = texture;
@@ -81,16 +81,17 @@ void FlatBatch::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color, FlatShade shade
 }
 
 void FlatBatch::rect(Vec2 bottomLeft, Vec2 size, Vec4 color, FlatShade shade, float cornerRadius,
-                     Vec2 uvExtent) {
+                     Vec2 uvExtent, Vec2 uvOrigin) {
     const Vec4 shape(size, cornerRadius, static_cast<float>(shade));
     const float x0 = bottomLeft.x, y0 = bottomLeft.y;
     const float x1 = x0 + size.x, y1 = y0 + size.y;
     // Texture rows run from the top, so the top edge takes v = 0.
-    const float u = uvExtent.x, v = uvExtent.y;
-    quad(FlatVertex{{x0, y1, 0}, {0, 0}, color, shape},
-         FlatVertex{{x1, y1, 0}, {u, 0}, color, shape},
-         FlatVertex{{x1, y0, 0}, {u, v}, color, shape},
-         FlatVertex{{x0, y0, 0}, {0, v}, color, shape});
+    const float u0 = uvOrigin.x, v0 = uvOrigin.y;
+    const float u1 = u0 + uvExtent.x, v1 = v0 + uvExtent.y;
+    quad(FlatVertex{{x0, y1, 0}, {u0, v0}, color, shape},
+         FlatVertex{{x1, y1, 0}, {u1, v0}, color, shape},
+         FlatVertex{{x1, y0, 0}, {u1, v1}, color, shape},
+         FlatVertex{{x0, y0, 0}, {u0, v1}, color, shape});
 }
 
 void FlatBatch::clip(int x, int y, int width, int height) {

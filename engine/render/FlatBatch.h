@@ -48,17 +48,18 @@ class FlatBatch {
 
     /// Starts a run of shapes drawn with `transform` (world to clip, or pixels to clip).
     void begin(const Mat4& transform);
-    /// Texture used by the next Texture shapes (0: none; a plain one of the labels' kind is
-    /// bound then, see LabelTextures); switching flushes.
+    /// Texture used by the next Texture shapes; switching flushes. 0 says the next shapes
+    /// sample none: they join whatever texture is set (a plain one of the labels' kind when
+    /// none is, see LabelTextures), so shapes between labels of one page share their draw.
     void setTexture(std::uint32_t texture);
     void triangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c);
     /// A quad from four corners in order around it; uv (0,0), (1,0), (1,1), (0,1) unless given.
     void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color, FlatShade shade, Vec4 shape = Vec4(0.0f));
     void quad(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c, const FlatVertex& d);
-    /// A screen rectangle from `bottomLeft` of `size` pixels; a Texture shape shows the
-    /// texture from its top left to `uvExtent`.
+    /// A screen rectangle from `bottomLeft` of `size` pixels; a Texture shape shows the part
+    /// of the texture from `uvOrigin` (its top left) across `uvExtent`.
     void rect(Vec2 bottomLeft, Vec2 size, Vec4 color, FlatShade shade, float cornerRadius = 0.0f,
-              Vec2 uvExtent = Vec2(1.0f));
+              Vec2 uvExtent = Vec2(1.0f), Vec2 uvOrigin = Vec2(0.0f));
     /// Draws what has been gathered.
     void flush();
     /// Limits what is drawn next to the framebuffer rectangle from (`x`, `y`) of `width` x

@@ -119,8 +119,7 @@ GlRenderer::GlRenderer(bool gles, std::unique_ptr<OverlayPass> overlay)
 
 GlRenderer::~GlRenderer() {
     // Every layout still held has its texture deleted with the renderer.
-    for (int i = 0; i < 4; ++i)
-        layouts_.endFrame(&LabelTextures::release);
+    layouts_.clear([this](LabelLayouts::Entry& entry) { textures_.release(entry); });
 }
 
 GpuMesh& GlRenderer::meshFor(const MeshRenderer& renderer) {
@@ -199,7 +198,7 @@ void GlRenderer::render(Scene& scene) {
         stats_.controls = overlay_->draw(scene, screen, tools);
     }
     driver_.time([this] {
-        layouts_.endFrame(&LabelTextures::release);
+        layouts_.endFrame([this](LabelLayouts::Entry& entry) { textures_.release(entry); });
         meshTextures_.sweep();
         // After the frame's last draw: a mesh no renderer holds any more goes with its upload.
         std::erase_if(customMeshes_, [](const auto& entry) { return entry.second.data.expired(); });
@@ -218,6 +217,7 @@ void GlRenderer::render(Scene& scene) {
     stats_.labelUploads = static_cast<int>(textures_.uploads() - uploadsBefore);
     stats_.textureUploads = static_cast<int>(meshTextures_.uploads() - textureUploadsBefore);
     stats_.texturesHeld = static_cast<int>(meshTextures_.size());
+    stats_.labelPages = textures_.pages();
 }
 
 GlRenderer::MeshDraw GlRenderer::prepare(const MeshRenderer& renderer) {
@@ -441,11 +441,12 @@ void GlRenderer::drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& v
         const Vec3 halfH = up * (std::ceil(entry.layout.size.y) * unitsPerPixel * 0.5f);
         batch_->setTexture(texture);
         const Vec4 shape(0.0f, 0.0f, 0.0f, static_cast<float>(FlatShade::Texture));
-        const float u = entry.uvExtent.x, v = entry.uvExtent.y;
-        batch_->quad(FlatVertex{at - halfW + halfH, {0, 0}, Vec4(1.0f), shape},
-                     FlatVertex{at + halfW + halfH, {u, 0}, Vec4(1.0f), shape},
-                     FlatVertex{at + halfW - halfH, {u, v}, Vec4(1.0f), shape},
-                     FlatVertex{at - halfW - halfH, {0, v}, Vec4(1.0f), shape});
+        const float u0 = entry.uvOrigin.x, v0 = entry.uvOrigin.y;
+        const float u1 = u0 + entry.uvExtent.x, v1 = v0 + entry.uvExtent.y;
+        batch_->quad(FlatVertex{at - halfW + halfH, {u0, v0}, Vec4(1.0f), shape},
+                     FlatVertex{at + halfW + halfH, {u1, v0}, Vec4(1.0f), shape},
+                     FlatVertex{at + halfW - halfH, {u1, v1}, Vec4(1.0f), shape},
+                     FlatVertex{at - halfW - halfH, {u0, v1}, Vec4(1.0f), shape});
         ++stats_.worldTexts;
     }
     batch_->flush();

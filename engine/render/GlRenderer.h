@@ -49,6 +49,8 @@ class GlRenderer : public Renderer {
         /// Mesh textures uploaded this frame (worn for the first time), and held at its end.
         int textureUploads = 0;
         int texturesHeld = 0;
+        /// Pages of label pixels held at its end (LabelTextures).
+        int labelPages = 0;
         /// CPU seconds this frame spent inside the driver's draw and upload calls.
         double driverSeconds = 0.0;
     };

@@ -38,12 +38,20 @@ LabelLayouts::Entry& LabelLayouts::layout(const std::string& text, Vec4 color, f
     return *slot;
 }
 
-void LabelLayouts::endFrame(const std::function<void(std::uint32_t)>& release) {
+void LabelLayouts::clear(const std::function<void(Entry&)>& release) {
+    for (auto& [key, entry] : entries_) {
+        if (entry->texture && release)
+            release(*entry);
+    }
+    entries_.clear();
+}
+
+void LabelLayouts::endFrame(const std::function<void(Entry&)>& release) {
     constexpr std::uint64_t kKeepFrames = 3;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second->lastUsed >= kKeepFrames) {
             if (it->second->texture && release)
-                release(it->second->texture);
+                release(*it->second);
             it = entries_.erase(it);
         } else {
             ++it;

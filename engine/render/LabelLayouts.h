@@ -20,9 +20,12 @@ class LabelLayouts {
         TextLayout layout;
         /// Whatever the drawing backend keeps for this layout (a texture), 0 when none.
         std::uint32_t texture = 0;
-        /// How much of that texture, from its top left, the layout's pixels fill (u, v): a
-        /// backend may make it larger than the layout (LabelTextures).
+        /// Where in that texture the layout's pixels lie: their top-left corner and their size
+        /// (u, v). A backend may keep many layouts in one texture (LabelTextures).
+        Vec2 uvOrigin{0.0f};
         Vec2 uvExtent{1.0f};
+        /// The backend's note of where it keeps the pixels (-1 when nowhere), to give them back.
+        int page = -1, shelf = -1;
         std::uint64_t lastUsed = 0;
     };
     /// Where a label's block lies on the screen this frame.
@@ -40,8 +43,10 @@ class LabelLayouts {
                   float wrapWidth, TextAlign align);
 
     /// Ends a frame: layouts not used in the last few frames go; `release` hears of each one
-    /// that had a texture.
-    void endFrame(const std::function<void(std::uint32_t texture)>& release);
+    /// that had a texture, before it goes.
+    void endFrame(const std::function<void(Entry& entry)>& release);
+    /// Every layout goes; `release` hears of each one that had a texture.
+    void clear(const std::function<void(Entry& entry)>& release);
     FontLibrary& fonts() { return *fonts_; }
     std::size_t size() const { return entries_.size(); }
 

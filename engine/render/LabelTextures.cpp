@@ -11,9 +11,10 @@ namespace engine {
 
 namespace {
 
-/// Uploads `rgba` (`width` x `height`, rows from the top) as a texture of the labels' kind, on
-/// the upload unit (GlState), so that the texture bound for drawing stays bound.
-std::uint32_t upload(const std::uint8_t* rgba, int width, int height) {
+/// Makes a texture of the labels' kind, `width` x `height`, from `rgba` (rows from the top;
+/// null leaves its texels unset), on the upload unit (GlState), so that the texture bound for
+/// drawing stays bound.
+std::uint32_t makeTexture(const std::uint8_t* rgba, int width, int height) {
     GLuint texture = 0;
     GlState::onUploadUnit([&] {
         glGenTextures(1, &texture);
@@ -36,7 +37,52 @@ int LabelTextures::textureSide(int pixels) {
 
 std::uint32_t LabelTextures::makePlain() {
     const std::vector<std::uint8_t> white(3 * 3 * 4, 255);
-    return upload(white.data(), 3, 3);
+    return makeTexture(white.data(), 3, 3);
+}
+
+void LabelTextures::deleteTexture(std::uint32_t texture) {
+    const GLuint name = texture;
+    glDeleteTextures(1, &name);
+}
+
+LabelTextures::~LabelTextures() {
+    for (const Page& page : pages_) {
+        if (page.texture)
+            deleteTexture(page.texture);
+    }
+}
+
+int LabelTextures::pages() const {
+    return static_cast<int>(
+        std::count_if(pages_.begin(), pages_.end(), [](const Page& p) { return p.texture != 0; }));
+}
+
+std::pair<int, ShelfPacker::Spot> LabelTextures::place(int width, int height) {
+    int free = -1;
+    for (int i = 0; i < static_cast<int>(pages_.size()); ++i) {
+        Page& page = pages_[static_cast<std::size_t>(i)];
+        if (!page.texture) {
+            free = free < 0 ? i : free;
+            continue;
+        }
+        if (auto spot = page.packer->place(width, height))
+            return {i, *spot};
+    }
+    // A new page: a shared one, or one of the label's own size when it would not fit one.
+    Page page;
+    const bool own = width > kPageWidth || height > kPageHeight;
+    page.width = own ? textureSide(width) : kPageWidth;
+    page.height = own ? textureSide(height) : kPageHeight;
+    page.packer = std::make_unique<ShelfPacker>(page.width, page.height);
+    upload_.time([&] { page.texture = makeTexture(nullptr, page.width, page.height); });
+    const ShelfPacker::Spot spot = *page.packer->place(width, height);
+    if (free < 0) {
+        free = static_cast<int>(pages_.size());
+        pages_.push_back(std::move(page));
+    } else {
+        pages_[static_cast<std::size_t>(free)] = std::move(page);
+    }
+    return {free, spot};
 }
 
 std::uint32_t LabelTextures::textureFor(LabelLayouts::Entry& entry) {
@@ -45,33 +91,53 @@ std::uint32_t LabelTextures::textureFor(LabelLayouts::Entry& entry) {
     if (entry.layout.runs.empty())
         return 0;
     int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels = entry.layout.rasterize(*fonts_, width, height);
+    const std::vector<std::uint8_t> pixels = entry.layout.rasterize(*fonts_, width, height);
     if (pixels.empty())
         return 0;
-    // The layout's pixels at the top left; the clear texels added lie right of and below them.
-    const int textureWidth = textureSide(width), textureHeight = textureSide(height);
-    if (textureWidth != width || textureHeight != height) {
-        std::vector<std::uint8_t> padded(static_cast<std::size_t>(textureWidth) * textureHeight *
-                                         4);
-        const std::size_t row = static_cast<std::size_t>(width) * 4;
-        for (int y = 0; y < height; ++y)
-            std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row * y), row,
-                        padded.begin() + static_cast<std::ptrdiff_t>(
-                                             static_cast<std::size_t>(textureWidth) * 4 * y));
-        pixels = std::move(padded);
-    }
-    GLuint texture = 0;
-    upload_.time([&] { texture = upload(pixels.data(), textureWidth, textureHeight); });
-    entry.texture = texture;
-    entry.uvExtent = Vec2(static_cast<float>(width) / static_cast<float>(textureWidth),
-                          static_cast<float>(height) / static_cast<float>(textureHeight));
+    // The label's pixels inside a clear texel all round, written whole each time, so that
+    // whatever the room held before never shows at the label's edge.
+    const int paddedWidth = width + 2, paddedHeight = height + 2;
+    std::vector<std::uint8_t> padded(static_cast<std::size_t>(paddedWidth) * paddedHeight * 4);
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(
+            pixels.begin() + static_cast<std::ptrdiff_t>(row * y), row,
+            padded.begin() + static_cast<std::ptrdiff_t>(
+                                 (static_cast<std::size_t>(paddedWidth) * (y + 1) + 1) * 4));
+    const auto [index, spot] = place(paddedWidth, paddedHeight);
+    const Page& page = pages_[static_cast<std::size_t>(index)];
+    upload_.time([&] {
+        GlState::onUploadUnit([&] {
+            glBindTexture(GL_TEXTURE_2D, page.texture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, spot.x, spot.y, paddedWidth, paddedHeight, GL_RGBA,
+                            GL_UNSIGNED_BYTE, padded.data());
+        });
+    });
+    entry.texture = page.texture;
+    entry.page = index;
+    entry.shelf = spot.shelf;
+    const Vec2 pageSize(static_cast<float>(page.width), static_cast<float>(page.height));
+    entry.uvOrigin =
+        Vec2(static_cast<float>(spot.x + 1), static_cast<float>(spot.y + 1)) / pageSize;
+    entry.uvExtent = Vec2(static_cast<float>(width), static_cast<float>(height)) / pageSize;
     ++uploads_;
-    return texture;
+    return entry.texture;
 }
 
-void LabelTextures::release(std::uint32_t texture) {
-    const GLuint name = texture;
-    glDeleteTextures(1, &name);
+void LabelTextures::release(LabelLayouts::Entry& entry) {
+    if (entry.page < 0 || entry.page >= static_cast<int>(pages_.size()))
+        return;
+    Page& page = pages_[static_cast<std::size_t>(entry.page)];
+    if (page.texture && page.texture == entry.texture) {
+        page.packer->release(entry.shelf);
+        if (page.packer->live() == 0 && entry.page > 0) {
+            deleteTexture(page.texture);
+            page = Page{};
+        }
+    }
+    entry.texture = 0;
+    entry.page = entry.shelf = -1;
 }
 
 }  // namespace engine

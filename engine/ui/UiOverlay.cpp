@@ -151,7 +151,8 @@ void UiOverlay::drawLabel(OverlayTools& tools, Text& label) {
     const Vec2 at(std::round(placement.bottomLeft.x), std::round(placement.bottomLeft.y));
     tools.batch.setTexture(texture);
     tools.batch.rect(at, Vec2(static_cast<float>(width), static_cast<float>(height)), Vec4(1.0f),
-                     FlatShade::Texture, 0.0f, placement.entry->uvExtent);
+                     FlatShade::Texture, 0.0f, placement.entry->uvExtent,
+                     placement.entry->uvOrigin);
 }
 
 void UiOverlay::drawLine(OverlayTools& tools, const std::string& text, Vec4 color, float lineHeight,
@@ -167,7 +168,8 @@ void UiOverlay::drawLine(OverlayTools& tools, const std::string& text, Vec4 colo
     const float height = std::ceil(std::max(1.0f, entry.layout.size.y));
     tools.batch.setTexture(texture);
     tools.batch.rect(Vec2(std::round(left), std::round(middleY - height * 0.5f)),
-                     Vec2(width, height), Vec4(1.0f), FlatShade::Texture, 0.0f, entry.uvExtent);
+                     Vec2(width, height), Vec4(1.0f), FlatShade::Texture, 0.0f, entry.uvExtent,
+                     entry.uvOrigin);
 }
 
 }  // namespace engine

@@ -434,6 +434,60 @@ TEST(GlRendererOverlay, LabelPixelsLieInItsBoxAndFollowItsAnchor) {
     EXPECT_EQ(outside, 0);
 }
 
+TEST(GlRendererOverlay, LabelsShareAPageAndOneDrawWithTheShapesBetweenThem) {
+    GlTestContext gl;
+    SKIP_WITHOUT_GL(gl);
+    engine::GameObject& canvas = gl.scene.createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    auto label = [&](const char* name, Vec4 colour, float fromTop) -> engine::Text& {
+        auto& text = gl.scene.createObject(name, &canvas.transform()).addComponent<engine::Text>();
+        text.text = "8888";
+        text.fontSize = 40.0f;
+        text.size = {120.0f, 50.0f};
+        text.alignment = engine::TextAlignment::Left;
+        text.color = colour;
+        text.anchored = true;
+        text.anchor = {0.0f, 1.0f};
+        text.anchorOffset = {70.0f, -fromTop};
+        return text;
+    };
+    engine::Text& upper = label("Upper", Vec4(1.0f, 1.0f, 0.0f, 1.0f), 35.0f);
+    auto& panel = gl.scene.createObject("Panel", &canvas.transform()).addComponent<engine::Image>();
+    panel.anchored = true;
+    panel.anchor = {0.5f, 0.0f};
+    panel.size = {100.0f, 40.0f};
+    panel.anchorOffset = {0.0f, 40.0f};
+    panel.color = Vec4(0.0f, 0.0f, 1.0f, 1.0f);
+    label("Lower", Vec4(0.0f, 1.0f, 1.0f, 1.0f), 135.0f);
+    gl.frame();
+    gl.keep("labels");
+    EXPECT_EQ(gl.renderer->lastFrame().drawCalls, 1) << "two labels and a panel between them";
+    EXPECT_EQ(gl.renderer->lastFrame().labelPages, 1);
+    // Each label shows its own pixels from the page, in its own box.
+    const int height = gl.scene.screen().height;
+    int yellowAbove = 0, cyanAbove = 0, yellowBelow = 0, cyanBelow = 0;
+    for (int y = height - 170; y < height; ++y) {
+        for (int x = 10; x <= 130; ++x) {
+            const Rgb p = gl.at(x, y);
+            const bool yellow = p.r > 128 && p.g > 128 && p.b < 100;
+            const bool cyan = p.r < 100 && p.g > 128 && p.b > 128;
+            const bool above = y >= height - 70;
+            (above ? yellowAbove : yellowBelow) += yellow;
+            (above ? cyanAbove : cyanBelow) += cyan;
+        }
+    }
+    EXPECT_GT(yellowAbove, 200);
+    EXPECT_GT(cyanBelow, 200);
+    EXPECT_EQ(cyanAbove + yellowBelow, 0);
+    // A label that changes every frame (a clock) takes the room its old texts give back.
+    for (int i = 0; i < 300; ++i) {
+        upper.text = std::to_string(1000 + i);
+        gl.frame();
+    }
+    EXPECT_EQ(gl.renderer->lastFrame().labelPages, 1);
+    EXPECT_EQ(gl.renderer->lastFrame().drawCalls, 1);
+}
+
 TEST(GlRendererOverlay, CanvasWithAReferenceSizeScalesItsLayoutWhereItIsDrawnAndHit) {
     GlTestContext gl;
     SKIP_WITHOUT_GL(gl);
