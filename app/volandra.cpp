@@ -21,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInputSource.h"
+#include "engine/platform/ResolutionSettings.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/platform/WindowFrame.h"
 #include "engine/render/FrameLimiter.h"
@@ -115,6 +116,9 @@ int play(const engine::GameDescription& game, const WindowOptions& options,
         return lastFrame <= 0 || frame < lastFrame;
     };
     engine::WindowFrame frame(platform, program, capture, std::move(hooks));
+    frame.setResolution(options.renderScale
+                            ? *options.renderScale
+                            : engine::resolutionSetting(program.settings(), program.log()));
     engine::FrameLimiter limiter(platform.window().vsyncActive() ? 0.0 : options.fps);
     engine::runDesktopLoop(frame, platform, limiter);
     if (scripted && !scripted->failure().empty()) {

@@ -89,10 +89,23 @@ cli::FlagTable windowFlags(WindowOptions& options) {
                          throw cli::UsageError("--frame-stats needs a file name");
                      options.frameStatsPath = value;
                  });
+    table.option("--render-scale", "auto|F",
+                 "draw the world at F (0.5 to 1) of each side of the window, or let\n"
+                 "the frame time choose (auto); the controls stay at full resolution\n"
+                 "(default: the render.scale setting, auto)",
+                 [&](const std::string& value) { options.renderScale = renderScaleFlag(value); });
     return table;
 }
 
 }  // namespace
+
+engine::ResolutionSetting renderScaleFlag(const std::string& value) {
+    if (const std::optional<engine::ResolutionSetting> setting =
+            engine::ResolutionSetting::parse(value))
+        return *setting;
+    throw cli::UsageError("--render-scale must be auto or a number from 0.5 to 1, not \"" + value +
+                          "\"");
+}
 
 bool readWindowCommandLine(int argc, char** argv, WindowOptions& options) {
     // The window draws the house adverts over the game.

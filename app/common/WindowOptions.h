@@ -2,12 +2,14 @@
 // The window program's command line: its options, and the table of flags that reads them and
 // writes its --help text.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/common/GameProgram.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/GlWindow.h"
+#include "engine/render/ResolutionController.h"
 
 namespace volandra::app {
 
@@ -35,7 +37,12 @@ struct WindowOptions {
     int readyFd = -1;
     /// Where each drawn frame's counts go as a JSON line (FrameStatsLog); empty: nowhere.
     std::string frameStatsPath;
+    /// --render-scale: the world's resolution, over the render.scale setting; empty: the setting.
+    std::optional<engine::ResolutionSetting> renderScale;
 };
+
+/// --render-scale's value: "auto" or a number from 0.5 to 1. Throws cli::UsageError otherwise.
+engine::ResolutionSetting renderScaleFlag(const std::string& value);
 
 /// Reads the command line into `options` (whose scene is the game's first unless told another)
 /// and checks it whole; false when it asked for the help text, which is then printed. Throws

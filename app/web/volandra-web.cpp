@@ -12,10 +12,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/common/GameProgram.h"
 #include "app/common/ProgramFlags.h"
+#include "app/common/WindowOptions.h"
 #include "app/web/TracedAudioDevice.h"
 #include "cli/FlagTable.h"
 #include "engine/audio/AudioDevice.h"
@@ -23,6 +25,7 @@
 #include "engine/core/Trace.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInputSource.h"
+#include "engine/platform/ResolutionSettings.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/platform/WindowFrame.h"
 #include "engine/platform/web/BrowserPage.h"
@@ -41,6 +44,8 @@ struct WebOptions {
     bool bot = false;
     bool headless = false;
     double dt = 1.0 / 60.0;
+    /// --render-scale: the world's resolution, over the render.scale setting.
+    std::optional<engine::ResolutionSetting> renderScale;
 };
 
 /// Everything the page's loop uses, alive until the page goes.
@@ -161,6 +166,10 @@ void startGame() {
     };
     page->frame = std::make_unique<engine::WindowFrame>(*page->platform, *page->program, false,
                                                         std::move(hooks));
+    page->frame->setResolution(
+        options.renderScale
+            ? *options.renderScale
+            : engine::resolutionSetting(page->program->settings(), page->program->log()));
     engine::BrowserPage::run(*page->frame, *page->platform, scene);
 }
 
@@ -255,6 +264,11 @@ int main(int argc, char** argv) {
                          options.dt = std::stod(v);
                          if (!(options.dt > 0.0 && options.dt <= 1.0))
                              throw volandra::cli::UsageError("--dt must be above 0 and at most 1");
+                     });
+        table.option("--render-scale", "auto|F",
+                     "draw the world at F (0.5 to 1) of each side, or let the frame time choose",
+                     [&](const std::string& value) {
+                         options.renderScale = volandra::app::renderScaleFlag(value);
                      });
         table.toggle("--trace", "keep the trace in the page (tests read it)",
                      [&] { options.program.traceInMemory = true; });

@@ -41,8 +41,10 @@ bool WindowFrame::frame() {
     const Clock::time_point now = Clock::now();
     const double real = std::chrono::duration<double>(now - previous_).count();
     previous_ = now;
-    program_.runFrame(exactFrames_ || fresh_ ? kExactFrame : Scene::capRealFrame(real));
+    const bool exact = exactFrames_ || fresh_;
+    program_.runFrame(exact ? kExactFrame : Scene::capRealFrame(real));
     fresh_ = false;
+    platform_.renderer().setSceneScale(exact ? resolution_.scale() : resolution_.frameTook(real));
     platform_.renderer().render(scene);
     if (hooks_.drawn && !hooks_.drawn(frames_))
         return false;

@@ -5,6 +5,10 @@
 // the last one (capped, so a stall does not make the game jump; exactly 1/60 s when frames are
 // exact, and on the first frame, which has no time behind it), draws it and shows it.
 //
+// The world is drawn at the resolution a ResolutionController picks from the real frame times
+// (the `render.scale` setting); exact frames and the first frame after a pause tell it nothing,
+// so a screenshot's world is drawn at full resolution unless the setting fixes another.
+//
 // While the game is in the background (its window minimised or hidden, a phone's activity
 // paused) no frame runs, as on a phone: the events are still taken, so focus handlers hear of
 // the change, but no game time passes and nothing is drawn. The first frame back has no time
@@ -13,6 +17,8 @@
 #include <chrono>
 #include <functional>
 #include <utility>
+
+#include "engine/render/ResolutionController.h"
 
 namespace engine {
 
@@ -42,6 +48,9 @@ class WindowFrame {
     bool paused() const { return paused_; }
     /// Frames begun so far.
     long long frames() const { return frames_; }
+    /// Automatic (the default) or a fixed fraction of each side for the world's pass.
+    void setResolution(ResolutionSetting setting) { resolution_ = ResolutionController(setting); }
+    const ResolutionController& resolution() const { return resolution_; }
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -55,6 +64,7 @@ class WindowFrame {
     /// The next frame follows a pause (or is the first): it runs as an exact frame.
     bool fresh_ = true;
     Clock::time_point previous_;
+    ResolutionController resolution_;
 };
 
 /// The desktop's loop: frame() until it ends, at most at `limiter`'s rate; in the background it

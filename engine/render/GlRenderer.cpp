@@ -19,6 +19,7 @@
 #include "engine/render/GpuMesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SceneTarget.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -109,7 +110,8 @@ GlRenderer::GlRenderer(bool gles, std::unique_ptr<OverlayPass> overlay)
       lit_(
           std::make_unique<ShaderProgram>("lit", shaders::kLitVertex, shaders::kLitFragment, gles)),
       batch_(std::make_unique<FlatBatch>(gles, state_)),
-      overlay_(std::move(overlay)) {
+      overlay_(std::move(overlay)),
+      sceneTarget_(std::make_unique<SceneTarget>(gles)) {
     litUniforms_.mapping = lit_->uniform("uMapping");
     litUniforms_.clampToEdge = lit_->uniform("uClampToEdge");
     litUniforms_.repeatSize = lit_->uniform("uRepeatSize");
@@ -164,8 +166,13 @@ void GlRenderer::render(Scene& scene) {
     driver_.reset();
     const Vec2 screen(static_cast<float>(std::max(1, scene.screen().width)),
                       static_cast<float>(std::max(1, scene.screen().height)));
-    glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
     const Camera* camera = Camera::main(scene);
+    // Only a world is drawn smaller: the overlay alone always has the whole screen.
+    const bool scaled = camera && sceneTarget_->begin(static_cast<int>(screen.x),
+                                                      static_cast<int>(screen.y), sceneScale_);
+    if (!scaled)
+        glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
+    stats_.sceneScale = scaled ? static_cast<float>(sceneTarget_->height()) / screen.y : 1.0f;
     const Vec4 background = camera ? camera->background : kNoCameraBackground;
     glDepthMask(GL_TRUE);
     glClearColor(background.r, background.g, background.b, background.a);
@@ -185,6 +192,8 @@ void GlRenderer::render(Scene& scene) {
         setCapability(GL_BLEND, false);
         drawMeshes(scene, *camera, viewProjection);
         drawFlatWorld(scene, *camera, viewProjection, screen);
+        if (scaled)
+            driver_.time([this] { counts_ += sceneTarget_->present(state_); });
     }
 
     setCapability(GL_DEPTH_TEST, false);

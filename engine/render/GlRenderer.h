@@ -28,6 +28,7 @@ namespace engine {
 class Camera;
 class FlatBatch;
 class MeshRenderer;
+class SceneTarget;
 class ShaderProgram;
 
 class GlRenderer : public Renderer {
@@ -53,6 +54,8 @@ class GlRenderer : public Renderer {
         int labelPages = 0;
         /// CPU seconds this frame spent inside the driver's draw and upload calls.
         double driverSeconds = 0.0;
+        /// The fraction of the screen's height the world was drawn at (1: the whole screen).
+        float sceneScale = 1.0f;
     };
 
     /// Builds the shaders for an OpenGL (`gles` false) or OpenGL ES context; throws
@@ -70,6 +73,10 @@ class GlRenderer : public Renderer {
     std::vector<std::uint8_t> readPixels(int width, int height) const;
 
     const FrameStats& lastFrame() const { return stats_; }
+    /// Draws the world of the frames that follow at `scale` of each side of the screen (0.5 to
+    /// 1: engine::ResolutionController), stretched over it; the overlay stays at full
+    /// resolution.
+    void setSceneScale(float scale) { sceneScale_ = scale; }
     /// Unit direction towards the one light: high up, a little to the side, so that shadows
     /// fall beside what casts them rather than hidden behind it.
     Vec3 towardLight = glm::normalize(Vec3(0.25f, 1.0f, 0.55f));
@@ -127,6 +134,8 @@ class GlRenderer : public Renderer {
     std::unique_ptr<ShaderProgram> lit_;
     std::unique_ptr<FlatBatch> batch_;
     std::unique_ptr<OverlayPass> overlay_;
+    std::unique_ptr<SceneTarget> sceneTarget_;
+    float sceneScale_ = 1.0f;
     std::map<int, std::unique_ptr<GpuMesh>> meshes_;
     std::map<const MeshData*, CustomMesh> customMeshes_;
     LitUniforms litUniforms_;

@@ -174,7 +174,7 @@
   // preferences or point the game at other files, so "pref" (which may repeat) is taken only
   // for a headless match, whose preferences are its own, and "prefs" and "settings" never.
   const query = new URLSearchParams(location.search);
-  const fromAddress = ["scene", "seed", "bot", "headless", "dt", "trace", "region", "language", "quiet"];
+  const fromAddress = ["scene", "seed", "bot", "headless", "dt", "trace", "region", "language", "quiet", "render-scale"];
   const args = [];
   for (const [key, value] of query) {
     if (!fromAddress.includes(key) && !(key === "pref" && query.has("headless"))) {

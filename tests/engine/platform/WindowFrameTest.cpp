@@ -30,6 +30,8 @@
 #include "engine/platform/Program.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/platform/WindowFrame.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
 #include "support/XvfbServer.h"
 
 namespace engine {
@@ -116,6 +118,48 @@ TEST(WindowFrame, RunsTheFirstFrameAndExactFramesAtOneSixtiethAndCapsRealOnes) {
             EXPECT_EQ(program.times[3], Scene::capRealFrame(1e9)) << "the stall is capped";
         }
     }
+}
+
+/// A program whose frames take `seconds` of real time each, over a world seen by a camera.
+class SlowProgram : public RecordedProgram {
+  public:
+    explicit SlowProgram(int milliseconds) : milliseconds_(milliseconds) {
+        GameObject& camera = scene().createObject("Camera");
+        camera.setTag("MainCamera");
+        camera.addComponent<Camera>();
+    }
+    void runFrame(double seconds) override {
+        SDL_Delay(static_cast<Uint32>(milliseconds_));
+        RecordedProgram::runFrame(seconds);
+    }
+
+  private:
+    int milliseconds_;
+};
+
+TEST(WindowFrame, SlowRealFramesDrawTheWorldSmallerButExactFramesKeepItWhole) {
+    HiddenWindow w;
+    if (!w.platform)
+        GTEST_SKIP() << "no OpenGL window: " << w.error;
+    const int window = ResolutionTuning{}.window;
+    // Frames just over the budget of an automatic resolution.
+    const int slow = static_cast<int>(ResolutionTuning{}.budgetSeconds * 1000.0) + 4;
+    for (const bool exact : {true, false}) {
+        SCOPED_TRACE(exact ? "exact frames" : "real frames");
+        SlowProgram program(slow);
+        WindowFrame frame(*w.platform, program, exact);
+        for (int i = 0; i < window + 2; ++i)
+            ASSERT_TRUE(frame.frame());
+        const float expected = exact ? 1.0f : ResolutionController::kLevels[1];
+        EXPECT_FLOAT_EQ(frame.resolution().scale(), expected);
+        EXPECT_FLOAT_EQ(w.platform->renderer().lastFrame().sceneScale, expected);
+    }
+    // A fixed setting holds on exact frames too (a screenshot of what a player sees).
+    SlowProgram program(0);
+    WindowFrame frame(*w.platform, program, true);
+    frame.setResolution(ResolutionSetting{false, 0.5f});
+    ASSERT_TRUE(frame.frame());
+    EXPECT_FLOAT_EQ(w.platform->renderer().lastFrame().sceneScale, 0.5f);
 }
 
 TEST(WindowFrame, GivesTheSceneTheDrawableSizeAndTheWindowsFocus) {
