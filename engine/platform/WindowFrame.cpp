@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Program.h"
 #include "engine/platform/SdlPlatform.h"
@@ -44,7 +45,12 @@ bool WindowFrame::frame() {
     const bool exact = exactFrames_ || fresh_;
     program_.runFrame(exact ? kExactFrame : Scene::capRealFrame(real));
     fresh_ = false;
-    platform_.renderer().setSceneScale(exact ? resolution_.scale() : resolution_.frameTook(real));
+    const int changes = resolution_.changes();
+    const float scale = exact ? resolution_.scale() : resolution_.frameTook(real);
+    if (resolution_.changes() != changes)
+        scene.log().info("render: the world is drawn at " + ResolutionSetting{false, scale}.text() +
+                         " of each side");
+    platform_.renderer().setSceneScale(scale);
     platform_.renderer().render(scene);
     if (hooks_.drawn && !hooks_.drawn(frames_))
         return false;

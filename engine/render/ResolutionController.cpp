@@ -1,7 +1,6 @@
 #include "engine/render/ResolutionController.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 namespace engine {
@@ -9,14 +8,28 @@ namespace engine {
 std::optional<ResolutionSetting> ResolutionSetting::parse(const std::string& text) {
     if (text == "auto")
         return ResolutionSetting{};
-    float value = 0.0f;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end)
+    // Digits with at most one point among them, read by hand: the C library's readers follow
+    // the locale's decimal mark, and not every standard library has std::from_chars for floats.
+    double value = 0.0, unit = 1.0;
+    bool point = false, digits = false;
+    for (const char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            digits = true;
+            if (point)
+                value += (unit /= 10.0) * (c - '0');
+            else
+                value = value * 10.0 + (c - '0');
+        } else {
+            return std::nullopt;
+        }
+        if (value > 10.0)
+            return std::nullopt;
+    }
+    if (!digits || !(value >= ResolutionController::kSmallest && value <= 1.0))
         return std::nullopt;
-    if (!(value >= ResolutionController::kSmallest && value <= 1.0f))
-        return std::nullopt;
-    return ResolutionSetting{false, value};
+    return ResolutionSetting{false, static_cast<float>(value)};
 }
 
 std::string ResolutionSetting::text() const {
@@ -30,6 +43,7 @@ std::string ResolutionSetting::text() const {
 ResolutionController::ResolutionController(ResolutionSetting setting, ResolutionTuning tuning)
     : setting_(setting), tuning_(tuning) {
     tuning_.window = std::clamp(tuning_.window, 1, kMaxWindow);
+    tuning_.fewestFrames = std::clamp(tuning_.fewestFrames, 1, tuning_.window);
     tuning_.climbWait = std::max(tuning_.climbWait, 1);
     tuning_.longestWait = std::max(tuning_.longestWait, tuning_.climbWait);
     wait_ = tuning_.climbWait;
@@ -43,10 +57,13 @@ float ResolutionController::frameTook(double seconds) {
     if (!setting_.automatic)
         return scale();
     times_[static_cast<std::size_t>(heard_++)] = seconds;
-    if (heard_ == tuning_.window) {
+    heardSeconds_ += seconds;
+    if (heard_ == tuning_.window ||
+        (heard_ >= tuning_.fewestFrames && heardSeconds_ >= tuning_.windowSeconds)) {
         const auto middle = times_.begin() + heard_ / 2;
         std::nth_element(times_.begin(), middle, times_.begin() + heard_);
         heard_ = 0;
+        heardSeconds_ = 0.0;
         judge(*middle);
     }
     return scale();

@@ -40,8 +40,11 @@ struct ResolutionTuning {
     /// A climb is tried only while the median is under this fraction of the budget: a level
     /// up draws up to 1.4 times the pixels.
     double headroom = 0.7;
-    /// Frames judged together.
+    /// Frames judged together: `window`, or fewer once they add up to `windowSeconds` (slow
+    /// frames are judged as soon), but never fewer than `fewestFrames`.
     int window = 30;
+    double windowSeconds = 0.5;
+    int fewestFrames = 8;
     /// Windows of headroom before the first try of a level up, and the most it grows to.
     int climbWait = 2;
     int longestWait = 64;
@@ -78,6 +81,8 @@ class ResolutionController {
     ResolutionTuning tuning_;
     std::array<double, kMaxWindow> times_{};
     int heard_ = 0;
+    /// Seconds of the frames heard in this window.
+    double heardSeconds_ = 0.0;
     /// Index into kLevels.
     int level_ = 0;
     int changes_ = 0;

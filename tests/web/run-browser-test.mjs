@@ -10,8 +10,9 @@
 // trace up to the end of the match; a reload that goes from play straight to the match (the
 // lesson's skip read back); the pictures of the consent screen and the main menu beside the
 // desktop's; a seeded headless match whose result line must be the native runner's (--native);
-// and the figures: start to first frame, frames a second and CPU per frame in the match,
-// download size, beside the native build's. Each check prints "ok" or "not ok"; the last line is
+// and the figures: start to first frame, frames a second and CPU per frame in the match (also
+// at a phone's viewport with the world at full resolution and at the frame time's), download
+// size, beside the native build's. Each check prints "ok" or "not ok"; the last line is
 // "N passed, N failed", and the exit status is 1 when any failed.
 import http from "node:http";
 import fs from "node:fs";
@@ -798,6 +799,22 @@ async function play(browser, origin, options, pages) {
   figure("CPU per frame, 540×960: the page's main thread", "web", atOne.mainMs, " ms");
   figure("CPU per frame, 540×960: the whole program (the browser, GPU process included)", "web", atOne.browserMs, " ms");
   await small.page.close();
+
+  // A phone's viewport (412×915 CSS pixels at 2.625, 1081×2401 device pixels): the world drawn
+  // at full resolution, then at the one the frame time picks (render.scale's auto) once it has
+  // had the time to step down, with the scale it reached.
+  const phone = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
+  for (const [what, query, settleMs] of [["full resolution", "&render-scale=1", 2500], ["resolution by frame time", "", 12000]]) {
+    const game = await GamePage.open(browser, `${origin}/?scene=Juego&bot&seed=7${query}`, `phone, ${what}`, phone);
+    pages.push(game);
+    await game.waitForState("firstFrameMs", 30000);
+    await sleep(settleMs);
+    const at = await measureFrames(browser, game, 4000);
+    const scales = game.log.map((line) => /render: the world is drawn at ([0-9.]+)/.exec(line)).filter(Boolean);
+    figure(`frames a second in the match, 1081×2401 device pixels (412×915 at 2.625), ${what}`, "web", at.fps);
+    if (!query) figure("the world's scale reached by the frame time at 1081×2401", "web", scales.length ? Number(scales.at(-1)[1]) : 1);
+    await game.page.close();
+  }
 }
 
 /// The README's pictures at a phone's viewport (412×915 CSS pixels at 2.625), upright and on

@@ -148,7 +148,8 @@ TEST(WindowFrame, SlowRealFramesDrawTheWorldSmallerButExactFramesKeepItWhole) {
         SCOPED_TRACE(exact ? "exact frames" : "real frames");
         SlowProgram program(slow);
         WindowFrame frame(*w.platform, program, exact);
-        for (int i = 0; i < window + 2; ++i)
+        // Until the first change: frames slower under load than asked judge sooner.
+        for (int i = 0; i < window + 2 && frame.resolution().changes() == 0; ++i)
             ASSERT_TRUE(frame.frame());
         const float expected = exact ? 1.0f : ResolutionController::kLevels[1];
         EXPECT_FLOAT_EQ(frame.resolution().scale(), expected);

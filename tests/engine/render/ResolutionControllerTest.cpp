@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -39,6 +40,18 @@ Played play(ResolutionController& controller, int frames,
     return run;
 }
 
+/// Frames of `seconds` each that make one window of the controller's.
+int framesPerWindow(double seconds) {
+    int frames = 0;
+    double sum = 0.0;
+    while (frames < kTuning.window &&
+           (frames < kTuning.fewestFrames || sum < kTuning.windowSeconds)) {
+        ++frames;
+        sum += seconds;
+    }
+    return frames;
+}
+
 TEST(ResolutionSetting, ReadsAutoOrAFractionFromAHalfToOne) {
     struct Case {
         const char* text;
@@ -52,6 +65,7 @@ TEST(ResolutionSetting, ReadsAutoOrAFractionFromAHalfToOne) {
         {"0.49", false, false, 0.0f}, {"1.01", false, false, 0.0f}, {"2", false, false, 0.0f},
         {"-1", false, false, 0.0f},   {"nan", false, false, 0.0f},  {"inf", false, false, 0.0f},
         {"0.7x", false, false, 0.0f}, {" 0.7", false, false, 0.0f}, {"Auto", false, false, 0.0f},
+        {".", false, false, 0.0f},    {"0.5.", false, false, 0.0f}, {".75", true, false, 0.75f},
     };
     for (const Case& c : cases) {
         const auto setting = ResolutionSetting::parse(c.text);
@@ -75,12 +89,21 @@ TEST(ResolutionController, AFixedSettingIgnoresTheFrameTimes) {
 }
 
 TEST(ResolutionController, FramesOverBudgetStepDownOneLevelAWindowToTheSmallestAndStay) {
-    ResolutionController controller;
-    for (std::size_t level = 1; level < ResolutionController::kLevels.size(); ++level) {
-        for (int i = 0; i < kTuning.window; ++i)
-            controller.frameTook(60 * kMs);
-        EXPECT_FLOAT_EQ(controller.scale(), ResolutionController::kLevels[level]);
+    // A window is half a second of frames, or the fewest frames judged when they are slower.
+    for (const double seconds : {30 * kMs, 60 * kMs, 0.2}) {
+        ResolutionController controller;
+        const int frames = framesPerWindow(seconds);
+        EXPECT_EQ(frames, seconds < 0.1 ? static_cast<int>(std::ceil(0.5 / seconds))
+                                        : kTuning.fewestFrames);
+        for (std::size_t level = 1; level < ResolutionController::kLevels.size(); ++level) {
+            for (int i = 0; i < frames - 1; ++i)
+                controller.frameTook(seconds);
+            EXPECT_FLOAT_EQ(controller.scale(), ResolutionController::kLevels[level - 1]);
+            controller.frameTook(seconds);
+            EXPECT_FLOAT_EQ(controller.scale(), ResolutionController::kLevels[level]);
+        }
     }
+    ResolutionController controller;
     const Played run = play(controller, 5000, [](float) { return 60 * kMs; });
     EXPECT_FLOAT_EQ(run.last, ResolutionController::kSmallest);
     EXPECT_EQ(controller.changes(), static_cast<int>(ResolutionController::kLevels.size()) - 1);
@@ -138,9 +161,11 @@ TEST(ResolutionController, AClimbThatHoldsLetsTheNextOneWaitOnlyTheShortestWait)
     play(controller, 40'000, [](float s) { return (s == 1.0f ? 34 : 16) * kMs; });
     play(controller, 200 * kTuning.window, [](float) { return 10 * kMs; });
     ASSERT_FLOAT_EQ(controller.scale(), 1.0f);
-    play(controller, kTuning.window, [](float) { return 40 * kMs; });
+    // Slow frames until the first step down (the slow stretch need not begin a window).
+    for (int i = 0; i < 2 * kTuning.window && controller.scale() == 1.0f; ++i)
+        controller.frameTook(40 * kMs);
     ASSERT_FLOAT_EQ(controller.scale(), 0.85f);
-    play(controller, kTuning.climbWait * kTuning.window, [](float) { return 10 * kMs; });
+    play(controller, kTuning.climbWait * framesPerWindow(10 * kMs), [](float) { return 10 * kMs; });
     EXPECT_FLOAT_EQ(controller.scale(), 1.0f);
 }
 
