@@ -3,6 +3,7 @@
 #include "common/PlayerName.h"
 #include "server/CommandLine.h"
 #include "server/ScoreServer.h"
+#include "server/ServerLog.h"
 #include "server/store/ScoreStore.h"
 
 #include <libpq-fe.h>
@@ -13,12 +14,29 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 #include <thread>
 
 using namespace volandra::server;
 
 namespace {
+
+using Priority = ServerLog::Priority;
+
+/// The program's log, the journal's way under systemd (ServerLog.h).
+const ServerLog& serverLog() {
+    static const ServerLog log;
+    return log;
+}
+
+/// How much an event of the server's own matters: most are what it did (a request refused, a
+/// connection closed); a few say it could not do what it should.
+Priority priorityOf(const std::string& event) {
+    for (const char* trouble : {"cannot ", "serving at most ", "stopping with "}) {
+        if (event.starts_with(trouble))
+            return Priority::Warning;
+    }
+    return Priority::Info;
+}
 
 /// A password written into --db can be read by every user of the machine in the process list;
 /// libpq takes it from PGPASSWORD or ~/.pgpass just as well.
@@ -29,8 +47,9 @@ void warnAboutVisiblePassword(const std::string& database) {
     PQconninfoOption* options = PQconninfoParse(database.c_str(), nullptr);
     for (PQconninfoOption* option = options; option && option->keyword; ++option) {
         if (std::string_view(option->keyword) == "password" && option->val && *option->val) {
-            std::cerr << "volandra-scores: warning: the password in --db is visible to every "
-                         "user of this machine; give it in PGPASSWORD or ~/.pgpass instead\n";
+            serverLog().write(Priority::Warning,
+                              "warning: the password in --db is visible to every user of this "
+                              "machine; give it in PGPASSWORD or ~/.pgpass instead");
         }
     }
     PQconninfoFree(options);
@@ -61,13 +80,15 @@ int runAdmin(const Command& command) {
             return 0;
         case Command::Kind::AdminDelete:
             if (!store->remove(command.entryId)) {
-                std::cerr << "volandra-scores: no entry with id " << command.entryId << '\n';
+                serverLog().write(Priority::Error,
+                                  "no entry with id " + std::to_string(command.entryId));
                 return 1;
             }
             return 0;
         case Command::Kind::AdminRename:
             if (!store->rename(command.entryId, command.newName)) {
-                std::cerr << "volandra-scores: no entry with id " << command.entryId << '\n';
+                serverLog().write(Priority::Error,
+                                  "no entry with id " + std::to_string(command.entryId));
                 return 1;
             }
             return 0;
@@ -76,7 +97,29 @@ int runAdmin(const Command& command) {
     }
 }
 
-int runServer(Command command) {
+/// Reads the command line, the configuration file and the key again and gives the server what
+/// may change while it serves; a file or key that cannot be used changes nothing.
+void reload(const std::vector<std::string>& arguments, ScoreServer& server) {
+    Command next;
+    try {
+        next = parseCommandLine(arguments);
+        next.settings.sharedKey = readSharedKey(next.keyFile);
+    } catch (const std::exception& error) {
+        serverLog().write(
+            Priority::Warning,
+            std::string("reload refused, the running settings kept: ") + error.what());
+        return;
+    }
+    for (const std::string& name : server.reconfigure(next.settings)) {
+        serverLog().write(Priority::Notice,
+                          name + " changed: it takes effect when the server is restarted");
+    }
+    serverLog().write(Priority::Info,
+                      "reloaded " + (next.configFile.empty() ? std::string("the key")
+                                                             : next.configFile + " and the key"));
+}
+
+int runServer(Command command, const std::vector<std::string>& arguments) {
     command.settings.sharedKey = readSharedKey(command.keyFile);
     for (const std::string& file :
          {command.settings.tlsCertificate, command.settings.tlsPrivateKey}) {
@@ -85,20 +128,18 @@ int runServer(Command command) {
         }
     }
 
-    // SIGTERM and SIGINT are taken by one waiting thread, so that every other thread (started
-    // after this mask) runs undisturbed and shutdown happens in ordinary code.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // SIGTERM, SIGINT and SIGHUP are taken by one waiting thread, so that every other thread
+    // (started after this mask) runs undisturbed, and shutdown and reload happen in ordinary
+    // code.
+    sigset_t handled;
+    sigemptyset(&handled);
+    sigaddset(&handled, SIGTERM);
+    sigaddset(&handled, SIGINT);
+    sigaddset(&handled, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &handled, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    std::mutex logMutex;
-    auto log = [&logMutex](const std::string& line) {
-        std::lock_guard lock(logMutex);
-        std::cerr << "volandra-scores: " << line << '\n';
-    };
+    auto log = [](const std::string& event) { serverLog().write(priorityOf(event), event); };
 
     warnAboutVisiblePassword(command.settings.database);
     const auto store =
@@ -107,10 +148,17 @@ int runServer(Command command) {
     // Every thread and the socket are had before the line that says the server is up.
     server.start();
     std::thread signalWaiter([&] {
-        int received = 0;
-        sigwait(&stopSignals, &received);
-        log(std::string("stopping on ") + (received == SIGTERM ? "SIGTERM" : "SIGINT"));
-        server.stop();
+        for (;;) {
+            int received = 0;
+            sigwait(&handled, &received);
+            if (received == SIGHUP) {
+                reload(arguments, server);
+                continue;
+            }
+            log(std::string("stopping on ") + (received == SIGTERM ? "SIGTERM" : "SIGINT"));
+            server.stop();
+            return;
+        }
     });
     const bool tls = !command.settings.tlsCertificate.empty();
     std::cout << "listening on " << (tls ? "https://" : "http://") << command.settings.listenHost
@@ -126,8 +174,9 @@ int runServer(Command command) {
 
 int main(int argc, char** argv) {
     Command command;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
-        command = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        command = parseCommandLine(arguments);
         if (command.kind == Command::Kind::Help) {
             std::cout << usageText();
             return 0;
@@ -137,14 +186,14 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (command.kind == Command::Kind::Serve) {
-            return runServer(command);
+            return runServer(command, arguments);
         }
         return runAdmin(command);
     } catch (const UsageError& error) {
-        std::cerr << "volandra-scores: " << error.what() << '\n';
+        serverLog().write(Priority::Error, error.what());
         return 2;
     } catch (const std::exception& error) {
-        std::cerr << "volandra-scores: " << error.what() << '\n';
+        serverLog().write(Priority::Error, error.what());
         return 1;
     }
 }

@@ -7,7 +7,9 @@
 // Lifecycle: construct (binds the port), start() (the I/O threads), run() until stop().
 
 #include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/ServerSettings.h"
 #include "server/http/HttpFront.h"
@@ -45,13 +47,21 @@ class ScoreServer {
     /// from any thread, also before run().
     void stop();
 
+    /// Takes what can change while serving from `next` (the key, the table length, the name
+    /// limit, the add limits, the allowed origins) for every request that comes after, keeping
+    /// every connection; returns the names (as the flags', "listen") of the settings that differ
+    /// but cannot change until a restart, which keep their running values. Any thread; the
+    /// key must not be empty.
+    std::vector<std::string> reconfigure(const ServerSettings& next);
+
   private:
     // In this order: the front holds references to the handler, which holds the limiter.
     LogSink log_;
-    ServerSettings settings_;
+    ServerSettings settings_;  ///< as started, with what reconfigure() changed
     AddRateLimiter limiter_;
     ScoreService service_;
     HttpFront front_;
+    std::mutex reconfigureMutex_;  ///< one reconfigure() at a time, over settings_
 };
 
 }  // namespace volandra::server

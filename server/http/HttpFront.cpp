@@ -64,7 +64,7 @@ HttpFront::HttpFront(const ServerSettings& settings, ScoreService& service, Scor
                      const LogSink& log)
     : settings_(withinDescriptorLimit(settings, log)),
       table_(settings_.maxConnections, settings_.connectionsPerAddress),
-      context_{settings_, service, table_, log, nullptr, nullptr, {}, &answersInFlight_},
+      context_{settings_, service, table_, log, nullptr, nullptr, {}, &answersInFlight_, {}},
       contexts_(makeContexts(settings_.threads)),
       io_(*contexts_.front()),
       acceptStrand_(asio::make_strand(io_)),
@@ -74,6 +74,7 @@ HttpFront::HttpFront(const ServerSettings& settings, ScoreService& service, Scor
     context_.headLimits.requestLine = settings.uriLimit + kRequestLineOverhead;
     context_.headLimits.headerBlock = settings.headerLimit;
     context_.headLimits.headerCount = settings.headerCount;
+    reconfigure(settings);
     if (store.readsMayBlock()) {
         blockingWork_.emplace(std::max<std::size_t>(1, settings.databaseConnections));
         context_.blockingWork = &*blockingWork_;
@@ -135,6 +136,11 @@ void HttpFront::stop() {
         // Each thread ends once its connections have closed and their answers are written.
         keepRunning_.clear();
     });
+}
+
+void HttpFront::reconfigure(const ServerSettings& settings) {
+    context_.allowedOrigins.store(
+        std::make_shared<const std::vector<std::string>>(settings.allowedOrigins));
 }
 
 void HttpFront::loadTls() {

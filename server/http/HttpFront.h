@@ -63,6 +63,10 @@ class HttpFront {
     /// Stops accepting and asks every connection to close after its answer; any thread, once.
     void stop();
 
+    /// Takes the allowed origins of `settings` for every request that comes after; any thread.
+    /// Everything else of the front (address, limits, threads) stays as it started.
+    void reconfigure(const ServerSettings& settings);
+
   private:
     void loadTls();
     void listen();

@@ -268,13 +268,15 @@ void HttpSession::handleHead() {
     std::string method(request.method_string());
     answeringGet_ = method == "GET";
     allowOrigin_.clear();
-    if (answeringGet_ && !context_.settings.allowedOrigins.empty()) {
+    const auto allowedOrigins = context_.allowedOrigins.load();
+    originsNamed_ = allowedOrigins && !allowedOrigins->empty();
+    if (answeringGet_ && originsNamed_) {
         // The request's own origin is echoed only when it is one of the named ones: an
         // arbitrary Origin is never reflected.
         const auto origin = request.find(http::field::origin);
         if (origin != request.end()) {
             const std::string_view sent(origin->value().data(), origin->value().size());
-            for (const std::string& allowed : context_.settings.allowedOrigins) {
+            for (const std::string& allowed : *allowedOrigins) {
                 if (sent == allowed) {
                     allowOrigin_ = allowed;
                     break;
@@ -321,7 +323,7 @@ void HttpSession::respond(ProtocolAnswer answer, unsigned version, bool close) {
     // A page of an allowed origin (the browser's game) may read what a GET was answered,
     // errors too, so that it can tell a refusal from a failure. No credentials: the table is
     // public and an add carries its own key.
-    if (answeringGet_ && !context_.settings.allowedOrigins.empty()) {
+    if (answeringGet_ && originsNamed_) {
         response_.set(http::field::vary, "Origin");
         if (!allowOrigin_.empty())
             response_.set(http::field::access_control_allow_origin, allowOrigin_);

@@ -20,6 +20,7 @@
 #include <boost/beast/ssl/ssl_stream.hpp>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -48,6 +49,9 @@ struct SessionContext {
     RequestHeadLimits headLimits;
     /// Counts the answers the store still holds, so that the server outlives them.
     AnswersInFlight* answersInFlight = nullptr;
+    /// The origins allowed to read GET answers (settings.allowedOrigins until a reload replaces
+    /// them whole); each request reads them once.
+    std::atomic<std::shared_ptr<const std::vector<std::string>>> allowedOrigins;
 };
 
 class HttpSession final : public Closable, public std::enable_shared_from_this<HttpSession> {
@@ -106,6 +110,7 @@ class HttpSession final : public Closable, public std::enable_shared_from_this<H
     Response response_;
     std::string requestPath_;         ///< of the request being answered, for the log
     bool answeringGet_ = false;       ///< the request being answered is a GET (CORS headers)
+    bool originsNamed_ = false;       ///< some origins were allowed when it came (Vary: Origin)
     std::string allowOrigin_;         ///< its Origin, when that is an allowed one; else empty
     std::array<char, 2048> discard_;  ///< bytes read and dropped while closing
     std::size_t discarded_ = 0;

@@ -51,6 +51,14 @@ std::optional<AddRefusal> AddRateLimiter::admit(const std::string& address,
     return std::nullopt;
 }
 
+void AddRateLimiter::setLimits(const AddLimits& limits) {
+    std::lock_guard lock(mutex_);
+    addresses_.setRate(limits.perAddressPerMinute, limits.addressBurst);
+    networks_.setRate(limits.perNetworkPerMinute, limits.networkBurst);
+    names_.setRate(limits.perNamePerMinute, limits.nameBurst);
+    failures_.setRate(limits.failuresPerMinute, limits.failureBurst);
+}
+
 std::optional<int> AddRateLimiter::failed(const std::string& address, Clock::time_point now) {
     const std::string key = clientAddressKey(address);
     std::lock_guard lock(mutex_);

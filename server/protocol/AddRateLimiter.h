@@ -55,6 +55,9 @@ class AddRateLimiter {
         return admit(address, nullptr, now);
     }
 
+    /// Limits every add from now on by `limits`; what each address has used is kept.
+    void setLimits(const AddLimits& limits);
+
     /// Counts one add from `address` that failed its check: nothing while failures are within
     /// their limit; otherwise whole seconds until they will be again.
     std::optional<int> failed(const std::string& address, Clock::time_point now);

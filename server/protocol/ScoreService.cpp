@@ -62,13 +62,17 @@ std::optional<ProtocolAnswer> checkFields(const FormQuery& query, CheckedFields&
 
 ScoreService::ScoreService(ScoreStore& store, AddRateLimiter& limiter,
                            const ServerSettings& settings)
-    : store_(store),
-      limiter_(limiter),
-      sharedKey_(settings.sharedKey),
-      tableLength_(settings.tableLength),
-      nameLimit_(settings.nameLimit) {
-    if (sharedKey_.empty())
+    : store_(store), limiter_(limiter), live_(liveOf(settings)) {}
+
+std::shared_ptr<const ScoreService::Live> ScoreService::liveOf(const ServerSettings& settings) {
+    if (settings.sharedKey.empty())
         throw std::invalid_argument("the score server needs a shared key");
+    return std::make_shared<const Live>(
+        Live{settings.sharedKey, settings.tableLength, settings.nameLimit});
+}
+
+void ScoreService::reconfigure(const ServerSettings& settings) {
+    live_.store(liveOf(settings));
 }
 
 void ScoreService::answer(std::string_view method, std::string_view target,
@@ -88,13 +92,14 @@ void ScoreService::answer(std::string_view method, std::string_view target,
         reply(reject(405, "only GET is served"));
         return;
     }
+    const std::shared_ptr<const Live> live = live_.load();
     if (path == protocol::kAddPath) {
-        addScore(query, clientAddress, reply);
+        addScore(*live, query, clientAddress, reply);
         return;
     }
     ProtocolAnswer answer;
     try {
-        answer = tableDifficulty ? table(*tableDifficulty) : position(query);
+        answer = tableDifficulty ? table(*live, *tableDifficulty) : position(*live, query);
     } catch (const std::exception& error) {
         answer = unavailable(error.what());
     }
@@ -110,7 +115,7 @@ ProtocolAnswer ScoreService::answer(std::string_view method, std::string_view ta
     return answer.get();
 }
 
-ScoreService::CheckedAdd ScoreService::checkAdd(std::string_view queryText,
+ScoreService::CheckedAdd ScoreService::checkAdd(const Live& live, std::string_view queryText,
                                                 const std::string& clientAddress) {
     std::string error;
     const auto query = FormQuery::parse(queryText, error);
@@ -122,10 +127,10 @@ ScoreService::CheckedAdd ScoreService::checkAdd(std::string_view queryText,
     CheckedFields fields;
     if (auto refused = checkFields(*query, fields))
         return {std::move(refused), {}};
-    if (auto problem = PlayerName::problem(*name, nameLimit_))
+    if (auto problem = PlayerName::problem(*name, live.nameLimit))
         return {reject(400, *problem), {}};
     const auto now = AddRateLimiter::Clock::now();
-    if (!constantTimeEquals(protocol::addCheckValue(*name, fields.scoreText, sharedKey_),
+    if (!constantTimeEquals(protocol::addCheckValue(*name, fields.scoreText, live.sharedKey),
                             fields.hash)) {
         // Counted apart from good adds: a forger behind a shared address runs out of failures,
         // not of the adds of the players beside it.
@@ -144,9 +149,9 @@ ScoreService::CheckedAdd ScoreService::checkAdd(std::string_view queryText,
     return {std::nullopt, ScoreEntry{0, fields.difficulty, std::string(*name), fields.score}};
 }
 
-void ScoreService::addScore(std::string_view queryText, const std::string& clientAddress,
-                            Reply& reply) {
-    CheckedAdd add = checkAdd(queryText, clientAddress);
+void ScoreService::addScore(const Live& live, std::string_view queryText,
+                            const std::string& clientAddress, Reply& reply) {
+    CheckedAdd add = checkAdd(live, queryText, clientAddress);
     if (add.refused) {
         reply(std::move(*add.refused));
         return;
@@ -172,14 +177,14 @@ void ScoreService::addScore(std::string_view queryText, const std::string& clien
     }
 }
 
-ProtocolAnswer ScoreService::table(int difficulty) {
+ProtocolAnswer ScoreService::table(const Live& live, int difficulty) {
     ProtocolAnswer answer;
-    for (const ScoreEntry& entry : store_.top(difficulty, tableLength_))
+    for (const ScoreEntry& entry : store_.top(difficulty, live.tableLength))
         answer.body += protocol::tableLine(entry.name, entry.score);
     return answer;
 }
 
-ProtocolAnswer ScoreService::position(std::string_view queryText) {
+ProtocolAnswer ScoreService::position(const Live& live, std::string_view queryText) {
     std::string error;
     const auto query = FormQuery::parse(queryText, error);
     if (!query)
@@ -187,7 +192,7 @@ ProtocolAnswer ScoreService::position(std::string_view queryText) {
     CheckedFields fields;
     if (auto refused = checkFields(*query, fields))
         return *refused;
-    if (!constantTimeEquals(protocol::positionCheckValue(fields.scoreText, sharedKey_),
+    if (!constantTimeEquals(protocol::positionCheckValue(fields.scoreText, live.sharedKey),
                             fields.hash))
         return reject(403, "wrong check value");
     ProtocolAnswer answer;

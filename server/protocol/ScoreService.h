@@ -8,7 +8,9 @@
 // committed and synced (or has failed), so its Reply must not block. A new endpoint is a path in
 // the protocol and a branch of answer().
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,22 +47,34 @@ class ScoreService {
     ProtocolAnswer answer(std::string_view method, std::string_view target,
                           const std::string& clientAddress);
 
+    /// Takes the key, the table length and the name limit of `settings` for every request that
+    /// comes after (a request under way keeps what it began with); any thread. The key must not
+    /// be empty.
+    void reconfigure(const ServerSettings& settings);
+
   private:
+    /// What a request is answered with; replaced whole by reconfigure(), never changed.
+    struct Live {
+        std::string sharedKey;
+        std::size_t tableLength;
+        std::size_t nameLimit;
+    };
+    static std::shared_ptr<const Live> liveOf(const ServerSettings& settings);
+
     /// The add to store, or the answer refusing it.
     struct CheckedAdd {
         std::optional<ProtocolAnswer> refused;
         ScoreEntry entry;
     };
-    CheckedAdd checkAdd(std::string_view query, const std::string& clientAddress);
-    void addScore(std::string_view query, const std::string& clientAddress, Reply& reply);
-    ProtocolAnswer table(int difficulty);
-    ProtocolAnswer position(std::string_view query);
+    CheckedAdd checkAdd(const Live& live, std::string_view query, const std::string& clientAddress);
+    void addScore(const Live& live, std::string_view query, const std::string& clientAddress,
+                  Reply& reply);
+    ProtocolAnswer table(const Live& live, int difficulty);
+    ProtocolAnswer position(const Live& live, std::string_view query);
 
     ScoreStore& store_;
     AddRateLimiter& limiter_;
-    std::string sharedKey_;
-    std::size_t tableLength_;
-    std::size_t nameLimit_;
+    std::atomic<std::shared_ptr<const Live>> live_;
 };
 
 }  // namespace volandra::server

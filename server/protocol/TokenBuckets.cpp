@@ -8,6 +8,13 @@ namespace volandra::server {
 TokenBuckets::TokenBuckets(double perMinute, double burst)
     : perSecond_(perMinute / 60.0), burst_(std::max(1.0, burst)) {}
 
+void TokenBuckets::setRate(double perMinute, double burst) {
+    perSecond_ = perMinute / 60.0;
+    burst_ = std::max(1.0, burst);
+    if (unlimited())
+        buckets_.clear();
+}
+
 TokenBuckets::Bucket& TokenBuckets::refilled(const std::string& key, Clock::time_point now) {
     if (buckets_.size() >= pruneAt_) {
         forgetFullBuckets(now);

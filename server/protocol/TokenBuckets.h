@@ -17,6 +17,10 @@ class TokenBuckets {
 
     TokenBuckets(double perMinute, double burst);
 
+    /// From now on `perMinute` and `burst`; a bucket fuller than the new burst is cut to it at
+    /// its next use, and a limit turned off forgets every bucket.
+    void setRate(double perMinute, double burst);
+
     /// True when the limit is off.
     bool unlimited() const { return perSecond_ <= 0; }
 

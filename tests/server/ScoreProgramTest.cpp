@@ -3,6 +3,7 @@
 
 #include "support/ServerProcess.h"
 #include "support/server/ProtocolTargets.h"
+#include "support/server/RawConnection.h"
 #include "support/server/RunningServer.h"
 #include "support/server/SelfSignedCertificate.h"
 #include "support/server/TestDatabases.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -172,6 +174,88 @@ TEST(ScoreProgram, TakesTheKeyFromAFileAndNeverWritesIt) {
               std::string::npos)
         << everything;
     EXPECT_NE(everything.find("stopping on SIGTERM"), std::string::npos) << everything;
+}
+
+/// Waits up to five seconds for `text` in what `server` wrote to standard error.
+bool waitForError(const ServerProcess& server, const std::string& text) {
+    for (int i = 0; i < 500; ++i) {
+        if (server.errors().find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// SIGHUP reads the configuration file and the key again: the new key and table length answer the
+// next request on a connection that stays open throughout; a setting that needs a restart is said
+// to, and a file or key that cannot be used changes nothing.
+TEST(ScoreProgram, AReloadTakesTheNewKeyAndSettingsOnTheConnectionsItHolds) {
+    TempFolder folder;
+    const std::string key = (folder.path() / "key").string();
+    const std::string config = (folder.path() / "scores.conf").string();
+    const std::string newKey = "Another-key_for+reload!";
+    testing::writeKeyFile(key, kKey);
+    auto writeConfig = [&](const std::string& extra) {
+        std::ofstream(config) << "db = " << (folder.path() / "s.db").string()
+                              << "\nkey-file = " << key
+                              << "\nlisten = 127.0.0.1:0\nname-adds-per-minute = 0\n"
+                              << extra;
+    };
+    writeConfig("table-length = 3\n");
+    ServerProcess server({"--config", config});
+    const int port = server.waitUntilListening();
+    ASSERT_GT(port, 0) << server.errors();
+
+    testing::RawConnection connection(port);
+    auto get = [&connection](const std::string& target) {
+        std::string body;
+        connection.send("GET " + target + " HTTP/1.1\r\nHost: t\r\n\r\n");
+        const int status = connection.readAnswer(&body);
+        return std::to_string(status) + " " + body;
+    };
+    for (int score : {30, 20, 10})
+        ASSERT_EQ(get(testing::addTarget(kKey, "Ana", score, 1)), "200 ");
+    EXPECT_EQ(get(testing::tablePath(1)), "200 Ana\t30\nAna\t20\nAna\t10\n");
+
+    testing::writeKeyFile(key, newKey + "\n");
+    writeConfig("table-length = 1\nthreads = 3\n");
+    server.signal(SIGHUP);
+    ASSERT_TRUE(waitForError(server, "reloaded " + config + " and the key")) << server.errors();
+    EXPECT_NE(server.errors().find("threads changed: it takes effect when the server is restarted"),
+              std::string::npos)
+        << server.errors();
+    EXPECT_EQ(get(testing::addTarget(kKey, "Old", 40, 1)).substr(0, 4), "403 ");
+    EXPECT_EQ(get(testing::addTarget(newKey, "New", 50, 1)), "200 ");
+    EXPECT_EQ(get(testing::tablePath(1)), "200 New\t50\n");
+
+    struct Broken {
+        std::function<void()> make;
+        std::string message;
+    } broken[] = {
+        {[&] { writeConfig("table-length = many\n"); },
+         config + ":5: bad value for --table-length: 'many'"},
+        {[&] { writeConfig("tabel-length = 5\n"); }, config + ":5: unknown setting 'tabel-length'"},
+        {[&] {
+             writeConfig("table-length = 5\n");
+             ::chmod(key.c_str(), 0644);
+         },
+         "the key file " + key + " is open to its group or others"},
+    };
+    for (const Broken& b : broken) {
+        b.make();
+        server.signal(SIGHUP);
+        EXPECT_TRUE(waitForError(server, "reload refused, the running settings kept: " + b.message))
+            << server.errors();
+        EXPECT_EQ(get(testing::addTarget(newKey, "New", 5, 1)), "200 ") << b.message;
+        EXPECT_EQ(get(testing::tablePath(1)), "200 New\t50\n") << b.message;
+    }
+    EXPECT_FALSE(connection.closedWithin(std::chrono::milliseconds(0)));
+
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait(), 0);
+    const std::string everything = server.output() + server.errors();
+    EXPECT_EQ(everything.find(kKey), std::string::npos) << everything;
+    EXPECT_EQ(everything.find(newKey), std::string::npos) << everything;
 }
 
 TEST(ScoreProgram, ServesHttpsWithTheGivenCertificateAndKey) {

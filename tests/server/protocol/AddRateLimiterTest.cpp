@@ -151,5 +151,30 @@ TEST(AddRateLimiter, ForgedAddsDoNotLockOutAPlayerBehindTheSameAddress) {
     EXPECT_EQ(store->all().size(), 3u);
 }
 
+// A reload changes the limits of the adds that come after, keeping what each address has used.
+TEST(AddRateLimiter, NewLimitsHoldForTheNextAddsAndKeepWhatWasUsed) {
+    AddRateLimiter limiter(60, 2);
+    const auto now = Clock::now();
+    EXPECT_FALSE(limiter.admit("10.0.0.1", now));
+    EXPECT_FALSE(limiter.admit("10.0.0.1", now));
+    EXPECT_TRUE(limiter.admit("10.0.0.1", now));
+
+    AddLimits off;
+    off.perAddressPerMinute = off.perNetworkPerMinute = off.perNamePerMinute = 0;
+    off.failuresPerMinute = 0;
+    limiter.setLimits(off);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FALSE(limiter.admit("10.0.0.1", now));
+
+    AddLimits tight = off;
+    tight.perAddressPerMinute = 6;
+    tight.addressBurst = 1;
+    limiter.setLimits(tight);
+    EXPECT_FALSE(limiter.admit("10.0.0.2", now));
+    const auto refusal = limiter.admit("10.0.0.2", now);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->retryAfterSeconds, 10);
+}
+
 }  // namespace
 }  // namespace volandra::server
