@@ -163,6 +163,10 @@ int runServer(Command command, const std::vector<std::string>& arguments) {
     const bool tls = !command.settings.tlsCertificate.empty();
     std::cout << "listening on " << (tls ? "https://" : "http://") << command.settings.listenHost
               << ":" << server.port() << std::endl;
+    if (server.adminPort() > 0) {
+        std::cout << "admin listening on http://" << command.settings.adminListenHost << ":"
+                  << server.adminPort() << std::endl;
+    }
 
     server.run();
     signalWaiter.join();

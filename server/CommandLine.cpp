@@ -38,18 +38,18 @@ Number parseNumber(const std::string& flag, const std::string& text, Number smal
     return value;
 }
 
-void parseListen(const std::string& text, ServerSettings& settings) {
+void parseAddress(const std::string& flag, const std::string& text, std::string& host, int& port) {
     const std::size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0)
-        throw UsageError("bad value for --listen: '" + text + "' (expected HOST:PORT)");
-    std::string host = text.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-    const int port = parseNumber<int>("--listen", text.substr(colon + 1), 0);
-    if (port > 65535)
-        throw UsageError("bad value for --listen: port " + std::to_string(port));
-    settings.listenHost = host;
-    settings.listenPort = port;
+        throw UsageError("bad value for " + flag + ": '" + text + "' (expected HOST:PORT)");
+    std::string named = text.substr(0, colon);
+    if (named.size() > 2 && named.front() == '[' && named.back() == ']')
+        named = named.substr(1, named.size() - 2);
+    const int number = parseNumber<int>(flag, text.substr(colon + 1), 0);
+    if (number > 65535)
+        throw UsageError("bad value for " + flag + ": port " + std::to_string(number));
+    host = named;
+    port = number;
 }
 
 /// An origin as a browser sends it: http or https, a host of letters, digits, dots and dashes
@@ -104,7 +104,21 @@ cli::FlagTable serverFlags(Command& command, bool& databaseGiven) {
     add("--listen", "HOST:PORT",
         "address to serve (default " + d.listenHost + ":" + std::to_string(d.listenPort) +
             "; port 0 picks a free one)",
-        [&s](const std::string&, const std::string& value) { parseListen(value, s); });
+        [&s](const std::string& flag, const std::string& value) {
+            parseAddress(flag, value, s.listenHost, s.listenPort);
+        });
+    add("--admin-listen", "HOST:PORT",
+        "address of /healthz and /metrics, apart from the public one\n(default " +
+            d.adminListenHost + ":" + std::to_string(d.adminListenPort) +
+            "; empty for none; keep it off the internet)",
+        [&s](const std::string& flag, const std::string& value) {
+            if (value.empty()) {
+                s.adminListenHost.clear();
+                s.adminListenPort = 0;
+                return;
+            }
+            parseAddress(flag, value, s.adminListenHost, s.adminListenPort);
+        });
     add("--db", "DATABASE", "SQLite file, or postgresql://... (default " + d.database + ")",
         [&s, &databaseGiven](const std::string&, const std::string& value) {
             s.database = value;

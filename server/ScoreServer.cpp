@@ -76,9 +76,59 @@ constexpr FixedSetting kFixedSettings[] = {
          return a.connectionsPerAddress == b.connectionsPerAddress;
      }},
     {"threads", [](const auto& a, const auto& b) { return a.threads == b.threads; }},
+    {"admin-listen",
+     [](const ServerSettings& a, const ServerSettings& b) {
+         return a.adminListenHost == b.adminListenHost && a.adminListenPort == b.adminListenPort;
+     }},
     {"db-connections",
      [](const auto& a, const auto& b) { return a.databaseConnections == b.databaseConnections; }},
 };
+
+/// The server's own families of /metrics, read from where each is counted.
+void addServerMetrics(MetricsRegistry& metrics, const HttpFront& front, const ScoreService& service,
+                      const ScoreStore& store) {
+    using Type = MetricsRegistry::Type;
+    metrics.add("volandra_scores_requests_total", Type::Counter,
+                "Requests answered, by path (\"other\" for any the server does not serve) and "
+                "status.",
+                [&front](MetricsWriter& out) { front.metrics().requests.write(out); });
+    metrics.add(
+        "volandra_scores_request_duration_seconds", Type::Histogram,
+        "Seconds from a request read whole to its answer ready (an add's includes its "
+        "commit).",
+        [&front](MetricsWriter& out) { out.histogram({}, front.metrics().latencySeconds); });
+    metrics.add(
+        "volandra_scores_adds_accepted_total", Type::Counter, "Adds committed and answered 200.",
+        [&service](MetricsWriter& out) { out.sample({}, service.addCounts().accepted.value()); });
+    metrics.add("volandra_scores_adds_refused_total", Type::Counter, "Adds refused, by reason.",
+                [&service](MetricsWriter& out) {
+                    const AddCounts& counts = service.addCounts();
+                    for (std::size_t i = 0; i < counts.refusals.size(); ++i) {
+                        out.sample({{"reason", std::string(AddCounts::kRefusalNames[i])}},
+                                   counts.refusals[i].value());
+                    }
+                });
+    if (const Histogram* batches = store.batchSizes()) {
+        metrics.add("volandra_scores_commit_batch_size", Type::Histogram,
+                    "Adds committed together in one synced transaction.",
+                    [batches](MetricsWriter& out) { out.histogram({}, *batches); });
+    }
+    metrics.add("volandra_scores_connections_open", Type::Gauge, "Connections open now.",
+                [&front](MetricsWriter& out) {
+                    out.sample({}, static_cast<std::uint64_t>(front.openConnections()));
+                });
+    metrics.add("volandra_scores_connections_accepted_total", Type::Counter,
+                "Connections taken in.", [&front](MetricsWriter& out) {
+                    out.sample({}, front.metrics().connectionsAccepted.value());
+                });
+    metrics.add(
+        "volandra_scores_connections_refused_total", Type::Counter,
+        "Connections refused with 503, by the cap they met.", [&front](MetricsWriter& out) {
+            out.sample({{"reason", "max_connections"}}, front.metrics().refusedTableFull.value());
+            out.sample({{"reason", "connections_per_address"}},
+                       front.metrics().refusedAddressFull.value());
+        });
+}
 
 }  // namespace
 
@@ -87,7 +137,22 @@ ScoreServer::ScoreServer(const ServerSettings& settings, ScoreStore& store, LogS
       settings_(settings),
       limiter_(addLimitsOf(settings)),
       service_(store, limiter_, settings),
-      front_(settings_, service_, store, log_) {}
+      front_(settings_, service_, store, log_) {
+    addServerMetrics(metrics_, front_, service_, store);
+    if (!settings.adminListenHost.empty()) {
+        admin_.emplace(
+            settings.adminListenHost, settings.adminListenPort, metrics_,
+            [&store]() -> std::optional<std::string> {
+                try {
+                    store.ping();
+                    return std::nullopt;
+                } catch (const std::exception& error) {
+                    return error.what();
+                }
+            },
+            log_);
+    }
+}
 
 ScoreServer::~ScoreServer() = default;
 
@@ -95,16 +160,25 @@ int ScoreServer::port() const {
     return front_.port();
 }
 
+int ScoreServer::adminPort() const {
+    return admin_ ? admin_->port() : 0;
+}
+
 void ScoreServer::start() {
     front_.start();
+    if (admin_)
+        admin_->start();
 }
 
 void ScoreServer::run() {
+    start();
     front_.run();
 }
 
 void ScoreServer::stop() {
     front_.stop();
+    if (admin_)
+        admin_->stop();
 }
 
 std::vector<std::string> ScoreServer::reconfigure(const ServerSettings& next) {

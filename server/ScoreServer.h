@@ -1,18 +1,22 @@
 #pragma once
 // The score server as a whole: the protocol's add limits and request handler (protocol/) over a
 // store (store/), served over HTTP/1.1, or HTTPS when the settings name a certificate and key,
-// by the HTTP front (http/). It owns the limiter, the handler and the front; the store is the
-// caller's and must outlive it.
+// by the HTTP front (http/), with /healthz and /metrics on an address of their own (admin/) when
+// the settings name one. It owns the limiter, the handler, the front, the metrics' registry and
+// the admin listener; the store is the caller's and must outlive it.
 //
 // Lifecycle: construct (binds the port), start() (the I/O threads), run() until stop().
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "server/ServerSettings.h"
+#include "server/admin/AdminListener.h"
 #include "server/http/HttpFront.h"
+#include "server/metrics/MetricsRegistry.h"
 #include "server/protocol/AddRateLimiter.h"
 #include "server/protocol/ScoreService.h"
 #include "server/store/ScoreStore.h"
@@ -34,6 +38,12 @@ class ScoreServer {
 
     /// The bound TCP port (useful when the settings asked for port 0).
     int port() const;
+    /// The admin listener's bound port; 0 when the settings name no admin address.
+    int adminPort() const;
+
+    /// What /metrics shows: the server's own families, to which a part of the program that
+    /// counts something of its own adds one line (MetricsRegistry::add) before start().
+    MetricsRegistry& metrics() { return metrics_; }
 
     /// Starts the I/O threads and begins accepting; throws std::runtime_error when a thread
     /// cannot be started (and then serves nothing). Called by run() when not called before.
@@ -62,6 +72,9 @@ class ScoreServer {
     ScoreService service_;
     HttpFront front_;
     std::mutex reconfigureMutex_;  ///< one reconfigure() at a time, over settings_
+    // Last: the registry's families read the front, the handler and the store.
+    MetricsRegistry metrics_;
+    std::optional<AdminListener> admin_;
 };
 
 }  // namespace volandra::server

@@ -53,6 +53,10 @@ struct ServerSettings {
     /// Access-Control-Allow-Origin; any other origin gets no such header, and credentials are
     /// never allowed. Empty (the default) sends no CORS header at all.
     std::vector<std::string> allowedOrigins;
+    /// Where /healthz and /metrics are answered, apart from the public address; an empty host
+    /// answers them nowhere.
+    std::string adminListenHost;
+    int adminListenPort = 0;  ///< 0 picks a free one
 
     bool operator==(const ServerSettings&) const = default;
 };
@@ -63,6 +67,8 @@ inline ServerSettings defaultServerSettings() {
     settings.listenHost = "127.0.0.1";
     settings.listenPort = 8080;
     settings.database = "volandra-scores.db";
+    settings.adminListenHost = "127.0.0.1";
+    settings.adminListenPort = 9090;
     return settings;
 }
 

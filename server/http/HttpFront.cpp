@@ -63,8 +63,10 @@ ServerSettings withinDescriptorLimit(const ServerSettings& settings,
 HttpFront::HttpFront(const ServerSettings& settings, ScoreService& service, ScoreStore& store,
                      const LogSink& log)
     : settings_(withinDescriptorLimit(settings, log)),
+      metrics_(ScoreService::servedPaths()),
       table_(settings_.maxConnections, settings_.connectionsPerAddress),
-      context_{settings_, service, table_, log, nullptr, nullptr, {}, &answersInFlight_, {}},
+      context_{settings_, service,           table_, log,      nullptr, nullptr,
+               {},        &answersInFlight_, {},     &metrics_},
       contexts_(makeContexts(settings_.threads)),
       io_(*contexts_.front()),
       acceptStrand_(asio::make_strand(io_)),
@@ -236,13 +238,16 @@ void HttpFront::admit(asio::io_context& io, tcp::socket socket) {
         std::make_shared<HttpSession>(context_, io, std::move(socket), address, peer.port());
     switch (table_.enter(key, session)) {
         case ConnectionTable::Entry::Admitted:
+            metrics_.connectionsAccepted.add();
             session->countedUnder(std::move(key));
             session->start();
             return;
         case ConnectionTable::Entry::TableFull:
+            metrics_.refusedTableFull.add();
             refused(*session, address, "too many connections");
             return;
         case ConnectionTable::Entry::AddressFull:
+            metrics_.refusedAddressFull.add();
             refused(*session, address, "too many connections from this address");
             return;
     }

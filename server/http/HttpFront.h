@@ -31,6 +31,7 @@
 
 #include "server/ServerSettings.h"
 #include "server/http/ConnectionTable.h"
+#include "server/http/FrontMetrics.h"
 #include "server/http/HttpSession.h"
 #include "server/protocol/ScoreService.h"
 #include "server/store/ScoreStore.h"
@@ -67,6 +68,11 @@ class HttpFront {
     /// Everything else of the front (address, limits, threads) stays as it started.
     void reconfigure(const ServerSettings& settings);
 
+    /// What the front has counted.
+    const FrontMetrics& metrics() const { return metrics_; }
+    /// Connections open now.
+    std::size_t openConnections() const { return table_.size(); }
+
   private:
     void loadTls();
     void listen();
@@ -81,6 +87,7 @@ class HttpFront {
     // In this order: a connection still held by a handler when io_ is destroyed leaves table_
     // through context_; work waiting in blockingWork_ holds work on io_.
     ServerSettings settings_;
+    FrontMetrics metrics_;  ///< outlives every connection, which counts in it
     ConnectionTable table_;
     AnswersInFlight answersInFlight_;  ///< outlives the I/O contexts and the table
     std::optional<boost::asio::ssl::context> tls_;

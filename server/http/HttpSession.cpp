@@ -112,6 +112,7 @@ void HttpSession::refuse(std::string reason) {
                        }
                        ProtocolAnswer answer{503, reason + "\n", "", kCapRetryAfterSeconds};
                        self->answering_ = true;
+                       self->refusing_ = true;
                        self->respond(std::move(answer), 11, true);
                    });
 }
@@ -225,6 +226,9 @@ void HttpSession::handleHead() {
     buffer_.consume(headLength);
     scanner_.reset();
     const auto& request = parser.get();
+    answerStarted_ = Clock::now();
+    const std::string_view sentTarget(request.target().data(), request.target().size());
+    requestPath_ = sentTarget.substr(0, std::min(sentTarget.find('?'), context_.settings.uriLimit));
     if (request.target().size() > context_.settings.uriLimit) {
         reject(414, "request target too long");
         return;
@@ -285,7 +289,6 @@ void HttpSession::handleHead() {
         }
     }
     std::string target(request.target());
-    requestPath_ = target.substr(0, target.find('?'));
     if (context_.blockingWork) {
         asio::post(*context_.blockingWork, [self, method = std::move(method),
                                             target = std::move(target), reply = std::move(reply)] {
@@ -297,6 +300,7 @@ void HttpSession::handleHead() {
 }
 
 void HttpSession::reject(int status, const std::string& reason) {
+    answerStarted_ = Clock::now();
     if (context_.log)
         context_.log("rejected " + std::to_string(status) + " from " + address_ + ": " + reason);
     answering_ = true;
@@ -310,6 +314,11 @@ void HttpSession::respond(ProtocolAnswer answer, unsigned version, bool close) {
         context_.log("rejected " + std::to_string(answer.status) + " " +
                      printableForLog(requestPath_) + " from " + address_ + ": " +
                      printableForLog(answer.rejection));
+    }
+    if (context_.metrics && !refusing_) {
+        context_.metrics->requests.count(requestPath_, answer.status);
+        context_.metrics->latencySeconds.observe(
+            std::chrono::duration<double>(Clock::now() - answerStarted_).count());
     }
     close = close || closing_;
     response_ = Response{};
@@ -344,6 +353,7 @@ void HttpSession::respond(ProtocolAnswer answer, unsigned version, bool close) {
 void HttpSession::onWritten(error_code error, bool close) {
     answering_ = false;
     response_ = Response{};
+    requestPath_.clear();
     if (error) {
         closeNow();
         return;

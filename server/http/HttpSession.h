@@ -30,6 +30,7 @@
 #include "server/ServerSettings.h"
 #include "server/http/AnswersInFlight.h"
 #include "server/http/ConnectionTable.h"
+#include "server/http/FrontMetrics.h"
 #include "server/http/RequestHeadScanner.h"
 #include "server/protocol/ScoreService.h"
 
@@ -52,6 +53,7 @@ struct SessionContext {
     /// The origins allowed to read GET answers (settings.allowedOrigins until a reload replaces
     /// them whole); each request reads them once.
     std::atomic<std::shared_ptr<const std::vector<std::string>>> allowedOrigins;
+    FrontMetrics* metrics = nullptr;  ///< where requests are counted; null counts nothing
 };
 
 class HttpSession final : public Closable, public std::enable_shared_from_this<HttpSession> {
@@ -108,11 +110,13 @@ class HttpSession final : public Closable, public std::enable_shared_from_this<H
     boost::beast::flat_buffer buffer_;  ///< bytes received and not yet taken by a request
     RequestHeadScanner scanner_;
     Response response_;
-    std::string requestPath_;         ///< of the request being answered, for the log
-    bool answeringGet_ = false;       ///< the request being answered is a GET (CORS headers)
-    bool originsNamed_ = false;       ///< some origins were allowed when it came (Vary: Origin)
-    std::string allowOrigin_;         ///< its Origin, when that is an allowed one; else empty
-    std::array<char, 2048> discard_;  ///< bytes read and dropped while closing
+    std::string requestPath_;  ///< of the request being answered, for the log; empty when unread
+    Clock::time_point answerStarted_;  ///< the request being answered was read whole
+    bool refusing_ = false;            ///< answering no request: the connection came over a cap
+    bool answeringGet_ = false;        ///< the request being answered is a GET (CORS headers)
+    bool originsNamed_ = false;        ///< some origins were allowed when it came (Vary: Origin)
+    std::string allowOrigin_;          ///< its Origin, when that is an allowed one; else empty
+    std::array<char, 2048> discard_;   ///< bytes read and dropped while closing
     std::size_t discarded_ = 0;
     Clock::time_point idleSince_;       ///< end of the last answer, or the accept
     Clock::time_point requestStarted_;  ///< first byte of the request being received

@@ -34,16 +34,16 @@ std::optional<AddRefusal> AddRateLimiter::admit(const std::string& address,
     const std::string networkKey = clientNetworkKey(address);
     std::lock_guard lock(mutex_);
     if (const auto wait = addresses_.wait(key, now))
-        return AddRefusal{*wait, "too many adds from this address"};
+        return AddRefusal{*wait, "too many adds from this address", AddRefusal::Limit::Address};
     if (const auto wait = networks_.wait(networkKey, now))
-        return AddRefusal{*wait, "too many adds from this network"};
+        return AddRefusal{*wait, "too many adds from this network", AddRefusal::Limit::Network};
     if (name && !names_.unlimited()) {
         // The name's length is bounded by the name limit before an add gets here.
         std::string nameKey = key;
         nameKey.push_back('\n');  // never in an address nor in a stored name
         nameKey.append(*name);
         if (const auto wait = names_.wait(nameKey, now))
-            return AddRefusal{*wait, "too many adds from this address"};
+            return AddRefusal{*wait, "too many adds from this address", AddRefusal::Limit::Name};
         names_.take(nameKey, now);
     }
     addresses_.take(key, now);

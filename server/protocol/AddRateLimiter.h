@@ -32,8 +32,10 @@ struct AddLimits {
 
 /// Why an add was not taken, and when it would be.
 struct AddRefusal {
-    int retryAfterSeconds = 1;  ///< whole seconds, at least 1
-    const char* reason = "";    ///< for the answer and the log: which limit it met
+    enum class Limit { Address, Network, Name };
+    int retryAfterSeconds = 1;     ///< whole seconds, at least 1
+    const char* reason = "";       ///< for the answer and the log: which limit it met
+    Limit limit = Limit::Address;  ///< the limit it met (a name's is told apart only here)
 };
 
 class AddRateLimiter {

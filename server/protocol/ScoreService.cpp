@@ -62,7 +62,10 @@ std::optional<ProtocolAnswer> checkFields(const FormQuery& query, CheckedFields&
 
 ScoreService::ScoreService(ScoreStore& store, AddRateLimiter& limiter,
                            const ServerSettings& settings)
-    : store_(store), limiter_(limiter), live_(liveOf(settings)) {}
+    : store_(store),
+      limiter_(limiter),
+      live_(liveOf(settings)),
+      addCounts_(std::make_shared<AddCounts>()) {}
 
 std::shared_ptr<const ScoreService::Live> ScoreService::liveOf(const ServerSettings& settings) {
     if (settings.sharedKey.empty())
@@ -73,6 +76,13 @@ std::shared_ptr<const ScoreService::Live> ScoreService::liveOf(const ServerSetti
 
 void ScoreService::reconfigure(const ServerSettings& settings) {
     live_.store(liveOf(settings));
+}
+
+const std::vector<std::string_view>& ScoreService::servedPaths() {
+    static const std::vector<std::string_view> paths{
+        protocol::kAddPath, protocol::kPositionPath, protocol::kTablePathEasy,
+        protocol::kTablePathMedium, protocol::kTablePathHard};
+    return paths;
 }
 
 void ScoreService::answer(std::string_view method, std::string_view target,
@@ -119,16 +129,17 @@ ScoreService::CheckedAdd ScoreService::checkAdd(const Live& live, std::string_vi
                                                 const std::string& clientAddress) {
     std::string error;
     const auto query = FormQuery::parse(queryText, error);
+    using Refusal = AddCounts::Refusal;
     if (!query)
-        return {reject(400, error), {}};
+        return {reject(400, error), Refusal::Malformed, {}};
     const auto name = query->find(protocol::kNameField);
     if (!name)
-        return {reject(400, "missing field name"), {}};
+        return {reject(400, "missing field name"), Refusal::Malformed, {}};
     CheckedFields fields;
     if (auto refused = checkFields(*query, fields))
-        return {std::move(refused), {}};
+        return {std::move(refused), Refusal::Malformed, {}};
     if (auto problem = PlayerName::problem(*name, live.nameLimit))
-        return {reject(400, *problem), {}};
+        return {reject(400, *problem), Refusal::Malformed, {}};
     const auto now = AddRateLimiter::Clock::now();
     if (!constantTimeEquals(protocol::addCheckValue(*name, fields.scoreText, live.sharedKey),
                             fields.hash)) {
@@ -137,42 +148,52 @@ ScoreService::CheckedAdd ScoreService::checkAdd(const Live& live, std::string_vi
         if (const auto retryAfter = limiter_.failed(clientAddress, now)) {
             ProtocolAnswer answer = reject(429, "too many failed adds from this address");
             answer.retryAfterSeconds = *retryAfter;
-            return {std::move(answer), {}};
+            return {std::move(answer), Refusal::TooManyFailures, {}};
         }
-        return {reject(403, "wrong check value"), {}};
+        return {reject(403, "wrong check value"), Refusal::WrongCheckValue, {}};
     }
     if (const auto refusal = limiter_.admit(clientAddress, *name, now)) {
         ProtocolAnswer answer = reject(429, refusal->reason);
         answer.retryAfterSeconds = refusal->retryAfterSeconds;
-        return {std::move(answer), {}};
+        const Refusal why = refusal->limit == AddRefusal::Limit::Network ? Refusal::NetworkLimit
+                            : refusal->limit == AddRefusal::Limit::Name  ? Refusal::NameLimit
+                                                                         : Refusal::AddressLimit;
+        return {std::move(answer), why, {}};
     }
-    return {std::nullopt, ScoreEntry{0, fields.difficulty, std::string(*name), fields.score}};
+    return {std::nullopt, Refusal::Malformed,
+            ScoreEntry{0, fields.difficulty, std::string(*name), fields.score}};
 }
 
 void ScoreService::addScore(const Live& live, std::string_view queryText,
                             const std::string& clientAddress, Reply& reply) {
     CheckedAdd add = checkAdd(live, queryText, clientAddress);
     if (add.refused) {
+        addCounts_->refused(add.why);
         reply(std::move(*add.refused));
         return;
     }
     try {
-        store_.addWithoutWaiting(add.entry.difficulty, std::move(add.entry.name), add.entry.score,
-                                 [reply](std::int64_t, std::exception_ptr error) {
-                                     if (!error) {
-                                         reply(ProtocolAnswer{});
-                                         return;
-                                     }
-                                     try {
-                                         std::rethrow_exception(error);
-                                     } catch (const std::exception& failure) {
-                                         reply(unavailable(failure.what()));
-                                     } catch (...) {
-                                         reply(unavailable("unknown error"));
-                                     }
-                                 });
+        // The callback holds the counts: a store may call it after the service has gone.
+        store_.addWithoutWaiting(
+            add.entry.difficulty, std::move(add.entry.name), add.entry.score,
+            [reply, counts = addCounts_](std::int64_t, std::exception_ptr error) {
+                if (!error) {
+                    counts->accepted.add();
+                    reply(ProtocolAnswer{});
+                    return;
+                }
+                counts->refused(AddCounts::Refusal::StoreUnavailable);
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& failure) {
+                    reply(unavailable(failure.what()));
+                } catch (...) {
+                    reply(unavailable("unknown error"));
+                }
+            });
     } catch (const std::exception& error) {
         // Refused before it was queued (the store is closing): `done` will never be called.
+        addCounts_->refused(AddCounts::Refusal::StoreUnavailable);
         reply(unavailable(error.what()));
     }
 }

@@ -14,8 +14,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/ServerSettings.h"
+#include "server/protocol/AddCounts.h"
 #include "server/protocol/AddRateLimiter.h"
 #include "server/store/ScoreStore.h"
 
@@ -52,6 +54,12 @@ class ScoreService {
     /// be empty.
     void reconfigure(const ServerSettings& settings);
 
+    /// What became of the adds so far.
+    const AddCounts& addCounts() const { return *addCounts_; }
+
+    /// Every path answered (not with 404), for those who count requests by path.
+    static const std::vector<std::string_view>& servedPaths();
+
   private:
     /// What a request is answered with; replaced whole by reconfigure(), never changed.
     struct Live {
@@ -64,6 +72,7 @@ class ScoreService {
     /// The add to store, or the answer refusing it.
     struct CheckedAdd {
         std::optional<ProtocolAnswer> refused;
+        AddCounts::Refusal why = AddCounts::Refusal::Malformed;  ///< set with `refused`
         ScoreEntry entry;
     };
     CheckedAdd checkAdd(const Live& live, std::string_view query, const std::string& clientAddress);
@@ -75,6 +84,7 @@ class ScoreService {
     ScoreStore& store_;
     AddRateLimiter& limiter_;
     std::atomic<std::shared_ptr<const Live>> live_;
+    std::shared_ptr<AddCounts> addCounts_;  ///< shared with the adds the store holds
 };
 
 }  // namespace volandra::server

@@ -24,6 +24,8 @@ std::vector<GroupCommitQueue::PendingAdd> GroupCommitQueue::takeBatch(
         batch.push_back(std::move(pending_.front()));
         pending_.pop_front();
     }
+    if (!batch.empty())
+        batchSizes_.observe(static_cast<double>(batch.size()));
     return batch;
 }
 

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "server/metrics/Histogram.h"
 #include "server/store/ScoreStore.h"
 
 namespace volandra::server {
@@ -43,11 +44,15 @@ class GroupCommitQueue {
     /// True once closed and every queued add has been handed out.
     bool drained() const;
 
+    /// The size of every batch takeBatch() handed out.
+    const Histogram& batchSizes() const { return batchSizes_; }
+
   private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<PendingAdd> pending_;
     bool closed_ = false;
+    Histogram batchSizes_{1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096};
 };
 
 }  // namespace volandra::server

@@ -39,6 +39,7 @@ class PostgresScoreStore final : public ScoreStore {
     std::vector<ScoreEntry> all() override;
     bool remove(std::int64_t id) override;
     bool rename(std::int64_t id, const std::string& name) override;
+    const Histogram* batchSizes() const override { return &queue_.batchSizes(); }
 
     /// Creates every table of the score database on `connection` when missing (the verification
     /// jobs' too) and repairs the count tree, under a lock so that processes starting together do

@@ -4,6 +4,7 @@
 // acknowledged score is lost to a crash. Every method may be called from any thread at once.
 // A new store is a subclass here and a branch of openScoreStore.
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -11,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "server/metrics/Histogram.h"
 
 namespace volandra::server {
 
@@ -89,6 +92,13 @@ class ScoreStore {
 
     /// Renames an entry; false when no entry has that id.
     virtual bool rename(std::int64_t id, const std::string& name) = 0;
+
+    /// Asks the database a trivial question that it answers only when it can serve (the
+    /// health check); throws std::runtime_error saying why not. The default asks for a count.
+    virtual void ping() { countGreater(0, INT32_MAX); }
+
+    /// How many adds each commit held, for a store that commits adds in groups; else null.
+    virtual const Histogram* batchSizes() const { return nullptr; }
 
   protected:
     /// add() for a store whose own way is addWithoutWaiting(): queues the score and waits for

@@ -315,6 +315,12 @@ std::int64_t SqliteScoreStore::countGreaterVerified(int difficulty, std::int32_t
     return ranking_.countGreater(difficulty, score, ScoreRanking::Rows::Verified);
 }
 
+void SqliteScoreStore::ping() {
+    std::lock_guard lock(databaseMutex_);
+    Statement last(database_, "SELECT max(id) FROM scores");
+    last.step();
+}
+
 std::vector<ScoreEntry> SqliteScoreStore::all() {
     std::lock_guard lock(databaseMutex_);
     return readAll();

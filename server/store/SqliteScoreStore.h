@@ -37,6 +37,9 @@ class SqliteScoreStore final : public ScoreStore {
     std::vector<ScoreEntry> all() override;
     bool remove(std::int64_t id) override;
     bool rename(std::int64_t id, const std::string& name) override;
+    /// Reads the file's last entry id, under the writer's lock.
+    void ping() override;
+    const Histogram* batchSizes() const override { return &queue_.batchSizes(); }
 
   private:
     void execute(const char* sql);

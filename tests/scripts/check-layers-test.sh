@@ -32,10 +32,13 @@ printf '#include "engine/render/Batch.h"\n#include "engine/core/Math.h"\n// #inc
 printf '#include "engine/ui/Button.h"\n#include "engine/physics/World.h"\n#include <string>\n' \
   >"$tree/game/Juego.cpp"
 
-# The server: the program over http over protocol over verify over store; the settings are
-# everyone's.
-mkdir -p "$tree"/server/{http,protocol,verify,store}
-printf '#pragma once\n#include <string>\n' >"$tree/server/store/Store.h"
+# The server: the program over admin over http over protocol over verify over store over
+# metrics; the settings are everyone's.
+mkdir -p "$tree"/server/{admin,http,protocol,verify,store,metrics}
+printf '#pragma once\n#include <atomic>\n' >"$tree/server/metrics/Counter.h"
+printf '#pragma once\n#include "server/metrics/Counter.h"\n' >"$tree/server/store/Store.h"
+printf '#include "server/metrics/Counter.h"\n#include "server/ServerSettings.h"\n' \
+  >"$tree/server/admin/Listener.cpp"
 printf '#include "server/store/Store.h"\n#include "server/ServerSettings.h"\n#include "common/P.h"\n' \
   >"$tree/server/protocol/Service.cpp"
 printf '#include "server/protocol/Service.h"\n#include "server/store/Store.h"\n#include "server/ServerSettings.h"\n' \
@@ -65,6 +68,8 @@ cases=(
   "the game includes physics internals|game/Truco.cpp|#include \"engine/physics/internal/Impl.h\"|game/Truco.cpp:1: game/ includes engine/physics/internal/Impl.h"
   "a server room includes one above it|server/store/Up.cpp|#include \"server/protocol/Service.h\"|server/store/Up.cpp:1: server/store includes server/protocol/Service.h"
   "the verifiers use the protocol's room|server/verify/Up.cpp|#include \"server/protocol/Service.h\"|server/verify/Up.cpp:1: server/verify includes server/protocol/Service.h"
+  "the metrics include a room above|server/metrics/Up.cpp|#include \"server/store/Store.h\"|server/metrics/Up.cpp:1: server/metrics includes server/store/Store.h"
+  "the front includes the admin pages|server/http/Admin.cpp|#include \"server/admin/Listener.h\"|server/http/Admin.cpp:1: server/http includes server/admin/Listener.h"
   "a server room includes the program|server/http/Top.cpp|#include \"server/Server.h\"|server/http/Top.cpp:1: server/http includes server/Server.h"
   "a folder of server/ that is no room|server/net/Socket.cpp|#include \"server/store/Store.h\"|server/net/: not a room of the server"
   "the server includes the engine|server/protocol/Log.cpp|#include \"engine/core/Log.h\"|server/protocol/Log.cpp:1: server/ includes engine/core/Log.h"

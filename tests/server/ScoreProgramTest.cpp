@@ -198,7 +198,7 @@ TEST(ScoreProgram, AReloadTakesTheNewKeyAndSettingsOnTheConnectionsItHolds) {
     auto writeConfig = [&](const std::string& extra) {
         std::ofstream(config) << "db = " << (folder.path() / "s.db").string()
                               << "\nkey-file = " << key
-                              << "\nlisten = 127.0.0.1:0\nname-adds-per-minute = 0\n"
+                              << "\nlisten = 127.0.0.1:0\nadmin-listen =\nname-adds-per-minute = 0\n"
                               << extra;
     };
     writeConfig("table-length = 3\n");
@@ -233,8 +233,8 @@ TEST(ScoreProgram, AReloadTakesTheNewKeyAndSettingsOnTheConnectionsItHolds) {
         std::string message;
     } broken[] = {
         {[&] { writeConfig("table-length = many\n"); },
-         config + ":5: bad value for --table-length: 'many'"},
-        {[&] { writeConfig("tabel-length = 5\n"); }, config + ":5: unknown setting 'tabel-length'"},
+         config + ":6: bad value for --table-length: 'many'"},
+        {[&] { writeConfig("tabel-length = 5\n"); }, config + ":6: unknown setting 'tabel-length'"},
         {[&] {
              writeConfig("table-length = 5\n");
              ::chmod(key.c_str(), 0644);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,15 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments,
     }
     variables.insert(variables.end(), environment.begin(), environment.end());
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    // Tests run servers side by side: none takes the admin pages' one default port unless it
+    // asks for them, itself or in a configuration file.
+    static const std::string noAdminPages = "--admin-listen=";
+    const bool adminNamed = std::any_of(arguments.begin(), arguments.end(), [](const auto& a) {
+        return a.starts_with("--admin-listen") || a.starts_with("--config");
+    });
+    if (!adminNamed) {
+        argv.push_back(const_cast<char*>(noAdminPages.c_str()));
+    }
     for (const auto& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }

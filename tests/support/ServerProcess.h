@@ -11,7 +11,8 @@ namespace volandra::server::testing {
 
 /// The volandra-scores program run as a child process, its standard output and error read
 /// continuously (so a talkative child never blocks on a full pipe) and kept for inspection.
-/// The child sees the test's environment without VOLANDRA_SCORE_KEY, plus what the test adds.
+/// The child sees the test's environment without VOLANDRA_SCORE_KEY, plus what the test adds,
+/// and serves no admin pages unless its arguments name --admin-listen or --config.
 class ServerProcess {
   public:
     /// A resource limit set in the child only (RLIMIT_..., both soft and hard).

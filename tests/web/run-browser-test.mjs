@@ -408,7 +408,7 @@ function sameValue(a, b) {
 function startScoreServer(bin, origin) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "volandra-web-scores-"));
   const key = "WebTestKey0123456789abc";
-  const child = spawn(path.join(bin, "volandra-scores"), ["--db", path.join(folder, "scores.sqlite"), "--listen", "127.0.0.1:0", "--allow-origin", origin], {
+  const child = spawn(path.join(bin, "volandra-scores"), ["--db", path.join(folder, "scores.sqlite"), "--listen", "127.0.0.1:0", "--admin-listen=", "--allow-origin", origin], {
     env: { ...process.env, VOLANDRA_SCORE_KEY: key },
     stdio: ["ignore", "pipe", "pipe"],
   });

@@ -49,6 +49,7 @@ class RunningServer {
     }
 
     int port() const { return server_.port(); }
+    int adminPort() const { return server_.adminPort(); }
 
     /// A client of this server with short timeouts.
     httplib::Client client() const { return loopbackClient(port()); }
@@ -73,6 +74,7 @@ class RunningServer {
         settings.sharedKey = std::move(key);
         settings.threads = 4;
         settings.addsPerMinute = 0;
+        settings.adminListenHost.clear();  // a test that wants them names a port of its own
         return settings;
     }
 
