@@ -3,6 +3,7 @@
 
 #include "server/metrics/MetricsRegistry.h"
 #include "server/metrics/RequestCounts.h"
+#include "server/verify/VerifierMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,27 @@ TEST(Metrics, RequestsAreCountedByKnownPathAndStatusAndTheRestAsOther) {
               "r{path=\"/b\",status=\"429\"} 1\n"
               "r{path=\"other\",status=\"400\"} 1\n"
               "r{path=\"other\",status=\"404\"} 1\n");
+}
+
+TEST(Metrics, TheVerifiersCountersAreItsQueueAndVerdicts) {
+    VerificationCounters counters;
+    counters.queued = 3;
+    counters.running = 2;
+    counters.verified = 7;
+    counters.otherScore = 1;
+    counters.queueFull = 4;
+    MetricsRegistry registry;
+    addVerifierMetrics(registry, counters);
+    const std::string page = registry.render();
+    for (const char* sample :
+         {"volandra_scores_verifier_jobs{state=\"queued\"} 3\n",
+          "volandra_scores_verifier_jobs{state=\"running\"} 2\n",
+          "volandra_scores_verifier_queue_full_total 4\n",
+          "volandra_scores_verifier_verdicts_total{verdict=\"verified\"} 7\n",
+          "volandra_scores_verifier_verdicts_total{verdict=\"other_score\"} 1\n",
+          "volandra_scores_verifier_verdicts_total{verdict=\"crashed\"} 0\n"}) {
+        EXPECT_NE(page.find(sample), std::string::npos) << sample << page;
+    }
 }
 
 }  // namespace
