@@ -5,6 +5,7 @@
 #include "server/ScoreServer.h"
 #include "server/ServerLog.h"
 #include "server/store/ScoreStore.h"
+#include "server/store/SqliteBackup.h"
 
 #include <libpq-fe.h>
 #include <pthread.h>
@@ -64,9 +65,22 @@ int runAdmin(const Command& command) {
         }
     }
     const std::string& database = command.settings.database;
+    if (command.kind == Command::Kind::AdminBackup && database.starts_with("postgres")) {
+        throw UsageError(
+            "admin backup copies an SQLite database; back a PostgreSQL one up with "
+            "pg_dump (see the README)");
+    }
     if (!database.starts_with("postgres") && !std::filesystem::exists(database)) {
         // Moderation works on a table that exists; a mistyped path must not make an empty one.
         throw UsageError("no score database at " + database);
+    }
+    if (command.kind == Command::Kind::AdminBackup) {
+        if (!command.overwrite && std::filesystem::exists(command.backupFile))
+            throw UsageError(command.backupFile + " exists: give --overwrite to replace it");
+        const std::int64_t scores =
+            backupSqliteDatabase(database, command.backupFile, command.overwrite);
+        std::cout << "backed up " << scores << " scores to " << command.backupFile << '\n';
+        return 0;
     }
     warnAboutVisiblePassword(database);
     const auto store = openScoreStore(database, 1);

@@ -230,6 +230,8 @@ cli::FlagTable serverFlags(Command& command, bool& databaseGiven) {
     add("--db-connections", "N",
         "PostgreSQL reader connections (default " + std::to_string(d.databaseConnections) + ")",
         count(s.databaseConnections, 1));
+    table.toggle("--overwrite", "admin backup: replace FILE when it exists (not a setting)",
+                 [&command] { command.overwrite = true; });
     return table;
 }
 
@@ -237,12 +239,16 @@ cli::FlagTable serverFlags(Command& command, bool& databaseGiven) {
 
 constexpr const char* kSynopsis =
     "volandra-scores [--config FILE] [options]\n"
-    "volandra-scores [--config FILE] admin --db DATABASE list | delete ID | rename ID NAME";
+    "volandra-scores [--config FILE] admin --db DATABASE list | delete ID | rename ID NAME\n"
+    "volandra-scores [--config FILE] admin --db DATABASE backup FILE [--overwrite]";
 constexpr const char* kDescription =
     "Serves the game's online high-score tables over HTTP (HTTPS with --tls-cert and\n"
     "--tls-key). The shared key comes from --key-file or the environment variable\n"
     "VOLANDRA_SCORE_KEY. A PostgreSQL password goes in PGPASSWORD or ~/.pgpass, not in\n"
     "--db, which every user of the machine can read in the process list.\n\n"
+    "admin backup copies a live SQLite database into FILE with SQLite's online backup,\n"
+    "written beside it under a temporary name and then renamed; an existing FILE is kept\n"
+    "unless --overwrite is given. A PostgreSQL database is backed up with pg_dump.\n\n"
     "Every option but --config is also a setting of the file that --config names, one a\n"
     "line: the option's name without its dashes, '=', and its value (\"table-length = 25\";\n"
     "allow-origin may come on several lines); a line starting with # is a comment. Options\n"
@@ -337,8 +343,11 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
         command.kind = Command::Kind::AdminRename;
         command.entryId = parseNumber<std::int64_t>("rename", positional[2], 1);
         command.newName = positional[3];
+    } else if (action == "backup" && positional.size() == 3) {
+        command.kind = Command::Kind::AdminBackup;
+        command.backupFile = positional[2];
     } else {
-        throw UsageError("admin takes: list | delete ID | rename ID NAME");
+        throw UsageError("admin takes: list | delete ID | rename ID NAME | backup FILE");
     }
     return command;
 }

@@ -21,13 +21,15 @@ using UsageError = cli::UsageError;
 
 /// What volandra-scores was asked to do.
 struct Command {
-    enum class Kind { Serve, Help, Manual, AdminList, AdminDelete, AdminRename };
+    enum class Kind { Serve, Help, Manual, AdminList, AdminDelete, AdminRename, AdminBackup };
     Kind kind = Kind::Serve;
     ServerSettings settings;   ///< for Serve; `database` for the admin commands too
     std::string keyFile;       ///< --key-file, read by readSharedKey()
     std::string configFile;    ///< --config, already read into `settings` and `keyFile`
     std::int64_t entryId = 0;  ///< for AdminDelete and AdminRename
     std::string newName;       ///< for AdminRename
+    std::string backupFile;    ///< for AdminBackup
+    bool overwrite = false;    ///< --overwrite: AdminBackup may replace an existing file
 };
 
 /// Parses the arguments after the program name, and the configuration file they name; throws

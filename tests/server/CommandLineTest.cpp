@@ -147,7 +147,8 @@ TEST(ServerCommandLine, TheShippedConfigurationShowsEverySettingAtItsDefault) {
     for (auto it = std::sregex_iterator(usage.begin(), usage.end(), flag);
          it != std::sregex_iterator(); ++it) {
         const std::string name = (*it)[1];
-        if (name != "config" && name != "help" && name != "manual") {
+        // --config names the file; the others are toggles, for the command line alone.
+        if (name != "config" && name != "help" && name != "manual" && name != "overwrite") {
             EXPECT_TRUE(named.contains(name)) << name << " is not in the shipped file";
         }
     }

@@ -91,6 +91,11 @@ TEST(ScoreProgram, BadCommandLinesFailWithOneLineAndStatusTwo) {
          longKey + ": it is larger than the 4 KiB a key file may hold"},
         {{"--db", db, "--key-file", emptyKey}, {}, emptyKey + " holds no key"},
         {{"--threads", "5000"}, {envKey()}, "bad value for --threads"},
+        {{"--db", db, "admin", "backup"},
+         {},
+         "admin takes: list | delete ID | rename ID NAME | backup FILE"},
+        {{"--db", db, "admin", "backup", "copy.db"}, {}, "no score database at"},
+        {{"--admin-listen", "nowhere"}, {envKey()}, "bad value for --admin-listen"},
     };
     for (const auto& c : cases) {
         std::string output;
@@ -196,10 +201,10 @@ TEST(ScoreProgram, AReloadTakesTheNewKeyAndSettingsOnTheConnectionsItHolds) {
     const std::string newKey = "Another-key_for+reload!";
     testing::writeKeyFile(key, kKey);
     auto writeConfig = [&](const std::string& extra) {
-        std::ofstream(config) << "db = " << (folder.path() / "s.db").string()
-                              << "\nkey-file = " << key
-                              << "\nlisten = 127.0.0.1:0\nadmin-listen =\nname-adds-per-minute = 0\n"
-                              << extra;
+        std::ofstream(config)
+            << "db = " << (folder.path() / "s.db").string() << "\nkey-file = " << key
+            << "\nlisten = 127.0.0.1:0\nadmin-listen =\nname-adds-per-minute = 0\n"
+            << extra;
     };
     writeConfig("table-length = 3\n");
     ServerProcess server({"--config", config});
@@ -405,6 +410,26 @@ TEST_P(ScoreProgramBackendTest, ModerationListsDeletesAndRenamesWhileTheServerRu
     }
     EXPECT_EQ(table, "200 polite\t800\nfine\t700\n");
     EXPECT_EQ(statusAndBody(client, testing::positionTarget(kKey, 750, 0)), "200 2");
+
+    // A backup of the live table; PostgreSQL's is pg_dump's.
+    const std::string copy = (folder_.path() / "backup.db").string();
+    const std::vector<std::string> backup{"admin", "--db", database_, "backup", copy};
+    if (GetParam() == Backend::Postgres) {
+        EXPECT_EQ(testing::runProgram(backup, output), 2);
+        EXPECT_NE(output.find("back a PostgreSQL one up with pg_dump"), std::string::npos)
+            << output;
+        return;
+    }
+    EXPECT_EQ(testing::runProgram(backup, output), 0) << output;
+    EXPECT_EQ(output, "backed up 2 scores to " + copy + "\n");
+    EXPECT_EQ(testing::runProgram(backup, output), 2);
+    EXPECT_EQ(output, "volandra-scores: " + copy + " exists: give --overwrite to replace it\n");
+    std::vector<std::string> replace = backup;
+    replace.push_back("--overwrite");
+    EXPECT_EQ(testing::runProgram(replace, output), 0) << output;
+    std::string copied;
+    ASSERT_EQ(testing::runProgram({"admin", "--db", copy, "list"}, copied), 0) << copied;
+    EXPECT_NE(copied.find("\t0\t800\tpolite\n"), std::string::npos) << copied;
 }
 
 /// Runs a shell command; its standard output, and its exit status in `status`.
