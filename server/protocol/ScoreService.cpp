@@ -79,9 +79,10 @@ void ScoreService::reconfigure(const ServerSettings& settings) {
 }
 
 const std::vector<std::string_view>& ScoreService::servedPaths() {
+    // The replay's path is counted on its own from the start, answered or not.
     static const std::vector<std::string_view> paths{
-        protocol::kAddPath, protocol::kPositionPath, protocol::kTablePathEasy,
-        protocol::kTablePathMedium, protocol::kTablePathHard};
+        protocol::kAddPath,         protocol::kPositionPath,  protocol::kTablePathEasy,
+        protocol::kTablePathMedium, protocol::kTablePathHard, protocol::kReplayPath};
     return paths;
 }
 

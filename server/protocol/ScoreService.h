@@ -57,7 +57,8 @@ class ScoreService {
     /// What became of the adds so far.
     const AddCounts& addCounts() const { return *addCounts_; }
 
-    /// Every path answered (not with 404), for those who count requests by path.
+    /// Every path of the protocol, for those who count requests by path (a new endpoint's path
+    /// goes here too, or its requests are counted as "other").
     static const std::vector<std::string_view>& servedPaths();
 
   private:
