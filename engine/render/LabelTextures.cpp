@@ -104,7 +104,11 @@ std::uint32_t LabelTextures::textureFor(LabelLayouts::Entry& entry) {
             pixels.begin() + static_cast<std::ptrdiff_t>(row * y), row,
             padded.begin() + static_cast<std::ptrdiff_t>(
                                  (static_cast<std::size_t>(paddedWidth) * (y + 1) + 1) * 4));
-    const auto [index, spot] = place(paddedWidth, paddedHeight);
+    // Named apart: a lambda may not capture a structured binding in every compiler we build
+    // with (clang 14, the browser's).
+    const std::pair<int, ShelfPacker::Spot> placed = place(paddedWidth, paddedHeight);
+    const int index = placed.first;
+    const ShelfPacker::Spot spot = placed.second;
     const Page& page = pages_[static_cast<std::size_t>(index)];
     upload_.time([&] {
         GlState::onUploadUnit([&] {
