@@ -112,9 +112,6 @@ GlRenderer::GlRenderer(bool gles, std::unique_ptr<OverlayPass> overlay)
       batch_(std::make_unique<FlatBatch>(gles, state_)),
       overlay_(std::move(overlay)),
       sceneTarget_(std::make_unique<SceneTarget>(gles)) {
-    litUniforms_.mapping = lit_->uniform("uMapping");
-    litUniforms_.clampToEdge = lit_->uniform("uClampToEdge");
-    litUniforms_.repeatSize = lit_->uniform("uRepeatSize");
     lit_->use();
     lit_->set("uTexture", 0);
 }
@@ -158,7 +155,6 @@ void GlRenderer::render(Scene& scene) {
     // Whatever was bound since the last frame (by anyone) is not taken on trust.
     state_.forget();
     state_.resetCount();
-    litUniforms_.sentMapping = -1;
     glActiveTexture(GL_TEXTURE0 + GlState::kDrawUnit);
     const std::uint64_t uploadsBefore = textures_.uploads();
     const std::uint64_t textureUploadsBefore = meshTextures_.uploads();
@@ -238,15 +234,13 @@ GlRenderer::MeshDraw GlRenderer::prepare(const MeshRenderer& renderer) {
     instance.color = material.color;
     instance.objectSize = glm::abs(renderer.transform().lossyScale() * renderer.meshScale);
     instance.highlight = Vec2(material.specular, std::max(material.shininess, 1.0f));
+    instance.mapping = Vec4(0.0f, 0.0f, 1.0f, 1.0f);
     if (material.texture) {
         draw.texture = meshTextures_.nameFor(material.texture);
-        draw.mapping = 1 + static_cast<int>(material.mapping);
-        draw.clampToEdge = material.texture->wrap() == Texture::Wrap::Clamp;
-        if (material.mapping == TextureMapping::FacesInWorldUnits)
-            draw.repeatSize = glm::max(material.repeatSize, Vec2(1e-6f));
-    } else {
-        // Not sampled, but bound: the draw then needs no fragment code of its own (GlTextures).
-        draw.texture = meshTextures_.plainName();
+        const Vec2 repeat = glm::max(material.repeatSize, Vec2(1e-6f));
+        instance.mapping = Vec4(static_cast<float>(1 + static_cast<int>(material.mapping)),
+                                material.texture->wrap() == Texture::Wrap::Clamp ? 1.0f : 0.0f,
+                                repeat.x, repeat.y);
     }
     draw.mesh = &meshFor(renderer);
     return draw;
@@ -256,48 +250,42 @@ void GlRenderer::issue(const std::vector<MeshDraw>& draws, bool anyOrder) {
     // Each draw joins a batch of copies: the first batch it can be drawn with (any order), or
     // the last one (the order given), else a new one.
     order_.clear();
-    batchHeads_.clear();
+    batches_.clear();
     for (int i = 0; i < static_cast<int>(draws.size()); ++i) {
+        const MeshDraw& draw = draws[static_cast<std::size_t>(i)];
         int batch = -1;
         if (anyOrder) {
-            for (int b = 0; b < static_cast<int>(batchHeads_.size()) && batch < 0; ++b) {
-                if (draws[batchHeads_[b]].drawnWith(draws[i]))
+            for (int b = 0; b < static_cast<int>(batches_.size()) && batch < 0; ++b) {
+                if (batches_[static_cast<std::size_t>(b)].take(draw))
                     batch = b;
             }
-        } else if (!batchHeads_.empty() && draws[batchHeads_.back()].drawnWith(draws[i])) {
-            batch = static_cast<int>(batchHeads_.size()) - 1;
+        } else if (!batches_.empty() && batches_.back().take(draw)) {
+            batch = static_cast<int>(batches_.size()) - 1;
         }
         if (batch < 0) {
-            batch = static_cast<int>(batchHeads_.size());
-            batchHeads_.push_back(i);
+            batch = static_cast<int>(batches_.size());
+            batches_.push_back({draw.mesh, draw.texture});
         }
         order_.emplace_back(batch, i);
     }
     std::stable_sort(order_.begin(), order_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Uniforms and draws are the driver's work: the whole list goes in one timed stretch, which
-    // also keeps the timer's own cost (two system calls) from being paid per batch.
+    // The draws are the driver's work: the whole list goes in one timed stretch, which also
+    // keeps the timer's own cost (two system calls) from being paid per batch.
     driver_.time([&] {
         for (std::size_t at = 0; at < order_.size();) {
-            const MeshDraw& head = draws[order_[at].second];
+            const int batch = order_[at].first;
             instances_.clear();
-            for (; at < order_.size() && &draws[batchHeads_[order_[at].first]] == &head; ++at)
-                instances_.push_back(draws[order_[at].second].instance);
-            LitUniforms& u = litUniforms_;
-            if (head.mapping != u.sentMapping || head.clampToEdge != u.sentClamp ||
-                head.repeatSize != u.sentRepeat) {
-                glUniform1i(u.mapping, head.mapping);
-                glUniform1i(u.clampToEdge, head.clampToEdge ? 1 : 0);
-                glUniform2fv(u.repeatSize, 1, glm::value_ptr(head.repeatSize));
-                u.sentMapping = head.mapping;
-                u.sentClamp = head.clampToEdge;
-                u.sentRepeat = head.repeatSize;
-            }
-            state_.bindTexture(head.texture);
-            head.mesh->drawInstances(state_, instances_.data(), instances_.size());
+            for (; at < order_.size() && order_[at].first == batch; ++at)
+                instances_.push_back(draws[static_cast<std::size_t>(order_[at].second)].instance);
+            const MeshBatch& b = batches_[static_cast<std::size_t>(batch)];
+            // Copies without a texture sample none; when none of the batch has one, the plain
+            // texture is bound, which needs no fragment code of its own (GlTextures).
+            state_.bindTexture(b.texture ? b.texture : meshTextures_.plainName());
+            b.mesh->drawInstances(state_, instances_.data(), instances_.size());
             ++counts_.draws;
             counts_.triangles +=
-                static_cast<long long>(head.mesh->indexCount() / 3 * instances_.size());
+                static_cast<long long>(b.mesh->indexCount() / 3 * instances_.size());
         }
     });
     stats_.meshes += static_cast<int>(draws.size());

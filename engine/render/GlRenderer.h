@@ -83,31 +83,27 @@ class GlRenderer : public Renderer {
 
   private:
     /// One mesh renderer's copy, worked out before any of the pass's GL calls are made.
-    /// Copies of the same mesh in the same texture and mapping are drawn in one call.
     struct MeshDraw {
         MeshInstance instance;
         GpuMesh* mesh = nullptr;
-        /// The texture's OpenGL name (the plain one when the material has none), the shader's
-        /// mapping number (0 when it has no texture), whether it is clamped, and the world size
-        /// of one repeat.
+        /// The texture's OpenGL name; 0 when the material has none.
         std::uint32_t texture = 0;
-        int mapping = 0;
-        bool clampToEdge = false;
-        Vec2 repeatSize{1.0f};
+    };
+    /// Copies drawn in one call: of one mesh, and in one texture when any of them has one
+    /// (copies without one sample nothing, whatever is bound). `texture` 0: none yet.
+    struct MeshBatch {
+        GpuMesh* mesh = nullptr;
+        std::uint32_t texture = 0;
 
-        bool drawnWith(const MeshDraw& other) const {
-            return mesh == other.mesh && texture == other.texture && mapping == other.mapping &&
-                   clampToEdge == other.clampToEdge && repeatSize == other.repeatSize;
+        /// Whether `draw` can join, taking its texture when the batch has none yet.
+        bool take(const MeshDraw& draw) {
+            if (draw.mesh != mesh || (draw.texture && texture && draw.texture != texture))
+                return false;
+            texture = texture ? texture : draw.texture;
+            return true;
         }
     };
-    /// The lit program's per-draw uniforms, and the values they were last given this frame
-    /// (mapping -1: not yet).
-    struct LitUniforms {
-        int mapping = -1, clampToEdge = -1, repeatSize = -1;
-        int sentMapping = -1;
-        bool sentClamp = false;
-        Vec2 sentRepeat{0.0f};
-    };
+
     /// A custom mesh's upload, kept while a renderer holds the mesh.
     struct CustomMesh {
         std::weak_ptr<const MeshData> data;
@@ -116,8 +112,9 @@ class GlRenderer : public Renderer {
 
     void drawMeshes(Scene& scene, const Camera& camera, const Mat4& viewProjection);
     MeshDraw prepare(const MeshRenderer& renderer);
-    /// Draws `draws` with the lit program in use: in any order (opaque meshes: each mesh's
-    /// copies in one call), or in the order given (see-through ones: only neighbours share one).
+    /// Draws `draws` with the lit program in use: in any order (opaque meshes: the copies of a
+    /// mesh in one texture, or none, in one call), or in the order given (see-through ones: only
+    /// neighbours share one).
     void issue(const std::vector<MeshDraw>& draws, bool anyOrder);
     void drawFlatWorld(Scene& scene, const Camera& camera, const Mat4& viewProjection,
                        Vec2 screenSize);
@@ -138,13 +135,12 @@ class GlRenderer : public Renderer {
     float sceneScale_ = 1.0f;
     std::map<int, std::unique_ptr<GpuMesh>> meshes_;
     std::map<const MeshData*, CustomMesh> customMeshes_;
-    LitUniforms litUniforms_;
     std::vector<const MeshRenderer*> seeThrough_;
     std::vector<MeshDraw> draws_;
     /// issue's working lists, kept to spare a frame their allocations: (batch, draw) pairs,
-    /// each batch's first draw, and one batch's copies.
+    /// the batches, and one batch's copies.
     std::vector<std::pair<int, int>> order_;
-    std::vector<int> batchHeads_;
+    std::vector<MeshBatch> batches_;
     std::vector<MeshInstance> instances_;
     std::vector<Particle> particles_;
     FrameStats stats_;

@@ -12,6 +12,7 @@ layout(location = 7) in mat3 aNormalMatrix;
 layout(location = 10) in vec4 aColor;
 layout(location = 11) in vec3 aObjectSize;
 layout(location = 12) in vec2 aHighlight;
+layout(location = 13) in vec4 aMapping;
 uniform mat4 uViewProjection;
 out vec3 vWorldPosition;
 out vec3 vWorldNormal;
@@ -21,6 +22,7 @@ out vec2 vUv;
 flat out vec4 vColor;
 flat out vec3 vObjectSize;
 flat out vec2 vHighlight;
+flat out vec4 vMapping;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
@@ -31,6 +33,7 @@ void main() {
     vColor = aColor;
     vObjectSize = aObjectSize;
     vHighlight = aHighlight;
+    vMapping = aMapping;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -44,18 +47,19 @@ in vec2 vUv;
 flat in vec4 vColor;
 flat in vec3 vObjectSize;   // world size of the unit mesh, per local axis
 flat in vec2 vHighlight;    // the highlight's strength and tightness
-uniform int uMapping;        // 0 no texture, 1 mesh coordinates, 2 from above, 3 faces in world units
-uniform sampler2D uTexture;  // always sampled repeating: see uClampToEdge
-uniform bool uClampToEdge;   // a clamped texture: its coordinates stay on its level 0's texels
-uniform vec2 uRepeatSize;    // faces in world units: world size of one repeat
+// x: the mapping (0 no texture, 1 mesh coordinates, 2 from above, 3 faces in world units);
+// y: 1 for a clamped texture, whose coordinates stay on its level 0's texels; zw: faces in
+// world units, the world size of one repeat.
+flat in vec4 vMapping;
+uniform sampler2D uTexture;  // always sampled repeating: see vMapping.y
 uniform vec3 uLightDirection;  // towards the light, unit
 uniform vec3 uCameraPosition;
 layout(location = 0) out vec4 fragColor;
 
-vec2 textureCoordinates() {
-    if (uMapping == 1)
+vec2 textureCoordinates(int mapping) {
+    if (mapping == 1)
         return vUv;
-    if (uMapping == 2)
+    if (mapping == 2)
         return vLocalPosition.xz + 0.5;
     // The face the normal points most nearly along, in world units, u along its longer side.
     vec3 q = vLocalPosition * vObjectSize;
@@ -73,14 +77,15 @@ vec2 textureCoordinates() {
     }
     if (extent.y > extent.x)
         face = face.yx;
-    return face / uRepeatSize;
+    return face / vMapping.zw;
 }
 
 void main() {
     vec4 surface = vColor;
-    if (uMapping != 0) {
-        vec2 uv = textureCoordinates();
-        if (uClampToEdge) {
+    int mapping = int(vMapping.x + 0.5);
+    if (mapping != 0) {
+        vec2 uv = textureCoordinates(mapping);
+        if (vMapping.y > 0.5) {
             vec2 halfTexel = 0.5 / vec2(textureSize(uTexture, 0));
             uv = clamp(uv, halfTexel, 1.0 - halfTexel);
         }

@@ -56,6 +56,7 @@ GpuMesh::GpuMesh(const MeshData& mesh) : indexCount_(mesh.indices.size()) {
     instanceAttribute(10, 1, 4, offsetof(MeshInstance, color));
     instanceAttribute(11, 1, 3, offsetof(MeshInstance, objectSize));
     instanceAttribute(12, 1, 2, offsetof(MeshInstance, highlight));
+    instanceAttribute(13, 1, 4, offsetof(MeshInstance, mapping));
     glBindVertexArray(0);
 }
 

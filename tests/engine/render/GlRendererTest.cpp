@@ -106,19 +106,23 @@ TEST(GlRendererWorld, LitSlabFillsTheMiddleAndTheBackgroundTheRest) {
     EXPECT_GT(gl.renderer->lastFrame().meshes, 0);
 }
 
-TEST(GlRendererWorld, CopiesOfAMeshInOneTextureAreOneDrawEachInItsOwnColourAndPlace) {
+TEST(GlRendererWorld, CopiesOfAMeshAreOneDrawEachInItsOwnColourPlaceAndMaterial) {
     GlTestContext gl;
     SKIP_WITHOUT_GL(gl);
     TableScene table(gl.scene);
     table.ball->getComponent<engine::MeshRenderer>()->castsShadow = false;
     table.ball->setActive(false);
+    auto& top = *table.slab->getComponent<engine::MeshRenderer>();
+    top.material.texture = texture(4, 4, [](int, int) { return Vec4(0.3f, 1.0f, 0.3f, 1.0f); });
+    top.material.mapping = engine::TextureMapping::FromAbove;
     gl.frame();
     const engine::GlRenderer::FrameStats slabOnly = gl.renderer->lastFrame();
     EXPECT_GT(slabOnly.drawCalls, 0);
     EXPECT_GE(slabOnly.triangles, 12) << "a box has twelve";
     EXPECT_GT(slabOnly.stateChanges, 0);
-    // Two blocks on the slab, left and right of the middle: boxes as the slab is, untextured as
-    // it is, so all three are copies of one mesh drawn in one call, each in its own colour.
+    // Two blocks on the slab, left and right of the middle: boxes as the slab is, and without a
+    // texture, so they join the slab's draw (copies of one mesh), each in its own colour and
+    // sampling nothing of the slab's texture.
     const Vec4 kRed{0.9f, 0.1f, 0.1f, 1.0f}, kBlue{0.1f, 0.2f, 0.9f, 1.0f};
     for (const auto& [x, colour] : {std::pair{0.25f, kRed}, std::pair{-0.25f, kBlue}}) {
         engine::GameObject& block = gl.scene.createObject("Block");
@@ -137,6 +141,8 @@ TEST(GlRendererWorld, CopiesOfAMeshInOneTextureAreOneDrawEachInItsOwnColourAndPl
     const Rgb right = gl.at(GlTestContext::kWidth / 2 + 85, GlTestContext::kHeight / 2 + 10);
     EXPECT_GT(left.b, left.r + 60) << "the blue block";
     EXPECT_GT(right.r, right.b + 60) << "the red block";
+    EXPECT_GT(left.b, 150) << "not darkened by the slab's texture";
+    EXPECT_GT(right.r, 150) << "not darkened by the slab's texture";
     table.ball->setActive(true);
     gl.frame();
     const engine::GlRenderer::FrameStats withBall = gl.renderer->lastFrame();
