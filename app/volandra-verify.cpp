@@ -12,6 +12,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/common/GameProgram.h"
 #include "app/common/MatchResultLine.h"
@@ -99,14 +100,20 @@ int verify(const engine::GameDescription& game, const engine::Replay& replay,
     auto& input = scene.system<engine::Input>();
     scene.system<engine::UiSystem>();
     scene.system<engine::LabelTrace>();
-    input.setSource(std::make_shared<engine::ReplayInputSource>(replay));
+    auto player = std::make_shared<engine::ReplayInputSource>(replay);
+    input.setSource(player);
+    // The screen, the clock and the input the match began with, before its first frame.
+    replay.firstScreen().applyTo(scene.screen());
+    scene.time().time = replay.startSeconds;
+    player->start(input, scene);
     program.loadScene(game.playerScene);
 
     // As the runner: the run ends on the frame after the match is over.
     bool matchOverSeen = false, ended = false;
     std::uint32_t ran = 0;
+    const std::vector<double> frameTimes = replay.frameTimes();
     while (ran < replay.frames) {
-        program.runFrame(replay.frameSeconds);
+        program.runFrame(frameTimes[ran]);
         ++ran;
         if (program.quitRequested())
             break;
@@ -123,8 +130,9 @@ int verify(const engine::GameDescription& game, const engine::Replay& replay,
                      options.replayPath.c_str(), ran, replay.frames);
         return 1;
     }
-    std::printf("%s\n",
-                volandra::app::resultLine(game.matchResult(), ran, scene.time().time).c_str());
+    // The match's own seconds, from its start on the clock.
+    const double seconds = scene.time().time - replay.startSeconds;
+    std::printf("%s\n", volandra::app::resultLine(game.matchResult(), ran, seconds).c_str());
     return 0;
 }
 

@@ -54,9 +54,11 @@ ReplayHeaderRead readReplayHeader(std::string_view bytes) {
     FieldReader in(bytes);
     ReplayHeader header;
     header.formatVersion = in.fixed<std::uint16_t>();
-    if (!in.truncatedAt() && header.formatVersion != ReplayHeader::kFormatVersion) {
+    if (!in.truncatedAt() && (header.formatVersion < ReplayHeader::kOldestFormatVersion ||
+                              header.formatVersion > ReplayHeader::kFormatVersion)) {
         return {std::nullopt, "replay format version " + std::to_string(header.formatVersion) +
-                                  ", this program reads version " +
+                                  ", this program reads versions " +
+                                  std::to_string(ReplayHeader::kOldestFormatVersion) + " to " +
                                   std::to_string(ReplayHeader::kFormatVersion)};
     }
     header.simulationVersion = in.fixed<std::uint32_t>();

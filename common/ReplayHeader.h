@@ -16,7 +16,10 @@
 namespace volandra {
 
 struct ReplayHeader {
-    static constexpr std::uint16_t kFormatVersion = 1;
+    /// The version written; every version from kOldestFormatVersion on is read (version 2 adds
+    /// the clock, the screen's density and safe area, frame times by frame and two events).
+    static constexpr std::uint16_t kFormatVersion = 2;
+    static constexpr std::uint16_t kOldestFormatVersion = 1;
     /// Bytes of the head; the events follow.
     static constexpr std::size_t kBytes = 38;
 
@@ -34,14 +37,14 @@ struct ReplayHeader {
 /// What the head of a file gave: the header, or why there is none.
 struct ReplayHeaderRead {
     std::optional<ReplayHeader> header;
-    /// "not a replay (...)", "replay format version 2, ..." or "replay byte N: truncated"; empty
+    /// "not a replay (...)", "replay format version 3, ..." or "replay byte N: truncated"; empty
     /// when the header was read.
     std::string error;
 };
 
 /// The header at the start of `bytes`: refused when the magic is not "VRPL", the format version
-/// is another than kFormatVersion, or the bytes end inside the head. Nothing else is checked
-/// (the ranges of the fields are the reader's of the whole replay).
+/// is none from kOldestFormatVersion to kFormatVersion, or the bytes end inside the head. Nothing
+/// else is checked (the ranges of the fields are the reader's of the whole replay).
 ReplayHeaderRead readReplayHeader(std::string_view bytes);
 
 /// The head's kBytes bytes for `header` (its formatVersion is written as given).

@@ -20,6 +20,7 @@ void Input::setAxesFromKeys() {
 void Input::readInput() {
     // Edges last one frame; held state and position carry over. A capture ends with the frame
     // of its release.
+    capturedLastFrame_ = captured_;
     if (!held_)
         captured_ = false;
     frameHeld_ = false;

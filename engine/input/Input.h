@@ -91,6 +91,9 @@ class Input : public SceneSystem {
             captured_ = true;
     }
     bool pointerCaptured() const { return captured_; }
+    /// Whether the press under way was the interface's when the last frame ended (read during
+    /// this frame's poll, before the interface has seen this frame's input).
+    bool pointerCapturedLastFrame() const { return capturedLastFrame_; }
     /// For the user interface: this frame's input is all its own (a modal control is up). The
     /// game's reads see nothing until the next frame, and the press under way stays the
     /// interface's up to its release.
@@ -103,6 +106,8 @@ class Input : public SceneSystem {
     bool getKey(Key key) const { return !frameHeld_ && keysHeld_.count(key) > 0; }
     /// Whether `key` went down this frame, held frame or not: for the user interface.
     bool interfaceKeyDown(Key key) const { return keysDown_.count(key) > 0; }
+    /// Whether `key` is held, held frame or not (a recorder of the input reads it).
+    bool keyHeld(Key key) const { return keysHeld_.count(key) > 0; }
     /// The axis called `name`, or 0 for an unknown one (and for every axis in a held frame).
     float getAxis(const std::string& name) const;
 
@@ -140,6 +145,7 @@ class Input : public SceneSystem {
     bool down_ = false, held_ = false, up_ = false;
     /// The press under way (through its release frame) belongs to the user interface.
     bool captured_ = false;
+    bool capturedLastFrame_ = false;
     /// This frame's input belongs to the user interface (holdFrame).
     bool frameHeld_ = false;
     bool secondaryDown_ = false, secondaryHeld_ = false, secondaryUp_ = false;

@@ -31,7 +31,7 @@ TEST(ReplayHeader, ReadsWhatItWroteAndNothingAfterTheHead) {
 TEST(ReplayHeader, RefusesWhatIsNoReplayHead) {
     const std::string head = writeReplayHeader(sample());
     std::string otherFormat = head;
-    otherFormat[4] = 2;
+    otherFormat[4] = 3;
     const struct {
         const char* name;
         std::string bytes;
@@ -39,7 +39,8 @@ TEST(ReplayHeader, RefusesWhatIsNoReplayHead) {
     } cases[] = {
         {"empty", "", "not a replay"},
         {"another magic", "VRPX" + head.substr(4), "not a replay"},
-        {"another format", otherFormat, "replay format version 2, this program reads version 1"},
+        {"another format", otherFormat,
+         "replay format version 3, this program reads versions 1 to 2"},
         {"cut in the seed", head.substr(0, 12), "replay byte 10: truncated"},
         {"cut in the frames", head.substr(0, 37), "replay byte 34: truncated"},
     };

@@ -71,6 +71,7 @@ TEST(ReplayVerify, AMovedFingerPlaysAnotherMatch) {
     }
     // Room for the other match to end: the clock gains seconds with every goal.
     replay.frames += 3600;
+    replay.frameRuns.back().frames += 3600;
     const std::string edited = folder.write("edited.vrpl", engine::encode(replay));
     const runner_test::Run verified = runProgram(kVerifier, folder, {edited});
     EXPECT_EQ(verified.status, 0) << verified.err;
@@ -84,6 +85,7 @@ TEST(ReplayVerify, RefusesAReplayItCannotPlayToTheEnd) {
     engine::Replay replay = engine::parse(readText(path), kLimits);
     engine::Replay cut = replay;
     cut.frames = 600;
+    cut.frameRuns.clear();  // every frame the runner's frame time
     std::erase_if(cut.events, [](const engine::ReplayEvent& e) { return e.frame > 600; });
     engine::Replay unknownDifficulty = replay;
     unknownDifficulty.difficulty = 9;

@@ -59,6 +59,7 @@ TEST(VerifierProcess, SaysWhyTheVerifierRefusedAReplay) {
          [&] {
              // Ten seconds of no input: the match is still on at its last frame.
              ReplayHeader header = *readReplayHeader(match.replay).header;
+             header.formatVersion = 1;  // whose events follow the head at once
              header.frames = 600;
              return writeReplayHeader(header) + std::string(1, '\0');
          }(),
