@@ -84,7 +84,9 @@ int play(const engine::GameDescription& game, const WindowOptions& options,
     // Made right after Input, so it reads the frame's pointer at the input stage.
     scene.system<engine::UiSystem>();
     if (options.freeCamera && game.freeCamera)
-        game.freeCamera(scene);
+        game.freeCamera(scene);  // a camera the player moves: no replay could see the same
+    else
+        program.recordMatches(engine::WindowFrame::kFrameStep);
     program.log().info("volandra: " + platform.window().description() +
                        (platform.window().vsyncActive() ? ", vsync" : ", no vsync"));
     program.loadScene(options.scene);

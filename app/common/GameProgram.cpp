@@ -1,7 +1,9 @@
 #include "app/common/GameProgram.h"
 
+#include <filesystem>
 #include <stdexcept>
 
+#include "app/common/MatchRecorder.h"
 #include "app/common/PlatformServices.h"
 #include "app/common/ProgramSettings.h"
 #include "engine/core/SceneManager.h"
@@ -143,6 +145,8 @@ GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramO
 
     PlatformServices platform = makePlatformServices({options, log_, *trace, settings_});
     const std::string prefsPath = platform.prefsPath;
+    prefsPath_ = prefsPath;
+    seed_ = options.seed;
     prefs_ = std::move(platform.prefs);
     services_.prefs = prefs_.get();
     if (game_.useStore)
@@ -205,6 +209,7 @@ GameProgram::GameProgram(const engine::GameDescription& game, const GameProgramO
 }
 
 GameProgram::~GameProgram() {
+    matchRecorder_.reset();
     closeScene();
     if (game_.useStore)
         game_.useStore(nullptr);
@@ -228,7 +233,20 @@ void GameProgram::loadScene(const std::string& name) {
     scene_->sceneManager().loadScene(name);
 }
 
+void GameProgram::recordMatches(double frameStep) {
+    matchRecorder_ =
+        std::make_unique<MatchRecorder>(*this, frameStep, playerFile("last-match.vrpl"));
+}
+
+std::string GameProgram::playerFile(const std::string& name) const {
+    if (prefsPath_.empty())
+        return "";
+    return (std::filesystem::path(prefsPath_).parent_path() / name).string();
+}
+
 void GameProgram::runFrame(double seconds) {
+    if (matchRecorder_)
+        matchRecorder_->beforeFrame();
     scene_->runFrame(seconds);
     prefs_->poll();
     if (recordingAudio_)
@@ -239,6 +257,8 @@ void GameProgram::runFrame(double seconds) {
         loadsSeen_ = loads;
         trace_->record("scene", {{"name", active}});
     }
+    if (matchRecorder_)
+        matchRecorder_->afterFrame();
 }
 
 void GameProgram::backgroundChanged(bool inBackground) {

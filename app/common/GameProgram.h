@@ -34,6 +34,8 @@ class HttpClient;
 
 namespace volandra::app {
 
+class MatchRecorder;
+
 struct GameProgramOptions {
     std::uint64_t seed = 1;
     /// Preferences file; empty for the user's data directory.
@@ -99,6 +101,15 @@ class GameProgram : public engine::Program {
     engine::Services& services() { return services_; }
     /// The last match's replay, which the game sends with its score.
     engine::LastMatchReplay& replays() { return replays_; }
+    /// From now on records every match played (MatchRecorder) around the input's source as it
+    /// now is, each frame a whole number of `frameStep` seconds, writing each match's replay
+    /// beside the player's preferences as "last-match.vrpl" (none without a preferences file).
+    void recordMatches(double frameStep);
+    /// The seed the program's scene began with.
+    std::uint64_t seed() const { return seed_; }
+    /// Where a file of the player's called `name` goes: beside the preferences, or "" when the
+    /// program keeps none.
+    std::string playerFile(const std::string& name) const;
 
     /// Asks for `name` to be loaded on the next frame.
     void loadScene(const std::string& name);
@@ -133,7 +144,10 @@ class GameProgram : public engine::Program {
     std::unique_ptr<engine::ShareSheet> share_;
     std::unique_ptr<engine::HttpClient> http_;
     engine::LastMatchReplay replays_;
+    std::string prefsPath_;
+    std::uint64_t seed_ = 1;
     std::unique_ptr<engine::Scene> scene_;
+    std::unique_ptr<MatchRecorder> matchRecorder_;
     std::uint64_t loadsSeen_ = 0;
 };
 

@@ -153,6 +153,8 @@ void startGame() {
     scene.system<engine::UiSystem>();
     if (options.program.traceInMemory)
         scene.system<engine::LabelTrace>();  // what labels show, for the page's tests
+    // Every match's replay, kept for the game to send and beside the preferences.
+    page->program->recordMatches(engine::WindowFrame::kFrameStep);
     page->program->log().info("volandra: " + page->platform->window().description());
     page->program->loadScene(options.scene.empty()
                                  ? (options.bot ? page->game.playerScene : page->game.firstScene)

@@ -19,6 +19,8 @@ class Random {
     int range(int min, int maxExclusive);
     /// A float drawn uniformly from the closed range [min, max].
     float range(float min, float max);
+    /// 64 bits drawn whole (a seed for a source of its own).
+    std::uint64_t bits() { return generator_(); }
     /// A float drawn uniformly from [0, 1].
     float value() { return range(0.0f, 1.0f); }
 

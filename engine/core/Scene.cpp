@@ -78,6 +78,8 @@ void Scene::stageLoadScene() {
     }
     freeMarkedObjects();
     templates_.clear();
+    for (auto& system : systems_)
+        system->sceneUnloaded();
     fixedAccumulator_ = 0.0;
     time_.timeSinceLevelLoad = 0.0;
     screen_.keepAwake = false;  // a scene's request goes with it

@@ -31,6 +31,8 @@ class SceneManager {
     void loadScene(int index);
     /// Whether a load has been asked for and not yet carried out.
     bool loadPending() const { return pending_.has_value(); }
+    /// The scene asked for and not yet loaded, if any: the next frame loads it.
+    const std::optional<std::string>& pendingLoad() const { return pending_; }
     /// The scene being shown: its name, or "" before the first load.
     const std::string& activeSceneName() const { return active_; }
     int activeSceneIndex() const;

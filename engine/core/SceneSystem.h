@@ -21,6 +21,9 @@ class SceneSystem {
     virtual void animate(double /*deltaTime*/) {}
     /// Before the objects of the old scene go, when another scene is loaded.
     virtual void sceneUnloading() {}
+    /// Once the old scene's objects have gone (those that survive loads stay), before the new
+    /// scene is built.
+    virtual void sceneUnloaded() {}
     /// The application gained or lost the focus; told before the components hear of it.
     virtual void applicationFocusChanged(bool /*hasFocus*/) {}
 };

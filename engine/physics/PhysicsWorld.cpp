@@ -53,6 +53,16 @@ void PhysicsWorld::deliverContacts() {
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
 }
 
+void PhysicsWorld::sceneUnloaded() {
+    if (!impl_->colliders.empty() || !impl_->bodies.empty())
+        return;  // something that survives loads is simulated: its world stays
+    const PhysicsSettings settings = impl_->settings;
+    const Vec3 kept = gravity();
+    impl_ = std::make_unique<Impl>(impl_->scene);
+    setSettings(settings);
+    impl_->world.setGravity(toBt(kept));
+}
+
 const PhysicsProfile& PhysicsWorld::profile() const {
     return impl_->profile;
 }

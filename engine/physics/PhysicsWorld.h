@@ -104,6 +104,12 @@ class PhysicsWorld : public SceneSystem {
     void physicsStep(double step) override;
     /// Tells the contacts of the last step (notify); nothing when they have been told.
     void deliverContacts() override;
+    /// With no collider or body left from the scene that went, the world starts afresh (its
+    /// gravity and settings kept, every pair of layers colliding again): what Bullet keeps of
+    /// the scenes before (its broadphase's tree and proxy numbers, the pair cache's order)
+    /// would make the next scene's contacts, and so its play, depend on them, and a scene must
+    /// play the same whatever came before it (a replay of a match is played on its own).
+    void sceneUnloaded() override;
 
     // --- Settings --------------------------------------------------------------------------
     /// Gravity, world units per second squared.

@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Replay.h"
 #include "engine/platform/Program.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/FrameLimiter.h"
@@ -13,6 +18,18 @@ namespace engine {
 
 namespace {
 constexpr double kExactFrame = 1.0 / 60.0;
+static_assert(128 * WindowFrame::kFrameStep == kExactFrame);
+static_assert(WindowFrame::kMostSteps * WindowFrame::kFrameStep == Time::kMaxRealFrame);
+}  // namespace
+
+double WindowFrame::inSteps(double realSeconds) {
+    const bool stalled = !(realSeconds < Time::kMaxRealFrame);
+    const double wanted = stalled ? Time::kMaxRealFrame : std::max(0.0, realSeconds) + carried_;
+    const double counted =
+        std::clamp(std::nearbyint(wanted / kFrameStep), 1.0, static_cast<double>(kMostSteps));
+    const double seconds = frameSecondsOf(static_cast<std::uint32_t>(counted), kFrameStep);
+    carried_ = stalled ? 0.0 : std::clamp(wanted - seconds, -kExactFrame, kExactFrame);
+    return seconds;
 }
 
 WindowFrame::WindowFrame(SdlPlatform& platform, Program& program, bool exactFrames, Hooks hooks)
@@ -43,7 +60,7 @@ bool WindowFrame::frame() {
     const double real = std::chrono::duration<double>(now - previous_).count();
     previous_ = now;
     const bool exact = exactFrames_ || fresh_;
-    program_.runFrame(exact ? kExactFrame : Scene::capRealFrame(real));
+    program_.runFrame(exact ? kExactFrame : inSteps(real));
     fresh_ = false;
     const int changes = resolution_.changes();
     const float scale = exact ? resolution_.scale() : resolution_.frameTook(real);

@@ -9,12 +9,17 @@
 // (the `render.scale` setting); exact frames and the first frame after a pause tell it nothing,
 // so a screenshot's world is drawn at full resolution unless the setting fixes another.
 //
+// A frame's time is a whole number of kFrameStep, the rest of the real time carried to the next
+// frame, so that the game's clock keeps to the real one within a step (0.13 ms) and a replay of
+// the match holds every frame's time exactly, in a byte or two.
+//
 // While the game is in the background (its window minimised or hidden, a phone's activity
 // paused) no frame runs, as on a phone: the events are still taken, so focus handlers hear of
 // the change, but no game time passes and nothing is drawn. The first frame back has no time
 // behind it either.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -28,6 +33,11 @@ class SdlPlatform;
 
 class WindowFrame {
   public:
+    /// The step frame times are counted in: 1/60 s is exactly 128 of them, the cap on a frame
+    /// (Time::kMaxRealFrame, 1/3 s) exactly 2560.
+    static constexpr double kFrameStep = 1.0 / 7680.0;
+    static constexpr std::uint32_t kMostSteps = 2560;
+
     /// Told the frame's number, from 1; false ends the program at that point.
     using Hook = std::function<bool(long long frame)>;
     struct Hooks {
@@ -52,6 +62,10 @@ class WindowFrame {
     void setResolution(ResolutionSetting setting) { resolution_ = ResolutionController(setting); }
     const ResolutionController& resolution() const { return resolution_; }
 
+    /// `realSeconds` (capped) as a whole number of steps, with what the last frames left over;
+    /// a stall carries nothing over.
+    double inSteps(double realSeconds);
+
   private:
     using Clock = std::chrono::steady_clock;
 
@@ -65,6 +79,8 @@ class WindowFrame {
     bool fresh_ = true;
     Clock::time_point previous_;
     ResolutionController resolution_;
+    /// Real time not yet given to a frame, seconds; within a frame's length either way.
+    double carried_ = 0.0;
 };
 
 /// The desktop's loop: frame() until it ends, at most at `limiter`'s rate; in the background it

@@ -89,3 +89,37 @@ TEST(Order, TheSameTableRunsTheSameEveryTime) {
     EXPECT_GT(first.second, 24u) << "the balls met walls and one another";
     EXPECT_EQ(run(), first);
 }
+
+TEST(Order, ASceneRunsTheSameWhateverSceneCameBefore) {
+    // The table of the case above, on its own and after another scene of balls: the broadphase
+    // and the pair cache that scene left must not change a bit of it.
+    const auto table = [](PhysicsTestContext& c, int balls, float speed) {
+        c.walledTable(0.3f, 0.02f);
+        for (int i = 0; i < balls; ++i) {
+            const float a = static_cast<float>(i) * 0.5236f;
+            c.ball("Bola" + std::to_string(i), {0.2f * std::cos(a), 0.02f, 0.2f * std::sin(a)},
+                   0.02f, {-speed * std::sin(a + 0.3f), 0.0f, speed * std::cos(a)});
+        }
+    };
+    const auto run = [&](bool sceneBefore) {
+        PhysicsTestContext c;
+        c.scene.sceneManager().registerScene("Antes", [&](engine::Scene&) { table(c, 7, 3.0f); });
+        c.scene.sceneManager().registerScene("Mesa", [&](engine::Scene&) { table(c, 12, 2.0f); });
+        if (sceneBefore) {
+            c.scene.sceneManager().loadScene("Antes");
+            c.frames(97);
+        }
+        c.scene.sceneManager().loadScene("Mesa");
+        c.journal.clear();
+        c.frames(150);
+        std::vector<std::uint32_t> bits;
+        for (int i = 0; i < 12; ++i) {
+            const Vec3 p = c.scene.find("Bola" + std::to_string(i))->transform().position();
+            std::uint32_t xyz[3];
+            std::memcpy(xyz, &p, sizeof xyz);
+            bits.insert(bits.end(), xyz, xyz + 3);
+        }
+        return std::make_pair(bits, c.journal.size());
+    };
+    EXPECT_EQ(run(true), run(false));
+}
