@@ -141,8 +141,7 @@ void HttpFront::stop() {
 }
 
 void HttpFront::reconfigure(const ServerSettings& settings) {
-    context_.allowedOrigins.store(
-        std::make_shared<const std::vector<std::string>>(settings.allowedOrigins));
+    context_.allowedOrigins.set(settings.allowedOrigins);
 }
 
 void HttpFront::loadTls() {

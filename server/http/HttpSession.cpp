@@ -272,15 +272,15 @@ void HttpSession::handleHead() {
     std::string method(request.method_string());
     answeringGet_ = method == "GET";
     allowOrigin_.clear();
-    const auto allowedOrigins = context_.allowedOrigins.load();
-    originsNamed_ = allowedOrigins && !allowedOrigins->empty();
+    const std::vector<std::string>& allowedOrigins = context_.allowedOrigins.get();
+    originsNamed_ = !allowedOrigins.empty();
     if (answeringGet_ && originsNamed_) {
         // The request's own origin is echoed only when it is one of the named ones: an
         // arbitrary Origin is never reflected.
         const auto origin = request.find(http::field::origin);
         if (origin != request.end()) {
             const std::string_view sent(origin->value().data(), origin->value().size());
-            for (const std::string& allowed : *allowedOrigins) {
+            for (const std::string& allowed : allowedOrigins) {
                 if (sent == allowed) {
                     allowOrigin_ = allowed;
                     break;

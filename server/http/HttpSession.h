@@ -32,6 +32,7 @@
 #include "server/http/ConnectionTable.h"
 #include "server/http/FrontMetrics.h"
 #include "server/http/RequestHeadScanner.h"
+#include "server/protocol/LiveValue.h"
 #include "server/protocol/ScoreService.h"
 
 namespace volandra::server {
@@ -52,7 +53,7 @@ struct SessionContext {
     AnswersInFlight* answersInFlight = nullptr;
     /// The origins allowed to read GET answers (settings.allowedOrigins until a reload replaces
     /// them whole); each request reads them once.
-    std::atomic<std::shared_ptr<const std::vector<std::string>>> allowedOrigins;
+    LiveValue<std::vector<std::string>> allowedOrigins;
     FrontMetrics* metrics = nullptr;  ///< where requests are counted; null counts nothing
 };
 

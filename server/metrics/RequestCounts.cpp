@@ -7,7 +7,9 @@ namespace volandra::server {
 RequestCounts::RequestCounts(std::vector<std::string_view> paths)
     : paths_(paths.begin(), paths.end()) {
     paths_.emplace_back("other");
-    counts_ = std::make_unique<Counter[]>(paths_.size() * kColumns);
+    constexpr std::size_t perLine = kLineBytes / sizeof(std::uint64_t);
+    linesPerStripe_ = (paths_.size() * kColumns + perLine - 1) / perLine;
+    lines_ = std::make_unique<Line[]>(kStripes * linesPerStripe_);
 }
 
 std::size_t RequestCounts::row(std::string_view path) const {
@@ -24,17 +26,30 @@ std::size_t RequestCounts::column(int status) {
 }
 
 void RequestCounts::count(std::string_view path, int status) {
-    counts_[row(path) * kColumns + column(status)].add();
+    constexpr std::size_t perLine = kLineBytes / sizeof(std::uint64_t);
+    const std::size_t index = row(path) * kColumns + column(status);
+    lines_[threadStripe() * linesPerStripe_ + index / perLine].cells[index % perLine].fetch_add(
+        1, std::memory_order_relaxed);
+}
+
+std::uint64_t RequestCounts::cell(std::size_t index) const {
+    constexpr std::size_t perLine = kLineBytes / sizeof(std::uint64_t);
+    std::uint64_t n = 0;
+    for (std::size_t s = 0; s < kStripes; ++s) {
+        n += lines_[s * linesPerStripe_ + index / perLine].cells[index % perLine].load(
+            std::memory_order_relaxed);
+    }
+    return n;
 }
 
 std::uint64_t RequestCounts::value(std::string_view path, int status) const {
-    return counts_[row(path) * kColumns + column(status)].value();
+    return cell(row(path) * kColumns + column(status));
 }
 
 void RequestCounts::write(MetricsWriter& out) const {
     for (std::size_t r = 0; r < paths_.size(); ++r) {
         for (std::size_t c = 0; c < kColumns; ++c) {
-            const std::uint64_t n = counts_[r * kColumns + c].value();
+            const std::uint64_t n = cell(r * kColumns + c);
             if (n == 0)
                 continue;
             const std::string status =

@@ -1,8 +1,11 @@
 #pragma once
 // Requests counted by path and status: a fixed table of relaxed atomic counters, one for each
 // path the server answers and each status it gives, plus an "other" row and column, so that
-// neither a client's made-up paths nor an odd status can grow the table or the metrics page.
+// neither a client's made-up paths nor an odd status can grow the table or the metrics page. The
+// table is striped (Stripe.h): each I/O thread counts in lines of its own.
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -11,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "server/metrics/Counter.h"
 #include "server/metrics/MetricsRegistry.h"
+#include "server/metrics/Stripe.h"
 
 namespace volandra::server {
 
@@ -36,9 +39,16 @@ class RequestCounts {
     std::size_t row(std::string_view path) const;
     static std::size_t column(int status);
 
+    /// Cells of one stripe, in lines that no other stripe shares.
+    struct alignas(kLineBytes) Line {
+        std::array<std::atomic<std::uint64_t>, kLineBytes / sizeof(std::uint64_t)> cells{};
+    };
+    std::uint64_t cell(std::size_t index) const;
+
     std::vector<std::string> paths_;  ///< then "other"
     static constexpr std::size_t kColumns = std::size(kStatuses) + 1;
-    std::unique_ptr<Counter[]> counts_;  ///< row by row
+    std::size_t linesPerStripe_ = 0;
+    std::unique_ptr<Line[]> lines_;  ///< stripe by stripe, each row by row
 };
 
 }  // namespace volandra::server

@@ -67,15 +67,14 @@ ScoreService::ScoreService(ScoreStore& store, AddRateLimiter& limiter,
       live_(liveOf(settings)),
       addCounts_(std::make_shared<AddCounts>()) {}
 
-std::shared_ptr<const ScoreService::Live> ScoreService::liveOf(const ServerSettings& settings) {
+ScoreService::Live ScoreService::liveOf(const ServerSettings& settings) {
     if (settings.sharedKey.empty())
         throw std::invalid_argument("the score server needs a shared key");
-    return std::make_shared<const Live>(
-        Live{settings.sharedKey, settings.tableLength, settings.nameLimit});
+    return Live{settings.sharedKey, settings.tableLength, settings.nameLimit};
 }
 
 void ScoreService::reconfigure(const ServerSettings& settings) {
-    live_.store(liveOf(settings));
+    live_.set(liveOf(settings));
 }
 
 const std::vector<std::string_view>& ScoreService::servedPaths() {
@@ -103,14 +102,14 @@ void ScoreService::answer(std::string_view method, std::string_view target,
         reply(reject(405, "only GET is served"));
         return;
     }
-    const std::shared_ptr<const Live> live = live_.load();
+    const Live& live = live_.get();
     if (path == protocol::kAddPath) {
-        addScore(*live, query, clientAddress, reply);
+        addScore(live, query, clientAddress, reply);
         return;
     }
     ProtocolAnswer answer;
     try {
-        answer = tableDifficulty ? table(*live, *tableDifficulty) : position(*live, query);
+        answer = tableDifficulty ? table(live, *tableDifficulty) : position(live, query);
     } catch (const std::exception& error) {
         answer = unavailable(error.what());
     }

@@ -19,6 +19,7 @@
 #include "server/ServerSettings.h"
 #include "server/protocol/AddCounts.h"
 #include "server/protocol/AddRateLimiter.h"
+#include "server/protocol/LiveValue.h"
 #include "server/store/ScoreStore.h"
 
 namespace volandra::server {
@@ -68,7 +69,7 @@ class ScoreService {
         std::size_t tableLength;
         std::size_t nameLimit;
     };
-    static std::shared_ptr<const Live> liveOf(const ServerSettings& settings);
+    static Live liveOf(const ServerSettings& settings);
 
     /// The add to store, or the answer refusing it.
     struct CheckedAdd {
@@ -84,7 +85,7 @@ class ScoreService {
 
     ScoreStore& store_;
     AddRateLimiter& limiter_;
-    std::atomic<std::shared_ptr<const Live>> live_;
+    LiveValue<Live> live_;
     std::shared_ptr<AddCounts> addCounts_;  ///< shared with the adds the store holds
 };
 
