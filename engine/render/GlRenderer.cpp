@@ -122,19 +122,10 @@ GlRenderer::~GlRenderer() {
 }
 
 GpuMesh& GlRenderer::meshFor(const MeshRenderer& renderer) {
-    if (renderer.mesh) {
-        CustomMesh& custom = customMeshes_[renderer.mesh.get()];
-        if (!custom.mesh || custom.data.expired()) {
-            state_.forget();  // making it binds its vertex array and buffers
-            custom.data = renderer.mesh;
-            custom.mesh = std::make_unique<GpuMesh>(*renderer.mesh);
-        }
-        return *custom.mesh;
-    }
     const int key = meshKey(renderer);
     auto& slot = meshes_[key];
     if (!slot) {
-        state_.forget();
+        state_.forget();  // making it binds its vertex array and buffers
         slot = std::make_unique<GpuMesh>(
             unitMesh(renderer.shape, renderer.lowDetail, capsuleStretchHundredths(renderer)));
     }
@@ -205,8 +196,6 @@ void GlRenderer::render(Scene& scene) {
     driver_.time([this] {
         layouts_.endFrame([this](LabelLayouts::Entry& entry) { textures_.release(entry); });
         meshTextures_.sweep();
-        // After the frame's last draw: a mesh no renderer holds any more goes with its upload.
-        std::erase_if(customMeshes_, [](const auto& entry) { return entry.second.data.expired(); });
     });
     setCapability(GL_POLYGON_OFFSET_FILL, false);
     counts_ += batch_->counts();

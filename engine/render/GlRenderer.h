@@ -104,12 +104,6 @@ class GlRenderer : public Renderer {
         }
     };
 
-    /// A custom mesh's upload, kept while a renderer holds the mesh.
-    struct CustomMesh {
-        std::weak_ptr<const MeshData> data;
-        std::unique_ptr<GpuMesh> mesh;
-    };
-
     void drawMeshes(Scene& scene, const Camera& camera, const Mat4& viewProjection);
     MeshDraw prepare(const MeshRenderer& renderer);
     /// Draws `draws` with the lit program in use: in any order (opaque meshes: the copies of a
@@ -134,7 +128,6 @@ class GlRenderer : public Renderer {
     std::unique_ptr<SceneTarget> sceneTarget_;
     float sceneScale_ = 1.0f;
     std::map<int, std::unique_ptr<GpuMesh>> meshes_;
-    std::map<const MeshData*, CustomMesh> customMeshes_;
     std::vector<const MeshRenderer*> seeThrough_;
     std::vector<MeshDraw> draws_;
     /// issue's working lists, kept to spare a frame their allocations: (batch, draw) pairs,

@@ -22,8 +22,10 @@ namespace engine {
 
 class LabelTextures {
   public:
-    /// A shared page's size, texels: wide enough for a line across a phone's screen.
-    static constexpr int kPageWidth = 2047, kPageHeight = 1023;
+    /// A shared page's size, texels: wide enough for a line across a phone's screen, and small
+    /// (2 MB), since a page is held whole from its first label on; a screen whose labels fill
+    /// it takes a second page (a draw more).
+    static constexpr int kPageWidth = 1023, kPageHeight = 511;
 
     explicit LabelTextures(FontLibrary& fonts) : fonts_(&fonts) {}
     /// Deletes every page.

@@ -1,15 +1,11 @@
 #pragma once
 // Draws a procedural mesh at its object's transform in its material. The mesh is a unit
 // shape scaled by the object's scale: a box of side 1, a sphere of diameter 1, a cylinder and a
-// capsule of diameter 1 and height 1 (along y), a quad of side 1 facing +y. A renderer may carry
-// a mesh of its own instead (made on the CPU, such as the merge of static pieces: StaticMerge).
-
-#include <memory>
+// capsule of diameter 1 and height 1 (along y), a quad of side 1 facing +y.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
-#include "engine/render/MeshData.h"
 
 namespace engine {
 
@@ -27,9 +23,6 @@ class MeshRenderer : public Component {
     /// Offset and scale of the mesh relative to the object, in its local units.
     Vec3 meshOffset{0.0f};
     Vec3 meshScale{1.0f};
-    /// When set, drawn instead of `shape` (which then means nothing): shared, never changed once
-    /// drawn, since the renderer keeps its upload for as long as a renderer holds it.
-    std::shared_ptr<const MeshData> mesh;
 };
 
 }  // namespace engine

@@ -34,10 +34,4 @@ MeshData unitMesh(MeshShape shape, bool lowDetail, int stretchHundredths) {
     return MeshData::box();
 }
 
-MeshData unitMeshOf(const MeshRenderer& renderer) {
-    if (renderer.mesh)
-        return *renderer.mesh;
-    return unitMesh(renderer.shape, renderer.lowDetail, capsuleStretchHundredths(renderer));
-}
-
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// The unit mesh each MeshRenderer draws, one place for the renderer's mesh cache and for the
-// merge of static pieces (StaticMerge), so that both draw the same triangles.
+// The unit mesh each MeshRenderer draws: its shape's, in the tessellation its detail and
+// stretch ask for.
 
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
@@ -15,8 +15,5 @@ int capsuleStretchHundredths(const MeshRenderer& renderer);
 /// The unit mesh of `shape`: the coarse tessellation when `lowDetail` (about a sixth of the
 /// triangles, enough for parts a few dozen pixels across), a capsule's for `stretchHundredths`.
 MeshData unitMesh(MeshShape shape, bool lowDetail, int stretchHundredths);
-
-/// The unit mesh `renderer` draws (its own mesh when it has one).
-MeshData unitMeshOf(const MeshRenderer& renderer);
 
 }  // namespace engine
