@@ -41,6 +41,11 @@ constexpr int kSegundosAyuda = 15;
 class DisposicionAyuda : public engine::Component {
   public:
     engine::Text* texto = nullptr;
+    /// The dark plate under the caption, which keeps it legible where it meets the far end of the
+    /// table (the goal's white net on a tall screen, where the camera gives the table the
+    /// height); shown upright while the caption has words. On its side the caption stands on the
+    /// dark floor beside the table and needs none.
+    engine::Image* placa = nullptr;
     engine::Button* boton = nullptr;
 
     void start() override { aplica(); }
@@ -55,6 +60,14 @@ class DisposicionAyuda : public engine::Component {
             texto->anchorOffset =
                 apaisado ? engine::Vec2(380.0f, 0.0f) : engine::Vec2(0.0f, -330.0f);
             texto->size = apaisado ? engine::Vec2(680.0f, 600.0f) : engine::Vec2(960.0f, 180.0f);
+            if (placa) {
+                placa->anchor = texto->anchor;
+                placa->anchorOffset = texto->anchorOffset;
+                placa->size = texto->size + engine::Vec2(40.0f, 20.0f);
+                const bool visible = !apaisado && !texto->text.empty();
+                if (placa->gameObject().activeSelf() != visible)
+                    placa->gameObject().setActive(visible);
+            }
         }
         if (boton) {
             boton->anchor = apaisado ? engine::Vec2(1.0f, 0.0f) : engine::Vec2(0.5f, 0.0f);
@@ -63,6 +76,15 @@ class DisposicionAyuda : public engine::Component {
         }
     }
 };
+
+engine::Image& creaPlacaAyuda(engine::Scene& scene, engine::GameObject& canvas) {
+    auto& placa =
+        scene.createObject("PlacaAyuda", &canvas.transform()).addComponent<engine::Image>();
+    placa.anchored = true;
+    placa.color = kColorPlaca;
+    placa.cornerRadius = 40.0f;
+    return placa;
+}
 
 engine::Text& creaTextoAyuda(engine::Scene& scene, engine::GameObject& canvas) {
     engine::GameObject& objeto = scene.createObject("TextoAyuda", &canvas.transform());
@@ -171,6 +193,8 @@ void construyeAyuda(engine::Scene& scene) {
     creaCamara(scene, mesa);
     const Marcadores marcadores = creaPantalla(scene);
     auto& disposicion = scene.createObject("DisposicionAyuda").addComponent<DisposicionAyuda>();
+    // The plate first, so that it draws under the caption.
+    disposicion.placa = &creaPlacaAyuda(scene, *marcadores.canvas);
     disposicion.texto = &creaTextoAyuda(scene, *marcadores.canvas);
     disposicion.boton = &creaBotonSaltar(scene, *marcadores.canvas);
     // The scripted finger, over the table and under the captions.

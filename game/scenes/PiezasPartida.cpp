@@ -46,7 +46,6 @@ constexpr float kAlturaMaximaEncuadre = GeometriaMesa::kAlturaMesa + 0.15f;
 
 const engine::Vec4 kColorPuntos{1.0f, 0.85f, 0.2f, 1.0f};
 const engine::Vec4 kColorSegundos{0.4f, 1.0f, 0.4f, 1.0f};
-const engine::Vec4 kColorPlaca{0.04f, 0.04f, 0.08f, 0.55f};
 
 std::shared_ptr<engine::AnimatorController> controladorCamara(engine::Vec3 posicion,
                                                               engine::Vec3 mira) {

@@ -3,6 +3,8 @@
 // background music, the main camera at the table's framing (with its end-of-match move), the
 // screen overlay with the score and the clock, and the match controller bound to them.
 
+#include "engine/core/Math.h"
+
 namespace engine {
 class GameObject;
 class Scene;
@@ -12,6 +14,10 @@ namespace volandra {
 
 class MotorJuegos;
 struct Mesa;
+
+/// The dark of the plates under the overlay's labels (the score, the clock, the lesson's
+/// caption): they read over the table, the goal's white net and the fireworks alike.
+inline const engine::Vec4 kColorPlaca{0.04f, 0.04f, 0.08f, 0.55f};
 
 /// The overlay tagged "canvas" and the objects that carry the score keeper and the clock.
 struct Marcadores {

@@ -313,6 +313,36 @@ TEST(DemoGeneradorAtacantes, TheFingerMarkShowsThePressTheSlideAndTheRelease) {
     EXPECT_EQ(imagen.color.w, 0.0f);
 }
 
+TEST(DemoGeneradorAtacantes, UprightTheCaptionStandsOnADarkPlateWhileItHasWords) {
+    struct Pantalla {
+        int ancho, alto;
+        bool placa;
+    } pantallas[] = {{540, 960, true}, {720, 1600, true}, {1280, 720, false}};
+    for (const Pantalla& p : pantallas) {
+        SCOPED_TRACE(std::to_string(p.ancho) + "x" + std::to_string(p.alto));
+        EscenaAyuda e;
+        e.scene->screen().width = p.ancho;
+        e.scene->screen().height = p.alto;
+        e.hasta(1.5);  // the first caption is up
+        ASSERT_FALSE(e.leyenda().empty());
+        const auto placas = e.llamados("PlacaAyuda");  // shown or hidden
+        ASSERT_EQ(placas.size(), 1u);
+        engine::GameObject* placa = placas.front();
+        EXPECT_EQ(placa->activeSelf(), p.placa);
+        if (!p.placa)
+            continue;
+        // It spans the caption's box, on the same place.
+        const auto& fondo = *placa->getComponent<engine::Image>();
+        const engine::Text& texto = *e.demo()->textoObject;
+        const engine::Vec2 f0 = fondo.bottomLeft(), t0 = texto.bottomLeft();
+        const float escala = texto.transform().lossyScale().x;
+        EXPECT_LE(f0.x, t0.x);
+        EXPECT_LE(f0.y, t0.y);
+        EXPECT_GE(f0.x + fondo.size.x * escala, t0.x + texto.size.x * escala);
+        EXPECT_GE(f0.y + fondo.size.y * escala, t0.y + texto.size.y * escala);
+    }
+}
+
 TEST(DemoGeneradorAtacantes, NoStrikerSpawnerIsEverStarted) {
     {
         EscenaAyuda e;
