@@ -149,6 +149,8 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowOptions& options, std::st
         failure = GlWindowError::NoContext;
         return nullptr;  // the destructor quits the video subsystem
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    window->swapWaitsForNothing_ = driver && std::strcmp(driver, "offscreen") == 0;
     window->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!window->vsync_)
         SDL_GL_SetSwapInterval(0);
@@ -176,6 +178,12 @@ std::string GlWindow::description() const {
 
 void GlWindow::swap() {
     SDL_GL_SwapWindow(window_);
+    // The offscreen driver's surface is never shown, so its swap neither flushes nor waits, and
+    // Mesa's software rasteriser queued frame after frame behind it: a screenshot run's memory
+    // grew by about 50 MB a second of menu, to 2.4 GB (with the same run in an X window flat at
+    // 170 MB). Finishing each frame keeps at most one frame in flight, as a real swap does.
+    if (swapWaitsForNothing_)
+        glFinish();
 }
 
 }  // namespace engine

@@ -66,6 +66,9 @@ class GlWindow {
     bool gles_ = false;
     bool vsync_ = false;
     int samples_ = 0;
+    /// Whether a swap shows nothing that waits for the frame (SDL's offscreen driver): the
+    /// frame is then finished by hand, see swap().
+    bool swapWaitsForNothing_ = false;
 };
 
 }  // namespace engine
