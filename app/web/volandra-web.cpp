@@ -24,6 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/input/Input.h"
+#include "engine/input/Replay.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/platform/ResolutionSettings.h"
 #include "engine/platform/SdlPlatform.h"
@@ -56,6 +57,9 @@ struct Page {
     std::unique_ptr<volandra::app::GameProgram> program;
     engine::BuiltInPlayer bot;
     std::unique_ptr<engine::WindowFrame> frame;
+    /// The headless match's replay, as volandra-headless --record-replay writes it, for the
+    /// page's tests to play again natively.
+    std::string headlessReplay;
 };
 
 Page* page = nullptr;
@@ -83,7 +87,15 @@ void runHeadlessMatch() {
     scene.system<engine::UiSystem>();
     scene.system<engine::LabelTrace>();
     engine::BuiltInPlayer bot = page->game.makePlayer(options.program.seed);
-    input.setSource(bot.input);
+    // Recorded as the native runner records it (no log line, so the traces stay the same).
+    engine::Replay header;
+    header.simulationVersion = page->game.simulationVersion;
+    header.seed = options.program.seed;
+    header.difficulty = page->game.difficulty();
+    header.frameSeconds = options.dt;
+    header.setFirstScreen(engine::ReplayScreen::of(scene.screen()));
+    auto recorder = std::make_shared<engine::ReplayRecorder>(bot.input, std::move(header));
+    input.setSource(recorder);
     program.loadScene(options.scene.empty() ? page->game.playerScene : options.scene);
     const long long frames = static_cast<long long>(3600.0 / options.dt);
     long long ran = 0;
@@ -95,6 +107,7 @@ void runHeadlessMatch() {
             break;
         matchOverSeen = page->game.matchOver(scene);
     }
+    page->headlessReplay = engine::encode(recorder->replay());
     char line[512];
     std::snprintf(line, sizeof line, "%s frames %lld game_seconds %.2f", bot.result().c_str(), ran,
                   scene.time().time);
@@ -176,6 +189,20 @@ void startGame() {
 }
 
 }  // namespace
+
+// The headless match's replay as hexadecimal digits ("" before the match is over).
+extern "C" EMSCRIPTEN_KEEPALIVE char* volandra_headless_replay() {
+    static std::string digits;
+    digits.clear();
+    if (page) {
+        static const char kHex[] = "0123456789abcdef";
+        for (const unsigned char byte : page->headlessReplay) {
+            digits.push_back(kHex[byte >> 4]);
+            digits.push_back(kHex[byte & 15]);
+        }
+    }
+    return digits.data();
+}
 
 // The page reads the trace (kept in memory with --trace) as JSON lines from event `from` on.
 extern "C" EMSCRIPTEN_KEEPALIVE char* volandra_trace_since(int from) {

@@ -786,6 +786,7 @@ async function play(browser, origin, options, pages) {
   check("a headless match in the page reports its result line", /^score \d+ goals \d+ shots \d+ frames \d+ game_seconds [0-9.]+$/.test(result), result);
   play.headlessResult = result;
   play.headlessTrace = await headless.trace();
+  play.headlessReplay = await headless.page.evaluate(() => UTF8ToString(Module._volandra_headless_replay()));
   await headless.page.close();
 
   // The same match drawn at the desktop's window size in device pixels (540×960, a ratio of 1),
@@ -1148,6 +1149,16 @@ async function compareWithNative(site, options) {
       "and the same trace, event by event",
       same === webTrace.length && same === nativeTrace.length,
       `${webTrace.length} and ${nativeTrace.length} events, the first difference at ${same}: web ${JSON.stringify(webTrace[same])}, native ${JSON.stringify(nativeTrace[same])}`
+    );
+    // The match recorded in the page, played again by the native verifier: the same match.
+    const replayFile = path.join(scratch, "page.vrpl");
+    fs.writeFileSync(replayFile, Buffer.from(play.headlessReplay || "", "hex"));
+    const verified = spawnSync(path.join(bin, "volandra-verify"), [replayFile], { encoding: "utf8" });
+    const score = (line) => (/^score (\d+)/.exec(line || "") || [])[1];
+    check(
+      "the page's recorded match, played again by the native volandra-verify, ends with its score",
+      verified.status === 0 && score(verified.stdout) !== undefined && score(verified.stdout) === score(play.headlessResult),
+      `verifier (status ${verified.status}) "${verified.stdout.trim()}" ${verified.stderr.trim()}, page "${play.headlessResult}"`
     );
 
     const common = ["--prefs", path.join(scratch, "prefs.sqlite"), "--pref", "gdpr_respuesta=2", "--quiet"];
