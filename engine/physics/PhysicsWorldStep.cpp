@@ -209,9 +209,10 @@ GameObject& receiverOf(const ColliderRecord& record) {
     return record.body ? record.body->rigidbody->gameObject() : record.collider->gameObject();
 }
 
-Collision collisionFor(Scene& scene, const ColliderRecord& self, const ColliderRecord& other,
-                       const TouchPair& pair, bool selfIsFirst) {
-    Collision collision;
+/// Fills `collision` for `self` touching `other`: one Collision is filled again for every
+/// notification, so that its points and layer name reuse their storage.
+void fillCollision(Collision& collision, Scene& scene, const ColliderRecord& self,
+                   const ColliderRecord& other, const TouchPair& pair, bool selfIsFirst) {
     collision.collider = other.collider;
     collision.gameObject = &other.collider->gameObject();
     collision.rigidbody = other.body ? other.body->rigidbody : nullptr;
@@ -225,7 +226,6 @@ Collision collisionFor(Scene& scene, const ColliderRecord& self, const ColliderR
         for (ContactPoint& point : collision.contacts)
             point.normal = -point.normal;
     }
-    return collision;
 }
 
 bool deliver(GameObject& receiver, ContactEventKind kind, const Collision& collision) {
@@ -254,7 +254,9 @@ bool deliver(GameObject& receiver, ContactEventKind kind, const Collision& colli
 }  // namespace
 
 void PhysicsWorld::Impl::notify() {
-    const std::vector<ContactEvent> events = contacts.endStep();
+    // The tracker's list stays as it is until the next step's endStep, whatever the handlers
+    // do (a collider that leaves is forgotten from its episodes, not from this list).
+    const std::vector<ContactEvent>& events = contacts.endStep();
     profile.notifications = 0;
     for (const ContactEvent& event : events) {
         // Looked up afresh for each side: a handler may have removed either collider.
@@ -265,7 +267,7 @@ void PhysicsWorld::Impl::notify() {
                 break;
             const ColliderRecord& self = side == 0 ? *first : *second;
             const ColliderRecord& other = side == 0 ? *second : *first;
-            const Collision collision = collisionFor(scene, self, other, event.pair, side == 0);
+            fillCollision(collision, scene, self, other, event.pair, side == 0);
             if (deliver(receiverOf(self), event.kind, collision))
                 ++profile.notifications;
         }

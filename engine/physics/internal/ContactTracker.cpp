@@ -39,7 +39,7 @@ void ContactTracker::record(std::uint64_t first, std::uint64_t second, bool trig
     current_.push_back(pair);
 }
 
-std::vector<ContactEvent> ContactTracker::endStep() {
+const std::vector<ContactEvent>& ContactTracker::endStep() {
     // Earliest sighting first within a key, so that it is the one kept.
     std::stable_sort(current_.begin(), current_.end(), [](const TouchPair& x, const TouchPair& y) {
         return keyLess(x.a, x.b, y.a, y.b);
@@ -56,7 +56,8 @@ std::vector<ContactEvent> ContactTracker::endStep() {
         touching.push_back(std::move(pair));
     }
 
-    std::vector<ContactEvent> exits;
+    std::vector<ContactEvent>& exits = events_;
+    exits.clear();
     std::vector<ContactEvent>& enters = enters_;
     enters.clear();
     std::vector<Episode>& next = next_;
@@ -99,7 +100,7 @@ std::vector<ContactEvent> ContactTracker::endStep() {
     episodes_.swap(next);
     current_.clear();
     exits.insert(exits.end(), enters.begin(), enters.end());
-    return exits;
+    return events_;
 }
 
 void ContactTracker::forget(std::uint64_t serial) {

@@ -54,8 +54,9 @@ class ContactTracker {
                 ContactPoint point);
     /// Ends the step: the episodes that ended (exits; triggers end silently) and then those
     /// that began, each in serial order. A pair whose kind changed (trigger to solid or back)
-    /// ends one episode and begins another.
-    std::vector<ContactEvent> endStep();
+    /// ends one episode and begins another. The list is the tracker's own, valid until the next
+    /// endStep: a step allocates nothing once the lists have grown to the busiest step's size.
+    const std::vector<ContactEvent>& endStep();
     /// Forgets every episode of a collider that left the simulation, without notifications.
     void forget(std::uint64_t serial);
     std::size_t episodeCount() const { return episodes_.size(); }
@@ -73,6 +74,8 @@ class ContactTracker {
     std::vector<TouchPair> touching_;
     std::vector<Episode> next_;
     std::vector<ContactEvent> enters_;
+    /// What endStep returns: the exits, then the enters.
+    std::vector<ContactEvent> events_;
 };
 
 }  // namespace engine

@@ -223,6 +223,8 @@ struct PhysicsWorld::Impl {
     /// The collision matrix changed: every pair must be looked for again.
     bool matrixChanged = false;
     ContactTracker contacts;
+    /// What notify tells each receiver, filled afresh for each (its storage kept between steps).
+    Collision collision;
     PhysicsProfile profile;
     /// A step has run whose contacts have not been told yet (PhysicsWorld::deliverContacts).
     bool contactsToTell = false;
