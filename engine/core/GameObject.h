@@ -75,6 +75,13 @@ class GameObject {
     T* getComponentInChildren(bool includeInactive = false) const;
     template <typename T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    /// The same into `out` (cleared first), whose storage a caller that looks every frame
+    /// keeps.
+    template <typename T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        collectInChildren(out, includeInactive, false);
+    }
     /// The first T on this object or one of its parents.
     template <typename T>
     T* getComponentInParent() const;

@@ -91,6 +91,10 @@ class Scene {
     T* findObjectOfType(bool includeInactive = false) const;
     template <typename T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+    /// The same into `out` (cleared first), whose storage a caller that looks every frame
+    /// keeps.
+    template <typename T>
+    void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
     /// The first active object with `tag`, or nullptr.
     GameObject* findWithTag(std::string_view tag) const;
     /// Every active object with `tag`.
@@ -217,12 +221,18 @@ T* Scene::findObjectOfType(bool includeInactive) const {
 template <typename T>
 std::vector<T*> Scene::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> found;
+    findObjectsOfType(found, includeInactive);
+    return found;
+}
+
+template <typename T>
+void Scene::findObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
+    out.clear();
     for (const auto& [object, component] : componentsOfType<T>()) {
         if (object->destroyed_ || (!includeInactive && !object->activeInHierarchy()))
             continue;
-        found.push_back(static_cast<T*>(component));
+        out.push_back(static_cast<T*>(component));
     }
-    return found;
 }
 
 template <typename T>

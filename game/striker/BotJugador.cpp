@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -178,10 +179,11 @@ void BotJugador::sigueTiro(engine::Input& input, engine::Scene& scene,
     // It looks at the rods now and then and reckons where they are in between.
     const bool mira = ahora >= planEn_;
     if (mira) {
-        barras_ = miraBarras(scene);
+        miraBarras(scene);
         vistoEn_ = ahora;
         planEn_ = ahora + kIntervaloPlan;
     }
+    const Tiro tiro = tiroDe(generador);
     const double desdeVistas = ahora - vistoEn_;
     if (generador.tiempoDesdeCreacion >= carga) {
         if (cargadoEn_ < 0.0)
@@ -189,7 +191,7 @@ void BotJugador::sigueTiro(engine::Input& input, engine::Scene& scene,
         // The aim it meant on the last held frame is the one a release now shoots (its hand's
         // error aside, which it cannot see).
         const float ahoraHolgura =
-            holgura(barras_, generador, giroPensado_, desdeVistas + dt + errorTiempo_);
+            holgura(barras_, tiro, giroPensado_, desdeVistas + dt + errorTiempo_);
         if (ahoraHolgura >= kHolguraMinima || ahora - cargadoEn_ >= kEsperaMaxima) {
             input.releasePointer();
             ++disparos_;
@@ -204,23 +206,27 @@ void BotJugador::sigueTiro(engine::Input& input, engine::Scene& scene,
         return;  // the finger stays where it is until the next look
     // Aim for a release once the charge is full (at the earliest on the frame after next).
     const double quedan = std::max(0.0, static_cast<double>(carga - generador.tiempoDesdeCreacion));
-    const Apunte apunte = mejorApunte(barras_, generador, quedan + 2.0 * dt + errorTiempo_);
+    const Apunte apunte = mejorApunte(barras_, generador, tiro, quedan + 2.0 * dt + errorTiempo_);
     if (apuntaPuntero(input, scene, generador,
                       generador.posicionZclick + apunte.deslizamiento + errorToque_, false))
         giroPensado_ = GeneradorAtacantes::GiroPorDeslizamiento(
             apunte.deslizamiento, generador.diferenciaMaximaZRotacion);
 }
 
-std::vector<BotJugador::BarraVista> BotJugador::miraBarras(engine::Scene& scene) {
-    std::vector<BarraVista> barras;
-    for (Barra* barra : scene.findObjectsOfType<Barra>()) {
-        BarraVista vista;
+void BotJugador::miraBarras(engine::Scene& scene) {
+    std::size_t vistas = 0;
+    scene.findObjectsOfType(barrasEscena_);
+    for (Barra* barra : barrasEscena_) {
+        if (vistas == barras_.size())
+            barras_.emplace_back();
+        BarraVista& vista = barras_[vistas];
+        vista.figuras.clear();
         vista.velocidad = barra->enabled() ? barra->velocidadBarra : 0.0f;
         // The rod turns back where its outermost collider (a figure, or an end stop that only
         // the walls feel) meets a wall; only the figures stand in a ball's way.
         float zMin = 1e9f, zMax = -1e9f;
-        for (const engine::BoxCollider* colisionador :
-             barra->gameObject().getComponentsInChildren<engine::BoxCollider>()) {
+        barra->gameObject().getComponentsInChildren(colisionadores_);
+        for (const engine::BoxCollider* colisionador : colisionadores_) {
             const engine::Bounds b = colisionador->bounds();
             zMin = std::min(zMin, b.min().z);
             zMax = std::max(zMax, b.max().z);
@@ -228,17 +234,48 @@ std::vector<BotJugador::BarraVista> BotJugador::miraBarras(engine::Scene& scene)
                 vista.figuras.push_back({b.min().x, b.max().x, b.min().z, b.max().z});
         }
         if (vista.figuras.empty())
-            continue;
+            continue;  // its slot takes the next rod
         vista.bajo = -GeometriaMesa::kMitadAncho - zMin;
         vista.alto = GeometriaMesa::kMitadAncho - zMax;
-        barras.push_back(std::move(vista));
+        ++vistas;
     }
-    return barras;
+    barras_.resize(vistas);
+}
+
+BotJugador::Tiro BotJugador::tiroDe(const GeneradorAtacantes& generador) {
+    Tiro tiro;
+    if (generador.cloneAtacante)
+        tiro.s = generador.cloneAtacante->transform().position();
+    tiro.bola = generador.cloneBall ? generador.cloneBall->getComponent<Ball>() : nullptr;
+    if (tiro.bola) {
+        tiro.velocidad = tiro.bola->ballSpeed;
+        tiro.arrastre = tiro.bola->solidoRigido ? tiro.bola->solidoRigido->drag() : 0.0f;
+    }
+    return tiro;
+}
+
+std::optional<double> BotJugador::tiempo(float distancia, float velocidad, float arrastre) {
+    // memcpy rather than std::bit_cast: the browser build's standard library has none.
+    const auto bits = [](float value) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, &value, sizeof word);
+        return word;
+    };
+    const std::uint32_t mezcla = bits(distancia) * 0x9E3779B1u ^ bits(velocidad) * 0x85EBCA77u ^
+                                 bits(arrastre) * 0xC2B2AE3Du;
+    TiempoVisto& visto = tiemposVistos_[(mezcla ^ (mezcla >> 15)) % kTiemposVistos];
+    if (!visto.lleno || bits(visto.distancia) != bits(distancia) ||
+        bits(visto.velocidad) != bits(velocidad) || bits(visto.arrastre) != bits(arrastre)) {
+        const std::optional<double> t = tiempoRecorrido(distancia, velocidad, arrastre);
+        visto = TiempoVisto{true, distancia, velocidad, arrastre, t.has_value(), t.value_or(0.0)};
+    }
+    return visto.llega ? std::optional<double>(visto.segundos) : std::nullopt;
 }
 
 BotJugador::Apunte BotJugador::mejorApunte(const std::vector<BarraVista>& barras,
-                                           const GeneradorAtacantes& generador, double retraso) {
-    const engine::Vec3 s = generador.cloneAtacante->transform().position();
+                                           const GeneradorAtacantes& generador, const Tiro& tiro,
+                                           double retraso) {
+    const engine::Vec3 s = tiro.s;
     std::vector<Apunte> apuntes;
     const float borde = GeometriaMesa::kMitadPorteria - GeometriaMesa::kRadioBola - kMargenPoste;
     for (int i = 0; i < kApuntesPorteria; ++i) {
@@ -251,7 +288,7 @@ BotJugador::Apunte BotJugador::mejorApunte(const std::vector<BarraVista>& barras
         const float zToque = generador.posicionZclick + apunte.deslizamiento;
         if (zToque < generador.limiteZinferior || zToque > generador.limiteZsuperior)
             continue;  // the touch would be clamped short of this aim
-        apunte.holgura = holgura(barras, generador, theta, retraso);
+        apunte.holgura = holgura(barras, tiro, theta, retraso);
         apuntes.push_back(apunte);
     }
     if (apuntes.empty())
@@ -266,20 +303,18 @@ BotJugador::Apunte BotJugador::mejorApunte(const std::vector<BarraVista>& barras
     return *empatados[siguienteAzar(estadoAzar_) % empatados.size()];
 }
 
-float BotJugador::holgura(const std::vector<BarraVista>& barras,
-                          const GeneradorAtacantes& generador, float theta, double retraso) {
-    const Ball* bola = generador.cloneBall ? generador.cloneBall->getComponent<Ball>() : nullptr;
-    if (!bola)
+float BotJugador::holgura(const std::vector<BarraVista>& barras, const Tiro& tiro, float theta,
+                          double retraso) {
+    if (!tiro.bola)
         return -1.0f;
     const float r = theta * engine::kDegToRad;
     const engine::Vec3 direccion{engine::portable::sin(r), 0.0f, engine::portable::cos(r)};
     if (!(direccion.x < -0.05f))
         return -1.0f;
-    const engine::Vec3 s = generador.cloneAtacante->transform().position();
     const engine::Vec3 salida =
-        s + direccion * GeneradorAtacantes::kDistanciaDelante;  // where the held frame puts it
-    const float velocidad = bola->ballSpeed;
-    const float arrastre = bola->solidoRigido ? bola->solidoRigido->drag() : 0.0f;
+        tiro.s + direccion * GeneradorAtacantes::kDistanciaDelante;  // where the held frame puts it
+    const float velocidad = tiro.velocidad;
+    const float arrastre = tiro.arrastre;
     const float radio = GeometriaMesa::kRadioBola;
     const float pendiente = direccion.z / direccion.x;  // z per unit of x travelled
 
@@ -288,7 +323,7 @@ float BotJugador::holgura(const std::vector<BarraVista>& barras,
     if (std::fabs(zPorteria) > GeometriaMesa::kMitadPorteria - radio)
         return -1.0f;
     const float longitud = (salida.x - GeometriaMesa::kXPorteria) / -direccion.x;
-    if (!tiempoRecorrido(longitud, velocidad, arrastre))
+    if (!tiempo(longitud, velocidad, arrastre))
         return -1.0f;
 
     float peor = kHolguraLibre;
@@ -301,7 +336,7 @@ float BotJugador::holgura(const std::vector<BarraVista>& barras,
                 continue;  // behind the ball
             for (float x : {xEntra, (xEntra + xSale) / 2.0f, xSale}) {
                 x = std::min(x, salida.x);
-                const auto t = tiempoRecorrido((salida.x - x) / -direccion.x, velocidad, arrastre);
+                const auto t = tiempo((salida.x - x) / -direccion.x, velocidad, arrastre);
                 if (!t)
                     return -1.0f;
                 const float zBola = salida.z + (x - salida.x) * pendiente;

@@ -6,19 +6,23 @@
 // the goals it saw scored. It holds no pointers across frames that a scene load could leave
 // dangling: on every load it starts over on the new scene.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "engine/input/Input.h"
 
 namespace engine {
+class BoxCollider;
 class GameObject;
 class Scene;
 }  // namespace engine
 
 namespace volandra {
 
+class Ball;
 class Barra;
 class GeneradorAtacantes;
 
@@ -76,18 +80,44 @@ class BotJugador : public engine::InputSource {
         std::vector<FiguraVista> figuras;
     };
 
+    /// What a shot's aims share on one frame: the ball, where the striker stands, the ball's
+    /// speed and drag. Null `bola`: there is no ball to shoot.
+    struct Tiro {
+        const Ball* bola = nullptr;
+        engine::Vec3 s{0.0f};
+        float velocidad = 0.0f;
+        float arrastre = 0.0f;
+    };
+    /// Seconds a ball takes to cover a distance (tiempoRecorrido), kept for the inputs last
+    /// seen in each slot: the rods move only along z, so between two looks the times of a shot
+    /// to their figures' rows stay what they were, and are found here again rather than worked
+    /// out afresh. The same inputs give the same bits, so nothing the bot decides changes.
+    struct TiempoVisto {
+        bool lleno = false;
+        float distancia = 0.0f;
+        float velocidad = 0.0f;
+        float arrastre = 0.0f;
+        bool llega = false;
+        double segundos = 0.0;
+    };
+    static constexpr std::size_t kTiemposVistos = 1024;
+
     void cuentaGoles(engine::Scene& scene, const GeneradorAtacantes& generador);
-    /// Looks at the rods once for all the aims of a look.
-    static std::vector<BarraVista> miraBarras(engine::Scene& scene);
+    /// Looks at the rods once for all the aims of a look, into `barras_` (its storage kept
+    /// from look to look).
+    void miraBarras(engine::Scene& scene);
+    static Tiro tiroDe(const GeneradorAtacantes& generador);
+    /// tiempoRecorrido through tiemposVistos_.
+    std::optional<double> tiempo(float distancia, float velocidad, float arrastre);
     void empiezaTiro(engine::Input& input, engine::Scene& scene, GeneradorAtacantes& generador);
     void sigueTiro(engine::Input& input, engine::Scene& scene, GeneradorAtacantes& generador);
     /// The best aim at the goal for a shot released `retraso` seconds from now.
     Apunte mejorApunte(const std::vector<BarraVista>& barras, const GeneradorAtacantes& generador,
-                       double retraso);
+                       const Tiro& tiro, double retraso);
     /// What the shot along the turn `theta` (degrees) released `retraso` seconds from now
     /// leaves between the ball and the figures, world units (negative: it meets one).
-    static float holgura(const std::vector<BarraVista>& barras, const GeneradorAtacantes& generador,
-                         float theta, double retraso);
+    float holgura(const std::vector<BarraVista>& barras, const Tiro& tiro, float theta,
+                  double retraso);
     /// Moves the pointer to the table point at `z`, on a spot of the player's end where the
     /// ray from the camera meets the table top; false when none does.
     bool apuntaPuntero(engine::Input& input, engine::Scene& scene,
@@ -101,6 +131,10 @@ class BotJugador : public engine::InputSource {
     double planEn_ = -1.0;
     double vistoEn_ = 0.0;
     std::vector<BarraVista> barras_;
+    /// The rods and colliders of a look (its working lists, kept to reuse their storage).
+    std::vector<Barra*> barrasEscena_;
+    std::vector<engine::BoxCollider*> colisionadores_;
+    std::array<TiempoVisto, kTiemposVistos> tiemposVistos_{};
     /// Game time from which a striker has stood ready, seconds; negative while none does.
     double listoDesde_ = -1.0;
     /// Game time at which the charge became full, seconds; negative while it is not.
