@@ -113,11 +113,23 @@ int runAdmin(const Command& command) {
 
 /// Reads the command line, the configuration file and the key again and gives the server what
 /// may change while it serves; a file or key that cannot be used changes nothing.
+/// The replay verifier where none is named: volandra-verify beside this program, as installed
+/// and as the build lays its programs out.
+void findVerifier(ServerSettings& settings) {
+    if (!settings.verifierPath.empty())
+        return;
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        settings.verifierPath = (self.parent_path() / "volandra-verify").string();
+}
+
 void reload(const std::vector<std::string>& arguments, ScoreServer& server) {
     Command next;
     try {
         next = parseCommandLine(arguments);
         next.settings.sharedKey = readSharedKey(next.keyFile);
+        findVerifier(next.settings);
     } catch (const std::exception& error) {
         serverLog().write(
             Priority::Warning,
@@ -155,12 +167,14 @@ int runServer(Command command, const std::vector<std::string>& arguments) {
 
     auto log = [](const std::string& event) { serverLog().write(priorityOf(event), event); };
 
+    findVerifier(command.settings);
     warnAboutVisiblePassword(command.settings.database);
     const auto store =
         openScoreStore(command.settings.database, command.settings.databaseConnections);
     ScoreServer server(command.settings, *store, log);
     // Every thread and the socket are had before the line that says the server is up.
     server.start();
+    log(server.verificationNote());
     std::thread signalWaiter([&] {
         for (;;) {
             int received = 0;

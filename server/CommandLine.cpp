@@ -227,6 +227,43 @@ cli::FlagTable serverFlags(Command& command, bool& databaseGiven) {
             if (s.threads > 4096)
                 throw UsageError("bad value for --threads: more than 4096");
         });
+    add("--verifier", "PATH",
+        "program that plays a sent replay again (default: volandra-verify\n"
+        "beside this program); replays are not verified when it cannot run",
+        text(s.verifierPath));
+    add("--verifiers", "N", "verifier processes at once, 0 for half the cores (default 0)",
+        [&s](const std::string& flag, const std::string& value) {
+            s.verifiers = parseNumber<std::size_t>(flag, value, 0);
+            if (s.verifiers > 1024)
+                throw UsageError("bad value for --verifiers: more than 1024");
+        });
+    add("--verify-queue", "N",
+        "replays waiting for a verifier at most, 503 beyond (default " +
+            std::to_string(d.verifyQueue) + ")",
+        count(s.verifyQueue, 1));
+    add("--verify-cpu-seconds", "SECONDS",
+        "CPU time of one verifier (default " + shortNumber(d.verifyCpuSeconds) + ")",
+        [&s](const std::string& flag, const std::string& value) {
+            s.verifyCpuSeconds = parseNumber<double>(flag, value, 0.001);
+            if (s.verifyCpuSeconds > 3600)
+                throw UsageError("bad value for --verify-cpu-seconds: more than an hour");
+        });
+    add("--verify-memory-mb", "MIB",
+        "address space of one verifier, 0 for no limit (default " +
+            std::to_string(d.verifyMemoryMegabytes) + ")",
+        count(s.verifyMemoryMegabytes, 0));
+    add("--verify-deadline-seconds", "SECONDS",
+        "wall time of one verifier before it is killed (default " +
+            shortNumber(d.verifyDeadlineSeconds) + ")",
+        [&s](const std::string& flag, const std::string& value) {
+            s.verifyDeadlineSeconds = parseNumber<double>(flag, value, 0.001);
+            if (s.verifyDeadlineSeconds > 3600)
+                throw UsageError("bad value for --verify-deadline-seconds: more than an hour");
+        });
+    table.toggle("--require-verified",
+                 "tables and positions count verified scores only, and a plain\n"
+                 "add is refused (403): scores come as replays",
+                 [&s] { s.requireVerified = true; });
     add("--db-connections", "N",
         "PostgreSQL reader connections (default " + std::to_string(d.databaseConnections) + ")",
         count(s.databaseConnections, 1));
@@ -283,8 +320,16 @@ void readConfigInto(const std::string& path, const cli::FlagTable& table) {
         // One file names no other: what it would read is the operator's to put in it.
         if (flag == table.flags().end() || line.name == "config")
             throw UsageError(where + ": unknown setting '" + line.name + "' (see --help)");
-        if (!flag->readValue)
-            throw UsageError(where + ": " + line.name + " is no setting, only a flag");
+        if (!flag->readValue) {
+            // A switch is a setting of true or false.
+            if (line.value == "true") {
+                flag->readToggle();
+                continue;
+            }
+            if (line.value == "false")
+                continue;
+            throw UsageError(where + ": " + line.name + " is true or false");
+        }
         try {
             flag->readValue(line.value);
         } catch (const UsageError& error) {

@@ -1,6 +1,14 @@
 #include "server/ScoreServer.h"
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+#include "server/verify/PostgresVerifier.h"
+#include "server/verify/VerifierMetrics.h"
+#include "server/verify/VerifierPool.h"
 
 namespace volandra::server {
 
@@ -82,7 +90,64 @@ constexpr FixedSetting kFixedSettings[] = {
      }},
     {"db-connections",
      [](const auto& a, const auto& b) { return a.databaseConnections == b.databaseConnections; }},
+    // The verifiers are started once, with their program and limits.
+    {"verifier", [](const auto& a, const auto& b) { return a.verifierPath == b.verifierPath; }},
+    {"verifiers", [](const auto& a, const auto& b) { return a.verifiers == b.verifiers; }},
+    {"verify-queue", [](const auto& a, const auto& b) { return a.verifyQueue == b.verifyQueue; }},
+    {"verify-cpu-seconds",
+     [](const auto& a, const auto& b) { return a.verifyCpuSeconds == b.verifyCpuSeconds; }},
+    {"verify-memory-mb",
+     [](const auto& a, const auto& b) {
+         return a.verifyMemoryMegabytes == b.verifyMemoryMegabytes;
+     }},
+    {"verify-deadline-seconds",
+     [](const auto& a, const auto& b) {
+         return a.verifyDeadlineSeconds == b.verifyDeadlineSeconds;
+     }},
 };
+
+/// The verifiers `settings` ask for, or null when the verifier cannot run; `note` says which.
+/// A PostgreSQL store's replays go to its job table, which workers of every server share.
+std::unique_ptr<ReplayVerifier> makeVerifier(const ServerSettings& settings,
+                                             const ScoreServer::LogSink& log, std::string& note) {
+    const std::string& program = settings.verifierPath;
+    const auto problem =
+        program.empty() ? std::optional<std::string>("none named") : verifierProblem(program);
+    if (problem) {
+        note = "cannot run the replay verifier " + program + ": " + *problem;
+        if (settings.requireVerified)
+            throw std::runtime_error(note + " (verified scores only needs one)");
+        note += "; replays are not verified";
+        return nullptr;
+    }
+    VerifierLimits limits;
+    limits.cpuSeconds = settings.verifyCpuSeconds;
+    limits.memoryMegabytes = settings.verifyMemoryMegabytes;
+    limits.deadlineSeconds = settings.verifyDeadlineSeconds;
+    std::size_t workers = settings.verifiers;
+    if (workers == 0)
+        workers = std::max(1u, std::thread::hardware_concurrency() / 2);
+    note = "verifying replays with " + program + ": " + std::to_string(workers) + " at once, " +
+           std::to_string(settings.verifyQueue) + " waiting at most" +
+           (settings.requireVerified ? "; verified scores only" : "");
+    if (settings.database.starts_with("postgresql://") ||
+        settings.database.starts_with("postgres://")) {
+        PostgresVerifierSettings shared;
+        shared.workers.database = settings.database;
+        shared.workers.program = program;
+        shared.workers.limits = limits;
+        shared.workers.workers = workers;
+        shared.queueCap = settings.verifyQueue;
+        note += " (a job table in the database)";
+        return std::make_unique<PostgresVerifier>(shared, log);
+    }
+    VerifierPoolSettings pool;
+    pool.program = program;
+    pool.limits = limits;
+    pool.workers = workers;
+    pool.queueCap = settings.verifyQueue;
+    return std::make_unique<VerifierPool>(std::move(pool));
+}
 
 /// The server's own families of /metrics, read from where each is counted.
 void addServerMetrics(MetricsRegistry& metrics, const HttpFront& front, const ScoreService& service,
@@ -136,9 +201,12 @@ ScoreServer::ScoreServer(const ServerSettings& settings, ScoreStore& store, LogS
     : log_(std::move(log)),
       settings_(settings),
       limiter_(addLimitsOf(settings)),
-      service_(store, limiter_, settings),
+      verifier_(makeVerifier(settings, log_, verificationNote_)),
+      service_(store, limiter_, settings, verifier_.get()),
       front_(settings_, service_, store, log_) {
     addServerMetrics(metrics_, front_, service_, store);
+    if (verifier_)
+        addVerifierMetrics(metrics_, verifier_->counters());
     if (!settings.adminListenHost.empty()) {
         admin_.emplace(
             settings.adminListenHost, settings.adminListenPort, metrics_,
@@ -154,7 +222,17 @@ ScoreServer::ScoreServer(const ServerSettings& settings, ScoreStore& store, LogS
     }
 }
 
-ScoreServer::~ScoreServer() = default;
+ScoreServer::~ScoreServer() {
+    // Nothing reads the verifiers' figures once they go.
+    admin_.reset();
+    // Waiting replays are answered at once, the ones being played within their deadline; every
+    // verdict is given (to the store, the front's connections) before they go.
+    verifier_.reset();
+}
+
+const VerificationCounters* ScoreServer::verification() const {
+    return verifier_ ? &verifier_->counters() : nullptr;
+}
 
 int ScoreServer::port() const {
     return front_.port();
@@ -176,6 +254,8 @@ void ScoreServer::run() {
 }
 
 void ScoreServer::stop() {
+    if (verifier_)
+        verifier_->stop();
     front_.stop();
     if (admin_)
         admin_->stop();

@@ -58,6 +58,20 @@ struct ServerSettings {
     std::string adminListenHost;
     int adminListenPort = 0;  ///< 0 picks a free one
 
+    /// The program that plays a sent replay again (volandra-verify). Empty, or a path that
+    /// cannot be run, leaves replays unverified: the server then answers as one that knows no
+    /// replays (unless requireVerified, which it then refuses to start with).
+    std::string verifierPath;
+    /// Verifier processes running at once; 0 for half the cores, at least one. One verifies a
+    /// 130-second match in about 0.2 s of CPU.
+    std::size_t verifiers = 0;
+    std::size_t verifyQueue = 128;            ///< replays waiting at most; 503 beyond
+    double verifyCpuSeconds = 10;             ///< CPU seconds per verifier (an hour's match is 5)
+    std::size_t verifyMemoryMegabytes = 512;  ///< address space per verifier, MiB; 0 for none
+    double verifyDeadlineSeconds = 30;        ///< wall seconds per verifier, then SIGKILL
+    /// Tables and positions count verified scores only, and the plain add is refused.
+    bool requireVerified = false;
+
     bool operator==(const ServerSettings&) const = default;
 };
 

@@ -9,6 +9,9 @@
 #include <boost/beast/http/write.hpp>
 
 #include <cstdio>
+#include <cstring>
+
+#include "common/ScoreProtocol.h"
 
 namespace volandra::server {
 
@@ -233,24 +236,148 @@ void HttpSession::handleHead() {
         reject(414, "request target too long");
         return;
     }
-    const bool hasBody = parser.chunked() || request.count(http::field::transfer_encoding) > 0 ||
-                         (parser.content_length() && *parser.content_length() > 0);
-    if (hasBody) {
+    pending_ = PendingRequest{};
+    pending_.method = std::string(request.method_string());
+    pending_.target = std::string(request.target());
+    pending_.version = request.version();
+    pending_.keepAlive = request.keep_alive();
+    const bool chunked = parser.chunked() || request.count(http::field::transfer_encoding) > 0;
+    const auto length = parser.content_length();
+    const bool hasBody = chunked || (length && *length > 0);
+    // Only a replay comes with a body; the replays of a server that verifies none are no page.
+    const bool replays =
+        requestPath_ == ScoreProtocol::kReplayPath && !context_.service.replaysField().empty();
+    const bool takesBody = pending_.method == "POST" && replays;
+    corsOrigin(request, replays);
+    if (hasBody && !takesBody) {
         // The body is never read: answering and closing keeps its bytes from being taken for a
         // next request on the same connection.
         reject(413, "requests carry no body");
         return;
     }
+    if (chunked) {
+        reject(411, "a replay is sent with its Content-Length");
+        return;
+    }
+    if (hasBody && *length > ScoreProtocol::kMaxReplayBytes) {
+        // Refused unread, as above: the connection closes after the answer.
+        reject(413, "a replay is at most " + std::to_string(ScoreProtocol::kMaxReplayBytes / 1024) +
+                        " KiB");
+        return;
+    }
+    if (pending_.method == "OPTIONS" && replays && originsNamed_) {
+        answerPreflight(request);
+        return;
+    }
+    body_.clear();
+    if (hasBody) {
+        body_.resize(static_cast<std::size_t>(*length));
+        bodyRead_ = 0;
+        readBody();
+        return;
+    }
+    dispatchRequest();
+}
+
+void HttpSession::corsOrigin(const http::request<http::empty_body>& request, bool replays) {
+    allowOrigin_.clear();
+    const std::vector<std::string>& allowedOrigins = context_.allowedOrigins.get();
+    originsNamed_ = !allowedOrigins.empty();
+    // GETs, and a replay's POST and its preflight, may be read by a page of an allowed origin.
+    corsAnswer_ =
+        originsNamed_ && (pending_.method == "GET" ||
+                          (replays && (pending_.method == "POST" || pending_.method == "OPTIONS")));
+    if (!corsAnswer_)
+        return;
+    // The request's own origin is echoed only when it is one of the named ones: an arbitrary
+    // Origin is never reflected.
+    const auto origin = request.find(http::field::origin);
+    if (origin == request.end())
+        return;
+    const std::string_view sent(origin->value().data(), origin->value().size());
+    for (const std::string& allowed : allowedOrigins) {
+        if (sent == allowed) {
+            allowOrigin_ = allowed;
+            break;
+        }
+    }
+}
+
+void HttpSession::answerPreflight(const http::request<http::empty_body>& request) {
     ++served_;
-    const bool close = !request.keep_alive() || served_ >= context_.settings.keepAliveRequests;
-    const unsigned version = request.version();
+    const bool close = !pending_.keepAlive || served_ >= context_.settings.keepAliveRequests;
+    requestBegun_ = buffer_.size() > 0;
+    requestStarted_ = Clock::now();
+    answering_ = true;
+    const auto method = request.find(http::field::access_control_request_method);
+    const bool asksPost = method != request.end() && method->value() == "POST";
+    if (allowOrigin_.empty() || !asksPost) {
+        respond(ProtocolAnswer{403, "no cross-origin replays from this origin\n",
+                               "preflight from an origin not allowed", 0},
+                pending_.version, close);
+        return;
+    }
+    preflight_ = true;
+    respond(ProtocolAnswer{204, "", "", 0}, pending_.version, close);
+}
+
+void HttpSession::readBody() {
+    // What came with the head first; the rest from the socket, under the deadlines of a
+    // request's head.
+    const std::size_t fromBuffer = std::min(buffer_.size(), body_.size() - bodyRead_);
+    if (fromBuffer > 0) {
+        std::memcpy(body_.data() + bodyRead_, buffer_.data().data(), fromBuffer);
+        buffer_.consume(fromBuffer);
+        bodyRead_ += fromBuffer;
+    }
+    if (bodyRead_ == body_.size()) {
+        dispatchRequest();
+        return;
+    }
+    if (closing_) {
+        closeNow();
+        return;
+    }
+    const auto& settings = context_.settings;
+    waiting_ = Wait::NextBytes;
+    Clock::time_point until = Clock::now() + std::chrono::seconds(settings.readTimeoutSeconds);
+    if (settings.requestDeadlineSeconds > 0) {
+        const auto deadline = requestStarted_ + seconds(settings.requestDeadlineSeconds);
+        if (deadline < until) {
+            until = deadline;
+            waiting_ = Wait::WholeRequest;
+        }
+    }
+    lowest().expires_at(until);
+    auto handler = [self = shared_from_this()](error_code error, std::size_t bytes) {
+        if (error) {
+            self->onRead(error, 0);
+            return;
+        }
+        self->bodyRead_ += bytes;
+        self->readBody();
+    };
+    std::visit(
+        [&](auto& stream) {
+            stream.async_read_some(asio::buffer(body_.data() + bodyRead_, body_.size() - bodyRead_),
+                                   std::move(handler));
+        },
+        stream_);
+}
+
+void HttpSession::dispatchRequest() {
+    // A replay's time to its answer counts from its last byte.
+    answerStarted_ = Clock::now();
+    ++served_;
+    const bool close = !pending_.keepAlive || served_ >= context_.settings.keepAliveRequests;
+    const unsigned version = pending_.version;
     // Bytes already here belong to the next, pipelined request; its time starts now.
     requestBegun_ = buffer_.size() > 0;
     requestStarted_ = Clock::now();
     answering_ = true;
 
     auto self = shared_from_this();
-    // The io_context must not run out of work while the store holds the answer.
+    // The io_context must not run out of work while the store or a verifier holds the answer.
     auto work = std::make_shared<asio::executor_work_guard<asio::io_context::executor_type>>(
         io_.get_executor());
     // The store's writer may let go of the reply after the server has stopped: the token is
@@ -269,33 +396,18 @@ void HttpSession::handleHead() {
                            self->respond(std::move(answer), version, close);
                        });
     };
-    std::string method(request.method_string());
-    answeringGet_ = method == "GET";
-    allowOrigin_.clear();
-    const std::vector<std::string>& allowedOrigins = context_.allowedOrigins.get();
-    originsNamed_ = !allowedOrigins.empty();
-    if (answeringGet_ && originsNamed_) {
-        // The request's own origin is echoed only when it is one of the named ones: an
-        // arbitrary Origin is never reflected.
-        const auto origin = request.find(http::field::origin);
-        if (origin != request.end()) {
-            const std::string_view sent(origin->value().data(), origin->value().size());
-            for (const std::string& allowed : allowedOrigins) {
-                if (sent == allowed) {
-                    allowOrigin_ = allowed;
-                    break;
-                }
-            }
-        }
-    }
-    std::string target(request.target());
+    std::string method = std::move(pending_.method);
+    std::string target = std::move(pending_.target);
+    std::string body = std::move(body_);
+    body_ = std::string();
     if (context_.blockingWork) {
         asio::post(*context_.blockingWork, [self, method = std::move(method),
-                                            target = std::move(target), reply = std::move(reply)] {
-            self->context_.service.answer(method, target, self->address_, reply);
+                                            target = std::move(target), body = std::move(body),
+                                            reply = std::move(reply)]() mutable {
+            self->context_.service.answer(method, target, self->address_, std::move(body), reply);
         });
     } else {
-        context_.service.answer(method, target, address_, std::move(reply));
+        context_.service.answer(method, target, address_, std::move(body), std::move(reply));
     }
 }
 
@@ -328,16 +440,32 @@ void HttpSession::respond(ProtocolAnswer answer, unsigned version, bool close) {
     if (answer.retryAfterSeconds > 0)
         response_.set(http::field::retry_after, std::to_string(answer.retryAfterSeconds));
     if (answer.status == 405)
-        response_.set(http::field::allow, "GET");
-    // A page of an allowed origin (the browser's game) may read what a GET was answered,
-    // errors too, so that it can tell a refusal from a failure. No credentials: the table is
-    // public and an add carries its own key.
-    if (answeringGet_ && originsNamed_) {
+        response_.set(http::field::allow,
+                      requestPath_ == ScoreProtocol::kReplayPath ? "POST" : "GET");
+    // Whether this server plays replays again, on every answer to a score request.
+    const std::string_view replays = context_.service.replaysField();
+    const bool scoreRequest = requestPath_.starts_with("/scores/");
+    if (scoreRequest && !replays.empty() && !refusing_)
+        response_.set(ScoreProtocol::kReplaysHeader, replays);
+    // A page of an allowed origin (the browser's game) may read what a GET or a replay's POST
+    // was answered, errors too, so that it can tell a refusal from a failure, and the field
+    // above. No credentials: the table is public and an add carries its own key.
+    if (corsAnswer_) {
         response_.set(http::field::vary, "Origin");
-        if (!allowOrigin_.empty())
+        if (!allowOrigin_.empty()) {
             response_.set(http::field::access_control_allow_origin, allowOrigin_);
+            if (scoreRequest && !replays.empty())
+                response_.set(http::field::access_control_expose_headers,
+                              ScoreProtocol::kReplaysHeader);
+            if (preflight_) {
+                response_.set(http::field::access_control_allow_methods, "POST");
+                response_.set(http::field::access_control_allow_headers, "Content-Type");
+                response_.set(http::field::access_control_max_age, "600");
+            }
+        }
     }
-    answeringGet_ = false;
+    corsAnswer_ = false;
+    preflight_ = false;
     allowOrigin_.clear();
     response_.body() = std::move(answer.body);
     response_.keep_alive(!close);

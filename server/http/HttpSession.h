@@ -1,7 +1,8 @@
 #pragma once
 // One client connection, from accept to close: reads requests one after the other under the
 // limits (head size and lines, time to the first byte and to the whole request, requests per
-// connection), answers each in order through the request handler (ScoreService), and closes. It
+// connection; a body for a replay alone, of at most its cap, with its Content-Length),
+// answers each in order through the request handler (ScoreService), and closes. It
 // owns its socket and buffers; while it waits for an answer from the store, nothing reads from its
 // socket, so a pipelining client gets its answers in order and cannot make the server buffer.
 //
@@ -15,6 +16,7 @@
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
@@ -92,6 +94,15 @@ class HttpSession final : public Closable, public std::enable_shared_from_this<H
     void readRequest();
     void onRead(boost::system::error_code error, std::size_t bytes);
     void handleHead();
+    /// Notes whether the request's answer carries CORS headers, and for which origin.
+    void corsOrigin(const boost::beast::http::request<boost::beast::http::empty_body>& request,
+                    bool replays);
+    /// Answers a page's preflight of a replay's POST: allowed for an allowed origin only.
+    void answerPreflight(
+        const boost::beast::http::request<boost::beast::http::empty_body>& request);
+    void readBody();
+    /// Hands the request read (head and body) to the handler.
+    void dispatchRequest();
     void respond(ProtocolAnswer answer, unsigned version, bool close);
     void reject(int status, const std::string& reason);
     void onWritten(boost::system::error_code error, bool close);
@@ -114,10 +125,21 @@ class HttpSession final : public Closable, public std::enable_shared_from_this<H
     std::string requestPath_;  ///< of the request being answered, for the log; empty when unread
     Clock::time_point answerStarted_;  ///< the request being answered was read whole
     bool refusing_ = false;            ///< answering no request: the connection came over a cap
-    bool answeringGet_ = false;        ///< the request being answered is a GET (CORS headers)
-    bool originsNamed_ = false;        ///< some origins were allowed when it came (Vary: Origin)
-    std::string allowOrigin_;          ///< its Origin, when that is an allowed one; else empty
-    std::array<char, 2048> discard_;   ///< bytes read and dropped while closing
+    bool corsAnswer_ = false;    ///< its answer carries CORS headers (origins allowed when it came)
+    bool preflight_ = false;     ///< it is a replay's preflight allowed for its origin
+    bool originsNamed_ = false;  ///< some origins were allowed when it came (Vary: Origin)
+    std::string allowOrigin_;    ///< its Origin, when that is an allowed one; else empty
+    /// The request whose head was read, while its body is read and until it is handed on.
+    struct PendingRequest {
+        std::string method;
+        std::string target;
+        unsigned version = 11;
+        bool keepAlive = true;
+    };
+    PendingRequest pending_;
+    std::string body_;                ///< a replay's body, sized by its Content-Length
+    std::size_t bodyRead_ = 0;        ///< bytes of body_ received so far
+    std::array<char, 2048> discard_;  ///< bytes read and dropped while closing
     std::size_t discarded_ = 0;
     Clock::time_point idleSince_;       ///< end of the last answer, or the accept
     Clock::time_point requestStarted_;  ///< first byte of the request being received

@@ -20,11 +20,12 @@ struct AddCounts {
         NetworkLimit,      ///< 429 by the network's limit
         NameLimit,         ///< 429 by the limit of one name from one address
         StoreUnavailable,  ///< 503: the store refused or failed the add
+        VerifiedOnly,      ///< 403: the server stores verified scores only (replays)
         Count
     };
     static constexpr std::array<std::string_view, static_cast<std::size_t>(Refusal::Count)>
         kRefusalNames{"malformed",     "wrong_check_value", "too_many_failures", "address_limit",
-                      "network_limit", "name_limit",        "store_unavailable"};
+                      "network_limit", "name_limit",        "store_unavailable", "verified_only"};
 
     void refused(Refusal why) { refusals[static_cast<std::size_t>(why)].add(); }
 

@@ -1,11 +1,13 @@
 #include "server/protocol/ScoreService.h"
 
+#include <algorithm>
 #include <future>
 #include <stdexcept>
 
 #include "common/Md5.h"
 #include "common/PlayerName.h"
 #include "common/ScoreProtocol.h"
+#include "server/protocol/ClientAddress.h"
 #include "server/protocol/FormQuery.h"
 
 namespace volandra::server {
@@ -61,20 +63,31 @@ std::optional<ProtocolAnswer> checkFields(const FormQuery& query, CheckedFields&
 }  // namespace
 
 ScoreService::ScoreService(ScoreStore& store, AddRateLimiter& limiter,
-                           const ServerSettings& settings)
+                           const ServerSettings& settings, ReplayVerifier* verifier)
     : store_(store),
       limiter_(limiter),
-      live_(liveOf(settings)),
+      verifier_(verifier),
+      live_(liveOf(settings, verifier)),
       addCounts_(std::make_shared<AddCounts>()) {}
 
-ScoreService::Live ScoreService::liveOf(const ServerSettings& settings) {
+ScoreService::Live ScoreService::liveOf(const ServerSettings& settings,
+                                        const ReplayVerifier* verifier) {
     if (settings.sharedKey.empty())
         throw std::invalid_argument("the score server needs a shared key");
-    return Live{settings.sharedKey, settings.tableLength, settings.nameLimit};
+    if (settings.requireVerified && !verifier)
+        throw std::invalid_argument("verified scores only, but no verifier to play replays");
+    return Live{settings.sharedKey, settings.tableLength, settings.nameLimit,
+                settings.requireVerified};
 }
 
 void ScoreService::reconfigure(const ServerSettings& settings) {
-    live_.set(liveOf(settings));
+    live_.set(liveOf(settings, verifier_));
+}
+
+std::string_view ScoreService::replaysField() const {
+    if (!verifier_)
+        return {};
+    return live_.get().requireVerified ? protocol::kReplaysRequired : protocol::kReplaysAccepted;
 }
 
 const std::vector<std::string_view>& ScoreService::servedPaths() {
@@ -86,24 +99,39 @@ const std::vector<std::string_view>& ScoreService::servedPaths() {
 }
 
 void ScoreService::answer(std::string_view method, std::string_view target,
-                          const std::string& clientAddress, Reply reply) {
+                          const std::string& clientAddress, std::string body, Reply reply) {
     const std::size_t mark = target.find('?');
     const std::string_view path = target.substr(0, mark);
     const std::string_view query =
         mark == std::string_view::npos ? std::string_view{} : target.substr(mark + 1);
     const auto tableDifficulty = protocol::tableDifficulty(path);
+    const bool replay = path == protocol::kReplayPath && verifier_;
     const bool known =
-        path == protocol::kAddPath || path == protocol::kPositionPath || tableDifficulty;
+        path == protocol::kAddPath || path == protocol::kPositionPath || tableDifficulty || replay;
     if (!known) {
         reply(reject(404, "no such page"));
+        return;
+    }
+    const Live& live = live_.get();
+    if (replay) {
+        if (method != "POST") {
+            reply(reject(405, "a replay is sent with POST"));
+            return;
+        }
+        verifyReplay(live, query, clientAddress, std::move(body), reply);
         return;
     }
     if (method != "GET") {
         reply(reject(405, "only GET is served"));
         return;
     }
-    const Live& live = live_.get();
     if (path == protocol::kAddPath) {
+        if (live.requireVerified) {
+            // Nothing of the request is looked at: no plain add is stored here, whatever it says.
+            addCounts_->refused(AddCounts::Refusal::VerifiedOnly);
+            reply(reject(403, "verified scores only: send " + std::string(protocol::kReplayPath)));
+            return;
+        }
         addScore(live, query, clientAddress, reply);
         return;
     }
@@ -117,10 +145,10 @@ void ScoreService::answer(std::string_view method, std::string_view target,
 }
 
 ProtocolAnswer ScoreService::answer(std::string_view method, std::string_view target,
-                                    const std::string& clientAddress) {
+                                    const std::string& clientAddress, std::string body) {
     std::promise<ProtocolAnswer> answered;
     auto answer = answered.get_future();
-    this->answer(method, target, clientAddress,
+    this->answer(method, target, clientAddress, std::move(body),
                  [&answered](ProtocolAnswer given) { answered.set_value(std::move(given)); });
     return answer.get();
 }
@@ -161,7 +189,8 @@ ScoreService::CheckedAdd ScoreService::checkAdd(const Live& live, std::string_vi
         return {std::move(answer), why, {}};
     }
     return {std::nullopt, Refusal::Malformed,
-            ScoreEntry{0, fields.difficulty, std::string(*name), fields.score}};
+            ScoreEntry{0, fields.difficulty, std::string(*name), fields.score, false,
+                       clientAddressKey(clientAddress)}};
 }
 
 void ScoreService::addScore(const Live& live, std::string_view queryText,
@@ -174,8 +203,8 @@ void ScoreService::addScore(const Live& live, std::string_view queryText,
     }
     try {
         // The callback holds the counts: a store may call it after the service has gone.
-        store_.addWithoutWaiting(
-            add.entry.difficulty, std::move(add.entry.name), add.entry.score,
+        store_.storeWithoutWaiting(
+            std::move(add.entry),
             [reply, counts = addCounts_](std::int64_t, std::exception_ptr error) {
                 if (!error) {
                     counts->accepted.add();
@@ -198,9 +227,95 @@ void ScoreService::addScore(const Live& live, std::string_view queryText,
     }
 }
 
+void ScoreService::verifyReplay(const Live& live, std::string_view queryText,
+                                const std::string& clientAddress, std::string replay,
+                                Reply& reply) {
+    // The add's very checks and limits: a replay is an add that brings its proof.
+    CheckedAdd add = checkAdd(live, queryText, clientAddress);
+    if (add.refused) {
+        reply(std::move(*add.refused));
+        return;
+    }
+    VerificationJob job;
+    job.replay = std::move(replay);
+    job.claimedScore = add.entry.score;
+    job.claimedDifficulty = add.entry.difficulty;
+    job.name = add.entry.name;
+    job.from = add.entry.from;
+    ScoreEntry entry = std::move(add.entry);
+    entry.verified = true;
+    // The verdict may come after the service has gone (a store's or verifier's thread): it
+    // holds what it uses.
+    const ReplayVerifier::Submission taken =
+        verifier_->submit(std::move(job), [&store = store_, entry, reply](Verdict verdict) {
+            answerVerdict(store, std::move(verdict), entry, reply);
+        });
+    if (!taken.queued) {
+        ProtocolAnswer answer = reject(503, "the replay queue is full");
+        answer.retryAfterSeconds = std::max(1, taken.retryAfterSeconds);
+        reply(std::move(answer));
+    }
+}
+
+void ScoreService::answerVerdict(ScoreStore& store, Verdict verdict, ScoreEntry entry,
+                                 const Reply& reply) {
+    using Kind = Verdict::Kind;
+    switch (verdict.kind) {
+        case Kind::Verified:
+            break;
+        case Kind::OtherScore: {
+            ProtocolAnswer answer;
+            answer.status = 409;
+            answer.body = protocol::scoreText(verdict.replayedScore) + "\n";
+            answer.rejection = verdict.reason;
+            reply(std::move(answer));
+            return;
+        }
+        case Kind::OtherDifficulty:
+            reply(reject(409, verdict.reason));
+            return;
+        case Kind::Unplayable:
+        case Kind::OverLimits:
+            reply(reject(400, verdict.reason));
+            return;
+        case Kind::Unavailable: {
+            ProtocolAnswer answer = reject(503, "replay verification unavailable");
+            answer.rejection += ": " + verdict.reason;
+            answer.retryAfterSeconds = 5;
+            reply(std::move(answer));
+            return;
+        }
+    }
+    const std::string stored = protocol::scoreText(entry.score) + "\n";
+    if (verdict.storedId != 0) {
+        reply(ProtocolAnswer{200, stored, "", 0});
+        return;
+    }
+    try {
+        store.storeWithoutWaiting(std::move(entry),
+                                  [reply, stored](std::int64_t, std::exception_ptr error) {
+                                      if (!error) {
+                                          reply(ProtocolAnswer{200, stored, "", 0});
+                                          return;
+                                      }
+                                      try {
+                                          std::rethrow_exception(error);
+                                      } catch (const std::exception& failure) {
+                                          reply(unavailable(failure.what()));
+                                      } catch (...) {
+                                          reply(unavailable("unknown error"));
+                                      }
+                                  });
+    } catch (const std::exception& error) {
+        reply(unavailable(error.what()));
+    }
+}
+
 ProtocolAnswer ScoreService::table(const Live& live, int difficulty) {
     ProtocolAnswer answer;
-    for (const ScoreEntry& entry : store_.top(difficulty, live.tableLength))
+    const auto entries = live.requireVerified ? store_.topVerified(difficulty, live.tableLength)
+                                              : store_.top(difficulty, live.tableLength);
+    for (const ScoreEntry& entry : entries)
         answer.body += protocol::tableLine(entry.name, entry.score);
     return answer;
 }
@@ -217,7 +332,10 @@ ProtocolAnswer ScoreService::position(const Live& live, std::string_view queryTe
                             fields.hash))
         return reject(403, "wrong check value");
     ProtocolAnswer answer;
-    answer.body = std::to_string(1 + store_.countGreater(fields.difficulty, fields.score));
+    const std::int64_t greater = live.requireVerified
+                                     ? store_.countGreaterVerified(fields.difficulty, fields.score)
+                                     : store_.countGreater(fields.difficulty, fields.score);
+    answer.body = std::to_string(1 + greater);
     return answer;
 }
 

@@ -77,6 +77,11 @@ class ReplayVerifier {
 
     /// The figures so far.
     virtual const VerificationCounters& counters() const = 0;
+
+    /// Refuses further jobs and gives the waiting ones their Unavailable verdict now, as the
+    /// server stops. A verifier whose jobs wait elsewhere (a shared job table) may leave them:
+    /// their callers then hear by their own deadline.
+    virtual void stop() {}
 };
 
 /// The verdict on `job` of a verifier that ended with `outcome`.

@@ -46,7 +46,7 @@ class VerifierPool final : public ReplayVerifier {
 
     /// Refuses new jobs and gives every queued one its Unavailable verdict; the jobs being
     /// played finish. Any thread; the destructor calls it.
-    void stop();
+    void stop() override;
 
   private:
     struct Pending {

@@ -77,28 +77,33 @@ TEST(VerifierProcess, SaysWhyTheVerifierRefusedAReplay) {
 
 TEST(VerifierProcess, EndsAHostileVerifierWithinItsLimits) {
     testing::TempFolder folder;
-    const VerifierProcess verifier(kHostile, quickLimits(), folder.path());
+    // A deadline far beyond the CPU limit, so that a loaded machine still shows the CPU limit;
+    // and one well within it for a verifier that waits without using any.
+    VerifierLimits cpuBound = quickLimits();
+    cpuBound.deadlineSeconds = 60;
+    VerifierLimits wallBound = quickLimits();
+    wallBound.cpuSeconds = 30;
+    wallBound.deadlineSeconds = 2;
+    const VerifierProcess byCpu(kHostile, cpuBound, folder.path());
+    const VerifierProcess byWall(kHostile, wallBound, folder.path());
     const struct {
         const char* word;
         End end;
-        End orElse;  // a writer without end is stopped by whichever limit comes first
+        const VerifierProcess& verifier;
     } cases[] = {
-        {"crash", End::Crashed, End::Crashed},
-        {"spin", End::CpuLimit, End::CpuLimit},
-        {"sleep", End::WallDeadline, End::WallDeadline},
-        {"eat", End::MemoryLimit, End::MemoryLimit},
-        {"spam", End::CpuLimit, End::WallDeadline},
-        {"refuse", End::Refused, End::Refused},
-        {"garble", End::Crashed, End::Crashed},  // exits 0 without a result line
+        {"crash", End::Crashed, byCpu},  {"spin", End::CpuLimit, byCpu},
+        {"spam", End::CpuLimit, byCpu},  {"eat", End::MemoryLimit, byCpu},
+        {"refuse", End::Refused, byCpu}, {"sleep", End::WallDeadline, byWall},
+        {"garble", End::Crashed, byCpu},  // exits 0 without a result line
     };
     for (const auto& c : cases) {
         const auto started = std::chrono::steady_clock::now();
-        const VerifierOutcome outcome = verifier.run(hostileReplay(1, c.word));
+        const VerifierOutcome outcome = c.verifier.run(hostileReplay(1, c.word));
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-        EXPECT_TRUE(outcome.end == c.end || outcome.end == c.orElse)
+        EXPECT_EQ(outcome.end, c.end)
             << c.word << ": " << endName(outcome.end) << ", " << outcome.reason;
         EXPECT_FALSE(outcome.reason.empty()) << c.word;
-        EXPECT_LT(took.count(), quickLimits().deadlineSeconds + 2) << c.word;
+        EXPECT_LT(took.count(), c.verifier.limits().deadlineSeconds + 1) << c.word;
     }
 }
 

@@ -67,7 +67,8 @@ class RunningServer {
             lock, limit, [&] { return std::find(log_.begin(), log_.end(), line) != log_.end(); });
     }
 
-    /// Settings for a test server: a loopback port of its own and a small worker pool.
+    /// Settings for a test server: a loopback port of its own, a small worker pool and two
+    /// verifiers.
     static ServerSettings testSettings(std::string key) {
         ServerSettings settings = defaultServerSettings();
         settings.listenPort = 0;
@@ -75,6 +76,13 @@ class RunningServer {
         settings.threads = 4;
         settings.addsPerMinute = 0;
         settings.adminListenHost.clear();  // a test that wants them names a port of its own
+        // The built verifier, as the program finds it beside itself.
+        settings.verifierPath = VOLANDRA_BIN_DIR "/volandra-verify";
+        settings.verifiers = 2;
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's build of the verifier reserves terabytes of address space.
+        settings.verifyMemoryMegabytes = 0;
+#endif
         return settings;
     }
 
