@@ -51,6 +51,9 @@ class RunningServer {
     int port() const { return server_.port(); }
     int adminPort() const { return server_.adminPort(); }
 
+    /// The server's verifier figures, null when it verifies no replays.
+    const VerificationCounters* verification() const { return server_.verification(); }
+
     /// A client of this server with short timeouts.
     httplib::Client client() const { return loopbackClient(port()); }
 
