@@ -67,7 +67,7 @@ struct ServerSettings {
     std::size_t verifiers = 0;
     std::size_t verifyQueue = 128;            ///< replays waiting at most; 503 beyond
     double verifyCpuSeconds = 10;             ///< CPU seconds per verifier (an hour's match is 5)
-    std::size_t verifyMemoryMegabytes = 512;  ///< address space per verifier, MiB; 0 for none
+    std::size_t verifyMemoryMegabytes = 256;  ///< address space per verifier, MiB; 0 for none
     double verifyDeadlineSeconds = 30;        ///< wall seconds per verifier, then SIGKILL
     /// Tables and positions count verified scores only, and the plain add is refused.
     bool requireVerified = false;

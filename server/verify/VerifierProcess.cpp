@@ -161,6 +161,12 @@ void setLimit(int resource, rlim_t soft, rlim_t hard) {
     ::close_range(static_cast<unsigned>(report + 1), ~0u, 0);
     if (::chdir(folder) != 0)
         fail();
+    // Out of memory, the kernel takes a verifier before the server.
+    const int adjust = ::open("/proc/self/oom_score_adj", O_WRONLY | O_CLOEXEC);
+    if (adjust >= 0) {
+        [[maybe_unused]] const ssize_t ignored = ::write(adjust, "1000", 4);
+        ::close(adjust);
+    }
     const auto cpu = static_cast<rlim_t>(std::ceil(limits.cpuSeconds));
     // SIGXCPU at the soft limit; the hard one a second later kills a verifier that ignores it.
     setLimit(RLIMIT_CPU, cpu, cpu + 1);

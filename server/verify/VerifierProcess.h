@@ -29,7 +29,7 @@ struct VerifierLimits {
     /// CPU seconds (RLIMIT_CPU, rounded up to whole seconds; the kernel's SIGXCPU ends it).
     double cpuSeconds = 10;
     /// Address space in MiB (RLIMIT_AS); 0 for none (a sanitizer's build reserves terabytes).
-    std::size_t memoryMegabytes = 1024;
+    std::size_t memoryMegabytes = 256;
     /// Wall seconds from the start, after which the process group is killed (SIGKILL).
     double deadlineSeconds = 30;
 };
