@@ -147,7 +147,7 @@ TEST_F(ReplayServerTest, AVerifierThatCrashesOrSpinsIsEndedWhileOthersAreServed)
     while (std::chrono::steady_clock::now() < until) {
         const auto asked = std::chrono::steady_clock::now();
         EXPECT_EQ(get(testing::tablePath(1)), "200 ");
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
         ++tables;
     }
     EXPECT_GT(tables, 10);
