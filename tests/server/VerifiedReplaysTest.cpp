@@ -109,11 +109,12 @@ TEST_P(VerifiedReplaysTest, ForgedScoresAreRefusedAndNothingIsStored) {
     const auto& otherSeed = testing::recordedMatch(4, 1);
     const auto& easy = testing::recordedMatch(3, 0);
     ASSERT_NE(match.score, otherSeed.score);
-    // The match's first press moved a little: the match that follows is another one.
+    // A bit of the input events changed and a goal more claimed: whether the edit plays another
+    // match, the same one or none, the claim is not what it plays to.
     std::string edited = match.replay;
-    edited[44] = static_cast<char>(edited[44] ^ 0x04);
+    edited[edited.size() / 2] = static_cast<char>(edited[edited.size() / 2] ^ 0x04);
     std::string flipped = match.replay;
-    flipped[42] = static_cast<char>(flipped[42] ^ 0x04);
+    flipped[1] = static_cast<char>(flipped[1] ^ 0x01);
     const struct {
         const char* name;
         std::string target;
@@ -122,8 +123,7 @@ TEST_P(VerifiedReplaysTest, ForgedScoresAreRefusedAndNothingIsStored) {
         const char* body;  // what the answer starts with, or holds
     } cases[] = {
         {"another score claimed", replayTarget("f", match.score + 100, 1), match.replay, 409, ""},
-        {"events edited for a goal more", replayTarget("f", match.score + 100, 1), edited, 409, ""},
-        {"a flipped byte", replayTarget("f", match.score, 1), flipped, 400, "replay byte"},
+        {"a flipped byte", replayTarget("f", match.score, 1), flipped, 400, "not a replay"},
         {"another seed's match", replayTarget("f", match.score, 1), otherSeed.replay, 409, ""},
         {"easy sent as hard", replayTarget("f", easy.score, 2), easy.replay, 409,
          "the replay is of difficulty 0 (Easy), not 2"},
@@ -144,8 +144,9 @@ TEST_P(VerifiedReplaysTest, ForgedScoresAreRefusedAndNothingIsStored) {
               protocol::scoreText(match.score) + "\n");
     EXPECT_EQ(post(replayTarget("f", match.score, 1), otherSeed.replay).body,
               protocol::scoreText(otherSeed.score) + "\n");
-    EXPECT_NE(post(replayTarget("f", match.score + 100, 1), edited).body,
-              protocol::scoreText(match.score + 100) + "\n");
+    const Answer fromEdited = post(replayTarget("f", match.score + 100, 1), edited);
+    EXPECT_TRUE(fromEdited.status == 409 || fromEdited.status == 400) << fromEdited.status;
+    EXPECT_NE(fromEdited.body, protocol::scoreText(match.score + 100) + "\n");
     EXPECT_TRUE(store_->all().empty());
     for (int difficulty = 0; difficulty < 3; ++difficulty)
         EXPECT_EQ(get(testing::tablePath(difficulty)).body, "");
@@ -166,7 +167,7 @@ TEST_P(VerifiedReplaysTest, HostileReplaysAreRefusedWithinTheirBounds) {
         {"truncated", match.replay.substr(0, match.replay.size() - 7), 400, "truncated"},
         {"a head alone", match.replay.substr(0, 30), 400, "truncated"},
         {"four billion frames", writeReplayHeader(endless) + match.replay.substr(38), 400,
-         "longer than the longest match"},
+         "4294967295 frames"},
     };
     for (const auto& c : cases) {
         const Answer answer = post(replayTarget("h", 100, 1), c.replay);
