@@ -1,11 +1,15 @@
-// volandra-scores: the game's online high-score server, and its moderation commands.
+// volandra-scores: the game's online high-score server, its moderation commands, and its
+// verifier workers for other machines.
 
 #include "common/PlayerName.h"
 #include "server/CommandLine.h"
 #include "server/ScoreServer.h"
 #include "server/ServerLog.h"
+#include "server/store/PostgresScoreStore.h"
+#include "server/store/PostgresSql.h"
 #include "server/store/ScoreStore.h"
 #include "server/store/SqliteBackup.h"
+#include "server/verify/PostgresVerifierWorkers.h"
 
 #include <libpq-fe.h>
 #include <pthread.h>
@@ -111,18 +115,65 @@ int runAdmin(const Command& command) {
     }
 }
 
-/// Reads the command line, the configuration file and the key again and gives the server what
-/// may change while it serves; a file or key that cannot be used changes nothing.
-/// The replay verifier where none is named: volandra-verify beside this program, as installed
-/// and as the build lays its programs out.
+/// The replay verifier the settings name, or else volandra-verify beside this program, as
+/// installed and as the build lays its programs out; made absolute, since each verifier runs in
+/// a folder of its own, where a relative path names nothing.
 void findVerifier(ServerSettings& settings) {
-    if (!settings.verifierPath.empty())
+    if (!settings.verifierPath.empty()) {
+        std::error_code error;
+        const auto absolute = std::filesystem::absolute(settings.verifierPath, error);
+        if (!error)
+            settings.verifierPath = absolute.string();
         return;
+    }
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error)
         settings.verifierPath = (self.parent_path() / "volandra-verify").string();
 }
+
+/// Verifiers over the servers' job table until SIGTERM or SIGINT, each ending after its job
+/// under way; a job cut short by a harder stop goes to another worker.
+int runVerifyWorker(Command command) {
+    ServerSettings& settings = command.settings;
+    findVerifier(settings);
+    if (const auto problem = verifierProblem(settings.verifierPath))
+        throw std::runtime_error("cannot run the replay verifier " + settings.verifierPath + ": " +
+                                 *problem);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    auto log = [](const std::string& event) { serverLog().write(priorityOf(event), event); };
+
+    warnAboutVisiblePassword(settings.database);
+    {
+        // The job table is made here when no server has made it yet.
+        std::unique_ptr<PGconn, decltype(&PQfinish)> connection(
+            postgres::connect(settings.database), &PQfinish);
+        PostgresScoreStore::prepareTables(connection.get());
+    }
+    VerifierWorkersSettings workers;
+    workers.database = settings.database;
+    workers.program = settings.verifierPath;
+    workers.limits.cpuSeconds = settings.verifyCpuSeconds;
+    workers.limits.memoryMegabytes = settings.verifyMemoryMegabytes;
+    workers.limits.deadlineSeconds = settings.verifyDeadlineSeconds;
+    workers.workers = std::max<std::size_t>(
+        1, settings.verifiers.value_or(std::max(1u, std::thread::hardware_concurrency() / 2)));
+    PostgresVerifierWorkers running(workers, log);
+    log("verify-worker: " + std::to_string(workers.workers) + " verifiers with " + workers.program);
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    log(std::string("stopping on ") + (received == SIGTERM ? "SIGTERM" : "SIGINT"));
+    running.stop();
+    return 0;
+}
+
+/// Reads the command line, the configuration file and the key again and gives the server what
+/// may change while it serves; a file or key that cannot be used changes nothing.
 
 void reload(const std::vector<std::string>& arguments, ScoreServer& server) {
     Command next;
@@ -219,6 +270,9 @@ int main(int argc, char** argv) {
         }
         if (command.kind == Command::Kind::Serve) {
             return runServer(command, arguments);
+        }
+        if (command.kind == Command::Kind::VerifyWorker) {
+            return runVerifyWorker(command);
         }
         return runAdmin(command);
     } catch (const UsageError& error) {

@@ -231,14 +231,17 @@ cli::FlagTable serverFlags(Command& command, bool& databaseGiven) {
         "program that plays a sent replay again (default: volandra-verify\n"
         "beside this program); replays are not verified when it cannot run",
         text(s.verifierPath));
-    add("--verifiers", "N", "verifier processes at once, 0 for half the cores (default 0)",
+    add("--verifiers", "N",
+        "verifier processes at once here (default half the cores); 0 for\n"
+        "none, with PostgreSQL, whose jobs verify-worker processes take",
         [&s](const std::string& flag, const std::string& value) {
             s.verifiers = parseNumber<std::size_t>(flag, value, 0);
-            if (s.verifiers > 1024)
+            if (*s.verifiers > 1024)
                 throw UsageError("bad value for --verifiers: more than 1024");
         });
     add("--verify-queue", "N",
-        "replays waiting for a verifier at most, 503 beyond (default " +
+        "replays waiting for a verifier at most (with PostgreSQL, in its\n"
+        "job table), 503 beyond (default " +
             std::to_string(d.verifyQueue) + ")",
         count(s.verifyQueue, 1));
     add("--verify-cpu-seconds", "SECONDS",
@@ -277,7 +280,8 @@ cli::FlagTable serverFlags(Command& command, bool& databaseGiven) {
 constexpr const char* kSynopsis =
     "volandra-scores [--config FILE] [options]\n"
     "volandra-scores [--config FILE] admin --db DATABASE list | delete ID | rename ID NAME\n"
-    "volandra-scores [--config FILE] admin --db DATABASE backup FILE [--overwrite]";
+    "volandra-scores [--config FILE] admin --db DATABASE backup FILE [--overwrite]\n"
+    "volandra-scores [--config FILE] verify-worker --db postgresql://... [options]";
 constexpr const char* kDescription =
     "Serves the game's online high-score tables over HTTP (HTTPS with --tls-cert and\n"
     "--tls-key). The shared key comes from --key-file or the environment variable\n"
@@ -286,6 +290,9 @@ constexpr const char* kDescription =
     "admin backup copies a live SQLite database into FILE with SQLite's online backup,\n"
     "written beside it under a temporary name and then renamed; an existing FILE is kept\n"
     "unless --overwrite is given. A PostgreSQL database is backed up with pg_dump.\n\n"
+    "With a PostgreSQL database, sent replays wait in its job table for any server's\n"
+    "verifiers; verify-worker runs --verifiers of them (at least one) with no HTTP front, on\n"
+    "any machine that reaches the database, until SIGTERM or SIGINT.\n\n"
     "Every option but --config is also a setting of the file that --config names, one a\n"
     "line: the option's name without its dashes, '=', and its value (\"table-length = 25\";\n"
     "allow-origin may come on several lines); a line starting with # is a comment. Options\n"
@@ -374,6 +381,17 @@ Command parseCommandLine(const std::vector<std::string>& arguments) {
         throw UsageError("--tls-cert and --tls-key go together");
     if (positional.empty())
         return command;
+    if (positional[0] == "verify-worker") {
+        // Workers share a server's job table, which only PostgreSQL holds across machines.
+        if (positional.size() > 1)
+            throw UsageError("unexpected argument '" + positional[1] + "' (see --help)");
+        if (!s.database.starts_with("postgresql://") && !s.database.starts_with("postgres://"))
+            throw UsageError("verify-worker needs --db postgresql://... (the servers' database)");
+        if (s.verifiers == std::size_t{0})
+            throw UsageError("verify-worker runs one verifier at least (--verifiers)");
+        command.kind = Command::Kind::VerifyWorker;
+        return command;
+    }
     if (positional[0] != "admin")
         throw UsageError("unexpected argument '" + positional[0] + "' (see --help)");
     if (!databaseGiven)

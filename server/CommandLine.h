@@ -1,8 +1,9 @@
 #pragma once
 // The command line of volandra-scores: serving (with its limits as flags, defaults from
-// defaultServerSettings), --help, and the moderation commands (list, delete, rename), read into a
-// Command. Every flag is one row of the program's flag table (cli::FlagTable), so --help lists it,
-// and every flag but --config is also a setting of the configuration file (ConfigFile.h) that
+// defaultServerSettings), --help, the moderation commands (list, delete, rename) and
+// verify-worker (verifiers over a PostgreSQL job table, no HTTP front), read into a Command. Every
+// flag is one row of the program's flag table (cli::FlagTable), so --help lists it, and every flag
+// but --config is also a setting of the configuration file (ConfigFile.h) that
 // --config names: the file's settings are read first, over the defaults, and the command line's
 // flags win over them. Nothing is opened or read here but that file, and the key file by
 // readSharedKey, which the caller calls.
@@ -21,7 +22,16 @@ using UsageError = cli::UsageError;
 
 /// What volandra-scores was asked to do.
 struct Command {
-    enum class Kind { Serve, Help, Manual, AdminList, AdminDelete, AdminRename, AdminBackup };
+    enum class Kind {
+        Serve,
+        Help,
+        Manual,
+        AdminList,
+        AdminDelete,
+        AdminRename,
+        AdminBackup,
+        VerifyWorker
+    };
     Kind kind = Kind::Serve;
     ServerSettings settings;   ///< for Serve; `database` for the admin commands too
     std::string keyFile;       ///< --key-file, read by readSharedKey()

@@ -107,40 +107,53 @@ constexpr FixedSetting kFixedSettings[] = {
 };
 
 /// The verifiers `settings` ask for, or null when the verifier cannot run; `note` says which.
-/// A PostgreSQL store's replays go to its job table, which workers of every server share.
+/// A PostgreSQL store's replays go to its job table, which workers of every server share; a
+/// server with no verifiers of its own there needs no verifier program.
 std::unique_ptr<ReplayVerifier> makeVerifier(const ServerSettings& settings,
                                              const ScoreServer::LogSink& log, std::string& note) {
+    const bool shared = settings.database.starts_with("postgresql://") ||
+                        settings.database.starts_with("postgres://");
+    const std::size_t workers =
+        settings.verifiers.value_or(std::max(1u, std::thread::hardware_concurrency() / 2));
+    if (workers == 0 && !shared) {
+        throw std::runtime_error(
+            "no verifiers (--verifiers 0) needs a PostgreSQL database, whose replays workers "
+            "elsewhere verify");
+    }
     const std::string& program = settings.verifierPath;
-    const auto problem =
-        program.empty() ? std::optional<std::string>("none named") : verifierProblem(program);
-    if (problem) {
-        note = "cannot run the replay verifier " + program + ": " + *problem;
-        if (settings.requireVerified)
-            throw std::runtime_error(note + " (verified scores only needs one)");
-        note += "; replays are not verified";
-        return nullptr;
+    if (workers > 0) {
+        const auto problem =
+            program.empty() ? std::optional<std::string>("none named") : verifierProblem(program);
+        if (problem) {
+            note = "cannot run the replay verifier " + program + ": " + *problem;
+            if (settings.requireVerified)
+                throw std::runtime_error(note + " (verified scores only needs one)");
+            note += "; replays are not verified";
+            return nullptr;
+        }
     }
     VerifierLimits limits;
     limits.cpuSeconds = settings.verifyCpuSeconds;
     limits.memoryMegabytes = settings.verifyMemoryMegabytes;
     limits.deadlineSeconds = settings.verifyDeadlineSeconds;
-    std::size_t workers = settings.verifiers;
-    if (workers == 0)
-        workers = std::max(1u, std::thread::hardware_concurrency() / 2);
-    note = "verifying replays with " + program + ": " + std::to_string(workers) + " at once, " +
-           std::to_string(settings.verifyQueue) + " waiting at most" +
-           (settings.requireVerified ? "; verified scores only" : "");
-    if (settings.database.starts_with("postgresql://") ||
-        settings.database.starts_with("postgres://")) {
-        PostgresVerifierSettings shared;
-        shared.workers.database = settings.database;
-        shared.workers.program = program;
-        shared.workers.limits = limits;
-        shared.workers.workers = workers;
-        shared.queueCap = settings.verifyQueue;
-        note += " (a job table in the database)";
-        return std::make_unique<PostgresVerifier>(shared, log);
+    const std::string only = settings.requireVerified ? "; verified scores only" : "";
+    if (shared) {
+        PostgresVerifierSettings queue;
+        queue.workers.database = settings.database;
+        queue.workers.program = program;
+        queue.workers.limits = limits;
+        queue.workers.workers = workers;
+        queue.queueCap = settings.verifyQueue;
+        // A replay waits for a worker, then plays within its deadline: the answer waits for both.
+        queue.answerDeadline = std::chrono::milliseconds(
+            static_cast<long long>(settings.verifyDeadlineSeconds * 2000));
+        note = "verifying replays through the database's job table, " +
+               std::to_string(queue.queueCap) + " waiting at most; " + std::to_string(workers) +
+               " verifiers here" + (workers > 0 ? " with " + program : std::string()) + only;
+        return std::make_unique<PostgresVerifier>(queue, log);
     }
+    note = "verifying replays with " + program + ": " + std::to_string(workers) + " at once, " +
+           std::to_string(settings.verifyQueue) + " waiting at most" + only;
     VerifierPoolSettings pool;
     pool.program = program;
     pool.limits = limits;

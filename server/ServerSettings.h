@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,10 +63,13 @@ struct ServerSettings {
     /// cannot be run, leaves replays unverified: the server then answers as one that knows no
     /// replays (unless requireVerified, which it then refuses to start with).
     std::string verifierPath;
-    /// Verifier processes running at once; 0 for half the cores, at least one. One verifies a
-    /// 130-second match in about 0.2 s of CPU.
-    std::size_t verifiers = 0;
-    std::size_t verifyQueue = 128;            ///< replays waiting at most; 503 beyond
+    /// Verifier processes running at once here; unset for half the cores, at least one. 0 for
+    /// none, with a PostgreSQL database only, whose job table workers elsewhere take from
+    /// (`volandra-scores verify-worker`). One verifies a 130-second match in about 0.2 s of CPU.
+    std::optional<std::size_t> verifiers;
+    /// Replays waiting at most, 503 beyond: here, or with PostgreSQL in its job table, all the
+    /// servers' together.
+    std::size_t verifyQueue = 128;
     double verifyCpuSeconds = 10;             ///< CPU seconds per verifier (an hour's match is 5)
     std::size_t verifyMemoryMegabytes = 256;  ///< address space per verifier, MiB; 0 for none
     double verifyDeadlineSeconds = 30;        ///< wall seconds per verifier, then SIGKILL

@@ -47,16 +47,22 @@ PostgresVerificationQueue::PostgresVerificationQueue(Settings settings, Log log)
 }
 
 PostgresVerificationQueue::~PostgresVerificationQueue() {
+    stop();
+    PQfinish(queueConnection_);
+    PQfinish(listenConnection_);
+    close(wakeFd_);
+}
+
+void PostgresVerificationQueue::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = write(wakeFd_, &one, sizeof one);
-    listener_.join();
-    PQfinish(queueConnection_);
-    PQfinish(listenConnection_);
-    close(wakeFd_);
+    std::lock_guard lock(joinMutex_);
+    if (listener_.joinable())
+        listener_.join();
 }
 
 void PostgresVerificationQueue::connectListener() {
@@ -74,6 +80,11 @@ void PostgresVerificationQueue::connectListener() {
 }
 
 bool PostgresVerificationQueue::submit(const QueuedReplay& replay, Done done) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return false;
+    }
     std::optional<std::int64_t> job;
     {
         std::lock_guard lock(queueMutex_);
@@ -92,6 +103,10 @@ bool PostgresVerificationQueue::submit(const QueuedReplay& replay, Done done) {
         return false;
     {
         std::lock_guard lock(mutex_);
+        if (stopping_) {
+            // Stopped while this was queued: the job stays for the workers, unanswered here.
+            return false;
+        }
         waiters_.emplace(std::chrono::steady_clock::now() + settings_.deadline,
                          Waiter{*job, std::move(done)});
         // Looked at once: a fast worker (or an earlier request's) may have done it already,

@@ -8,7 +8,7 @@
 //
 // Threads: submit() from any thread (it waits on the database, so not from an I/O thread);
 // verdicts are given on the listening thread. Lifecycle: construct (connects, starts the
-// thread), destroy: every job still waited for is given up, then the thread is joined.
+// thread), stop() or destroy: every job still waited for is given up, then the thread is joined.
 
 #include <chrono>
 #include <condition_variable>
@@ -54,6 +54,10 @@ class PostgresVerificationQueue {
     /// std::runtime_error when the database fails (and never calls `done`).
     bool submit(const QueuedReplay& replay, Done done);
 
+    /// Gives up every job waited for here and refuses new ones (submit() is then false); any
+    /// thread but the listening one. The destructor calls it.
+    void stop();
+
   private:
     struct Waiter {
         std::int64_t job = 0;
@@ -79,6 +83,7 @@ class PostgresVerificationQueue {
     std::multimap<Deadline, Waiter> waiters_;  ///< guarded by mutex_
     std::set<std::int64_t> fresh_;  ///< jobs submitted since the last look; guarded by mutex_
     bool stopping_ = false;         ///< guarded by mutex_
+    std::mutex joinMutex_;          ///< one stop() joins the listener
     std::thread listener_;
 };
 

@@ -53,7 +53,13 @@ PostgresVerifier::PostgresVerifier(const PostgresVerifierSettings& settings, Log
 }
 
 PostgresVerifier::~PostgresVerifier() {
-    workers_.reset();
+    stop();
+}
+
+void PostgresVerifier::stop() {
+    if (workers_)
+        workers_->stop();
+    queue_.stop();
 }
 
 ReplayVerifier::Submission PostgresVerifier::submit(VerificationJob job, Done done) {

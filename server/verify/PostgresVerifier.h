@@ -43,6 +43,9 @@ class PostgresVerifier final : public ReplayVerifier {
 
     Submission submit(VerificationJob job, Done done) override;
     const VerificationCounters& counters() const override { return counters_; }
+    /// Ends this server's workers after their jobs under way and gives up every job waited for
+    /// here; the jobs stay queued for the workers elsewhere.
+    void stop() override;
 
   private:
     VerificationCounters counters_;

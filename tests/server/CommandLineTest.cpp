@@ -123,6 +123,29 @@ TEST(ServerCommandLine, AKeyFileOthersCanReadOrWriteIsRefused) {
     }
 }
 
+TEST(ServerCommandLine, VerifyWorkerNeedsThePostgresDatabaseAndOneVerifier) {
+    const std::string postgres = "postgresql:///scores?host=/run/postgresql";
+    const Command worker =
+        parseCommandLine({"verify-worker", "--db", postgres, "--verifiers", "3"});
+    EXPECT_EQ(worker.kind, Command::Kind::VerifyWorker);
+    EXPECT_EQ(worker.settings.verifiers, std::size_t{3});
+    EXPECT_EQ(parseCommandLine({"--db", postgres, "verify-worker"}).settings.verifiers,
+              std::nullopt)
+        << "unset: half the cores";
+    EXPECT_EQ(parseCommandLine({"--db", postgres, "--verifiers", "0"}).settings.verifiers,
+              std::size_t{0})
+        << "a front that verifies nothing itself";
+    EXPECT_NE(refusal({"verify-worker"}).find("verify-worker needs --db postgresql://"),
+              std::string::npos);
+    EXPECT_NE(refusal({"verify-worker", "--db", "scores.db"}).find("needs --db postgresql://"),
+              std::string::npos);
+    EXPECT_NE(refusal({"verify-worker", "--db", postgres, "--verifiers", "0"})
+                  .find("one verifier at least"),
+              std::string::npos);
+    EXPECT_NE(refusal({"verify-worker", "--db", postgres, "now"}).find("unexpected argument 'now'"),
+              std::string::npos);
+}
+
 // The file the package installs as /etc/volandra/scores.conf names every setting, each at its
 // default but the package's own database.
 TEST(ServerCommandLine, TheShippedConfigurationShowsEverySettingAtItsDefault) {
