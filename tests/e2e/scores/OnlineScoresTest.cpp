@@ -28,13 +28,15 @@ constexpr const char* kKey = "e2eKey0123456789abcdefg";
 /// `folder`, stopped with the test.
 class ScoreServer {
   public:
-    explicit ScoreServer(const Folder& folder)
+    explicit ScoreServer(const Folder& folder, std::vector<std::string> more = {})
         : process_([&] {
               const std::string keyFile = folder.file("key");
               volandra::server::testing::writeKeyFile(keyFile, kKey);
-              return std::vector<std::string>{"--db",       folder.file("scores.sqlite"),
-                                              "--key-file", keyFile,
-                                              "--listen",   "127.0.0.1:0"};
+              std::vector<std::string> args{"--db",       folder.file("scores.sqlite"),
+                                            "--key-file", keyFile,
+                                            "--listen",   "127.0.0.1:0"};
+              args.insert(args.end(), more.begin(), more.end());
+              return args;
           }()) {
         const int port = process_.waitUntilListening(std::chrono::seconds(10));
         if (port > 0)
@@ -73,20 +75,36 @@ struct MatchRun {
     std::string result;
 };
 
-/// A bot match with `seed`, then the script on the game-over screen, paced to real time.
+/// A bot match with `seed`, then the script on the game-over screen, paced to real time; the
+/// match recorded to `replay` when it is given (the screen then sends it as a server asks).
 MatchRun playAndSend(const Folder& folder, const std::string& base, int seed,
-                     const std::string& name) {
+                     const std::string& name, const std::string& replay = "") {
     const std::string settings = folder.file("settings.conf");
     std::ofstream(settings) << "score.url = " << base << "\nscore.key = " << kKey << "\n";
     const std::string script = folder.file("script.txt");
     std::ofstream(script) << "0.3 click BotonReset\n0.4 type " << name
                           << "\n0.6 click BotonEnviar\n3.0 quit\n";
     const std::string trace = folder.file("trace-" + std::to_string(seed) + ".jsonl");
-    const auto run =
-        runHeadless(folder, {"--quiet", "--scene", "Juego", "--bot", "--seed", std::to_string(seed),
-                             "--realtime", "--pref", "dificultad_actual=1", "--prefs",
-                             folder.file("prefs.sqlite"), "--settings", settings, "--input", script,
-                             "--trace", trace});
+    std::vector<std::string> args{"--quiet",
+                                  "--scene",
+                                  "Juego",
+                                  "--bot",
+                                  "--seed",
+                                  std::to_string(seed),
+                                  "--realtime",
+                                  "--pref",
+                                  "dificultad_actual=1",
+                                  "--prefs",
+                                  folder.file("prefs.sqlite"),
+                                  "--settings",
+                                  settings,
+                                  "--input",
+                                  script,
+                                  "--trace",
+                                  trace};
+    if (!replay.empty())
+        args.insert(args.end(), {"--record-replay", replay});
+    const auto run = runHeadless(folder, args);
     EXPECT_EQ(run.status, 0) << run.err;
     return {readTrace(trace), run.out};
 }
@@ -123,6 +141,34 @@ TEST(OnlineScores, ABotMatchSendsItsScoreAndSeesTheTableAndItsPosition) {
     EXPECT_EQ(lastLabel(second.trace, "TextoIndicePropio"), "");
     EXPECT_EQ(lastLabel(second.trace, "TextoNombres"), "Eva\nZoe\nMax\n" + name + "\n");
     EXPECT_EQ(lastLabel(second.trace, "TextoPuntuacionMaxima"), "Max Score: 1255");
+}
+
+TEST(OnlineScores, AServerOfVerifiedScoresOnlyKeepsTheReplayedMatchAndTheScreenMarksIt) {
+    // The whole path: the match recorded, sent by the game-over screen in place of the add (the
+    // opening table's answer says the server requires replays), played again by the server's
+    // verifier, stored, and shown marked in the table.
+    Folder folder;
+    ScoreServer server(folder, {"--require-verified", "--verifiers", "1"});
+    ASSERT_FALSE(server.base().empty()) << server.errors();
+    const MatchRun run = playAndSend(folder, server.base(), 7, "Ana", folder.file("match.vrpl"));
+    EXPECT_EQ(run.result.rfind("score 1188 ", 0), 0u) << run.result;
+    std::vector<std::string> answered;
+    for (const json& e : runner_test::ofKind(run.trace, "http"))
+        if (e.value("event", "") == "answer")
+            answered.push_back(e.value("url", "").substr(server.base().size(), 20) + " " +
+                               std::to_string(e.value("status", 0)));
+    EXPECT_EQ(answered,
+              (std::vector<std::string>{"/scores/display_medi 200", "/scores/replay.php?n 200",
+                                        "/scores/display_medi 200", "/scores/myposition.p 200"}))
+        << server.errors();
+    EXPECT_EQ(lastLabel(run.trace, "TextoNombres"), "Ana\n");
+    EXPECT_EQ(lastLabel(run.trace, "TextoPuntuaciones"), "\u2713 1188\n");
+
+    // A plain add of a score nobody played is refused, and the table still holds the one.
+    engine::CurlHttpClient http;
+    EXPECT_FALSE(addScore(http, server.base(), "Eve", 99999));
+    const MatchRun again = playAndSend(folder, server.base(), 7, "Ana");
+    EXPECT_EQ(lastLabel(again.trace, "TextoNombres"), "Ana\n");
 }
 
 }  // namespace
