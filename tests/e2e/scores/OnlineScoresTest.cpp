@@ -148,7 +148,13 @@ TEST(OnlineScores, AServerOfVerifiedScoresOnlyKeepsTheReplayedMatchAndTheScreenM
     // opening table's answer says the server requires replays), played again by the server's
     // verifier, stored, and shown marked in the table.
     Folder folder;
-    ScoreServer server(folder, {"--require-verified", "--verifiers", "1"});
+    std::vector<std::string> flags{"--require-verified", "--verifiers", "1"};
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's build of the verifier reserves terabytes of address space for its shadow
+    // memory, so any address-space limit aborts it before it reads a byte.
+    flags.insert(flags.end(), {"--verify-memory-mb", "0"});
+#endif
+    ScoreServer server(folder, flags);
     ASSERT_FALSE(server.base().empty()) << server.errors();
     const MatchRun run = playAndSend(folder, server.base(), 7, "Ana", folder.file("match.vrpl"));
     EXPECT_EQ(run.result.rfind("score 1188 ", 0), 0u) << run.result;
