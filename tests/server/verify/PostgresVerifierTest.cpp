@@ -9,6 +9,7 @@
 #include "server/store/PostgresScoreStore.h"
 #include "support/server/RecordedReplays.h"
 #include "support/server/TestDatabases.h"
+#include "support/server/VerdictCases.h"
 
 namespace volandra::server {
 namespace {
@@ -71,21 +72,7 @@ class PostgresVerifierTest : public ::testing::Test {
 
 TEST_F(PostgresVerifierTest, JudgesEachReplayAndStoresTheVerifiedScoresWithTheirJobs) {
     PostgresVerifier verifier(settings(2), log_);
-    const struct {
-        const char* name;
-        std::string replay;
-        std::int32_t claimed;
-        int difficulty;
-        Kind kind;
-        std::int32_t replayed;
-    } cases[] = {
-        {"the claimed score", hostileReplay(2, "score 1500"), 1500, 2, Kind::Verified, 1500},
-        {"another score", hostileReplay(2, "score 1500"), 1501, 2, Kind::OtherScore, 1500},
-        {"easy sent as hard", hostileReplay(0, "score 1500"), 1500, 2, Kind::OtherDifficulty, 0},
-        {"no replay", "garbage", 1500, 2, Kind::Unplayable, 0},
-        {"refused by the verifier", hostileReplay(2, "refuse"), 1500, 2, Kind::Unplayable, 0},
-        {"a crash", hostileReplay(2, "crash"), 1500, 2, Kind::OverLimits, 0},
-    };
+    const std::vector<testing::VerdictCase> cases = testing::hostileVerdictCases();
     std::vector<std::future<Verdict>> verdicts;
     for (const auto& c : cases)
         verdicts.push_back(submit(verifier, job(c.replay, c.claimed, c.difficulty, c.name)));

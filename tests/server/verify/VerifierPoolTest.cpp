@@ -2,6 +2,7 @@
 
 #include "support/server/RecordedReplays.h"
 #include "support/server/TestDatabases.h"
+#include "support/server/VerdictCases.h"
 
 #include <gtest/gtest.h>
 
@@ -49,21 +50,7 @@ Verdict verdictOf(ReplayVerifier& verifier, VerificationJob job) {
 TEST(VerifierPool, JudgesTheReplayedScoreAgainstTheClaim) {
     testing::TempFolder folder;
     VerifierPool pool(hostileSettings(folder));
-    const struct {
-        const char* name;
-        std::string replay;
-        std::int32_t claimed;
-        int difficulty;
-        Kind kind;
-        std::int32_t replayed;
-    } cases[] = {
-        {"the claimed score", hostileReplay(2, "score 1500"), 1500, 2, Kind::Verified, 1500},
-        {"another score", hostileReplay(2, "score 1500"), 1501, 2, Kind::OtherScore, 1500},
-        {"easy sent as hard", hostileReplay(0, "score 1500"), 1500, 2, Kind::OtherDifficulty, 0},
-        {"no replay", "garbage", 1500, 2, Kind::Unplayable, 0},
-        {"refused by the verifier", hostileReplay(2, "refuse"), 1500, 2, Kind::Unplayable, 0},
-        {"a crash", hostileReplay(2, "crash"), 1500, 2, Kind::OverLimits, 0},
-    };
+    const std::vector<testing::VerdictCase> cases = testing::hostileVerdictCases();
     for (const auto& c : cases) {
         const Verdict verdict = verdictOf(pool, job(c.replay, c.claimed, c.difficulty));
         EXPECT_EQ(verdict.kind, c.kind) << c.name << ": " << verdict.reason;
